@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Release with the benchmarks and runs each one; they print their figures.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+BUILD=build/release
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF -DKURK3_BENCH=ON
+cmake --build "$BUILD" -j "$(nproc)"
+for b in "$BUILD"/bin/bench_*; do
+  [ -x "$b" ] || continue
+  if [ $# -gt 0 ] && ! [[ "$(basename "$b")" == *"$1"* ]]; then continue; fi
+  echo "== $(basename "$b")"
+  "$b"
+done

@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "cli/Cli.h"
+
+int main(int argc, char** argv) { return kurk3cli::Run(argc, argv, std::cin, std::cout, std::cerr); }

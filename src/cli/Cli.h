@@ -1,0 +1,7 @@
+#pragma once
+// kurk3-cli: command objects over kurk3core; streams are parameters so tests run them in-process.
+#include <iosfwd>
+
+namespace kurk3cli {
+int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Where the core's modal messages go. The window shows a message box; the command line
+// prints; tests record and answer. Texts are UTF-8 here (the window's edge converts).
+#include <string>
+
+enum class TNMsgIcon { None, Info, Warning, Error, Question };
+enum class TNMsgButtons { Ok, YesNo };
+enum class TNMsgResult { Ok, Yes, No };
+
+class TNMessageSink {
+ public:
+  virtual ~TNMessageSink() = default;
+  virtual TNMsgResult Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
+                           TNMsgButtons buttons) = 0;
+};
+
+// Process-wide sink; a sink that only logs to stderr is installed until the program sets one.
+TNMessageSink& MessageSink();
+void SetMessageSink(TNMessageSink* sink);  // nullptr restores the default
