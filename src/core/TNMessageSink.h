@@ -4,8 +4,8 @@
 #include <string>
 
 enum class TNMsgIcon { None, Info, Warning, Error, Question };
-enum class TNMsgButtons { Ok, YesNo };
-enum class TNMsgResult { Ok, Yes, No };
+enum class TNMsgButtons { Ok, YesNo, OkCancel, YesNoCancel };
+enum class TNMsgResult { Ok, Yes, No, Cancel };
 
 class TNMessageSink {
  public:

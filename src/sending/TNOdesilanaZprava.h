@@ -1,0 +1,69 @@
+#pragma once
+// The one message being sent (or sent last) and the progress lines of its send. The main
+// thread fills it while it is idle and raises Aktivni; the worker reads it while Aktivni is set,
+// marks delivered parts and appends progress lines.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "core/TNString.h"
+
+class TNWindowPort;
+class TNKontakty;
+
+class TNOdesilanaZprava {
+ public:
+  static constexpr int kMaxCasti = 5;
+
+  TNOdesilanaZprava();
+
+  // Everything back to its idle, empty state.
+  void Vynuluj();
+  // Fills the message from the composer and checks it; a failure is shown in a message box
+  // ("Chyba") and returns false. contacts may be null (no name lookup).
+  bool NactiZOkna(TNWindowPort& port, const TNKontakty* contacts);
+  // Splits Text into numbered parts: s = single-message maximum, p = part size.
+  void RozdelNaCasti(int32_t s, int32_t p);
+  // One progress line (Windows-1250): kept in Prubeh, written to the log file, shown.
+  void PridejRadek(const TNString& line);
+  void PridejRadek(const char* utf8Line);
+
+  // Where the log file "sms_log.txt" is written (the current user's data folder); empty: none.
+  void SetLogFile(const std::string& path);
+  // Receives each line after it is in Prubeh (the controller carries it to the window in
+  // order) and the clearing of the window's list at the start of a send.
+  std::function<void(const TNString&)> NaRadek;
+  std::function<void()> NaVymazani;
+
+  // Watchdog: counts a tick when active and silent for more than 3 s; returns Necinnost.
+  int32_t HlidaciTik(int64_t now);
+  TNString PrubehKopie() const;
+
+  std::atomic<bool> Aktivni{false};
+  int32_t Predvolba = 0;
+  TNString Prijemce;
+  int32_t Brana = 0;
+  TNString JmenoKontaktu;
+  TNString Text;
+  bool Archivovat = false;
+  bool VymazatText = false;
+  bool VymazatCislo = false;
+  TNString UcetHeslo;
+  TNString CisloOdesilatele;
+  int32_t PocetCasti = 0;
+  TNString Casti[kMaxCasti];
+  std::atomic<bool> OdeslanaCast[kMaxCasti];
+  // Guarded by lock_ (see PridejRadek and HlidaciTik).
+  TNString Prubeh;
+  int64_t PosledniAktivita = 0;
+  int32_t Necinnost = 0;
+  std::atomic<bool> HlidaniZobrazeno{false};
+  // The text held characters Windows-1250 has no place for; they went as '?'.
+  bool ZtratovyText = false;
+
+ private:
+  mutable std::mutex lock_;
+  std::string logFile_;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The sending worker: one thread for the program's life that wakes every 100 ms (at once when
+// a send is started or the program stops) and carries the background duties that must not
+// block the window: the home-server login, the birthday check, the SMSmanager account check
+// and the sending of the queued message.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class TNOdesilanaZprava;
+
+// Flags the main thread and the worker share, and the duties the worker runs on behalf of the
+// controller. The controller (TNGlobal) implements it.
+class TOnlineHost {
+ public:
+  virtual ~TOnlineHost() = default;
+
+  std::atomic<bool> Ukoncit{false};
+  std::atomic<int32_t> StavAplikace{0};
+  std::atomic<bool> PoRestartu{false};
+  std::atomic<bool> OnlineSelhal{false};
+  std::atomic<bool> PozadavekPrihlaseni{true};
+  std::atomic<bool> PozadavekNarozeniny{false};
+  std::atomic<bool> PozadavekUcetSMSmanager{true};
+
+  virtual TNOdesilanaZprava& Zprava() = 0;
+  // Worker-thread duties.
+  virtual void PrihlasKServeru() = 0;
+  virtual void ZkontrolujNarozeniny() = 0;
+  // False only when the request did not complete (then it is repeated on the next pass).
+  virtual bool ZjistiUcetSMSmanager() = 0;
+  // Runs the flow of the message's gateway and returns its result code.
+  virtual int32_t OdesliZpravu(int brana) = 0;
+  // Runs fn on the main thread and waits until it has run (or the program is stopping).
+  virtual void NaHlavnimVlakne(const std::function<void()>& fn) = 0;
+  // Result handling on the main thread (the worker waits for it).
+  virtual void ZpracujVysledek(int32_t kod) = 0;
+  virtual void ZmenaBrany() = 0;
+};
+
+class TOnline {
+ public:
+  explicit TOnline(TOnlineHost& host);
+  TOnline(const TOnline&) = delete;
+  TOnline& operator=(const TOnline&) = delete;
+  // Joins the thread; the host's Ukoncit must be set first (or Zastav called).
+  ~TOnline();
+
+  // Wakes the worker before its 100 ms pause is over.
+  void Probud();
+  // Sets Ukoncit, wakes the worker and waits for it to end.
+  void Zastav();
+  bool Bezi() const { return running_.load(); }
+
+ private:
+  void Execute();
+  void Pass();
+
+  TOnlineHost& host_;
+  std::mutex wakeLock_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
