@@ -100,6 +100,8 @@ class TNString {
 
  private:
   bool Reserve(int32_t n);
+  bool ExtractAt(const char* name, int32_t index, int32_t start, int32_t limit, bool decode,
+                 TNString& out, int32_t& attributeStart, int32_t& attributeEnd);
   char* data_;
   int32_t length_ = 0;
   int32_t capacity_ = 0;  // bytes usable for text; the buffer holds capacity_ + 2
@@ -121,5 +123,6 @@ class TNStringList {
 
  private:
   int32_t count_ = 0;
+  int32_t capacity_ = 0;
   TNString** items_ = nullptr;
 };
