@@ -18,6 +18,7 @@
 class TNKontext;
 class TNWindowPort;
 class TNSetup;
+class TNOdesilanaZprava;
 
 class TNGlobal : public TOnlineHost {
  public:
@@ -90,6 +91,11 @@ class TNGlobal : public TOnlineHost {
 
   // --- results, status panels, home-server requests of the send path ------------------
   void ZpracujVysledek(int32_t kod) override;
+  // The requests that follow a result (outages, news after a delivery, the home credit after a
+  // paid message); the worker runs them after the result handling.
+  void PoVysledku(int32_t kod) override;
+  // Called at the end of every result handling, on the main thread (kurk3-cli ends there).
+  std::function<void(int32_t)> NaVysledek;
   void ZobrazKredit();
   void NastavAktivitu(const std::string& text, bool ikona);
   void NactiVypadky();                                 // "get-failures.php"
@@ -133,7 +139,9 @@ class TNGlobal : public TOnlineHost {
   std::thread::id mainThread_;
   std::mutex queueLock_;
   std::condition_variable queueDone_;
+  std::condition_variable queuePosted_;
   std::deque<std::shared_ptr<Volani>> queue_;
   std::unique_ptr<TOnline> worker_;
-  bool fallbackAsked_ = false;
+  int32_t odeslanoTag_ = 0;       // timerOdeslano's tag: seconds left on "OK (n)"
+  int32_t odeslanoInterval_ = 0;  // its interval: 1 for the first tick, then 1000
 };

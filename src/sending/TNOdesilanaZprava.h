@@ -11,7 +11,6 @@
 #include "core/TNString.h"
 
 class TNWindowPort;
-class TNKontakty;
 
 class TNOdesilanaZprava {
  public:
@@ -22,8 +21,10 @@ class TNOdesilanaZprava {
   // Everything back to its idle, empty state.
   void Vynuluj();
   // Fills the message from the composer and checks it; a failure is shown in a message box
-  // ("Chyba") and returns false. contacts may be null (no name lookup).
-  bool NactiZOkna(TNWindowPort& port, const TNKontakty* contacts);
+  // ("Chyba") and returns false. jmenoKontaktu gives the name of the contact with the number,
+  // or the empty text (may be empty itself: no lookup).
+  bool NactiZOkna(TNWindowPort& port,
+                  const std::function<TNString(const TNString&)>& jmenoKontaktu);
   // Splits Text into numbered parts: s = single-message maximum, p = part size.
   void RozdelNaCasti(int32_t s, int32_t p);
   // One progress line (Windows-1250): kept in Prubeh, written to the log file, shown.
@@ -34,14 +35,21 @@ class TNOdesilanaZprava {
   void SetLogFile(const std::string& path);
   // Receives each line after it is in Prubeh (the controller carries it to the window in
   // order) and the clearing of the window's list at the start of a send.
+  // NaRadek runs under the message's lock (it must only queue); PoRadku runs after the lock is
+  // released, on the thread that added the line.
   std::function<void(const TNString&)> NaRadek;
+  std::function<void()> PoRadku;
   std::function<void()> NaVymazani;
 
   // Watchdog: counts a tick when active and silent for more than 3 s; returns Necinnost.
   int32_t HlidaciTik(int64_t now);
   TNString PrubehKopie() const;
+  void VynulujNecinnost();
+  int32_t NecinnostNyni() const;
 
   std::atomic<bool> Aktivni{false};
+  // Raised by the user's cancel only: ends a running request at once.
+  std::atomic<bool> Zruseno{false};
   int32_t Predvolba = 0;
   TNString Prijemce;
   int32_t Brana = 0;

@@ -35,7 +35,8 @@ class TNWindowPort : public TNMessageSink {
   virtual void SetBrana(int index) = 0;
   virtual std::string Text() = 0;                       // memo00Text, line breaks as "\r\n"
   virtual void SetText(const std::string& text) = 0;
-  virtual void SetTextMaxLength(int characters) = 0;    // memo00Text maximum length
+  // memo00Text maximum length for typing; a longer text already in the box stays whole.
+  virtual void SetTextMaxLength(int characters) = 0;
   virtual int TextMaxLength() = 0;
   virtual bool Archivovat() = 0;                        // check0Archivovat
   virtual bool VymazatText() = 0;                       // check0VymazatText

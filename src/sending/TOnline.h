@@ -32,14 +32,19 @@ class TOnlineHost {
   virtual void ZkontrolujNarozeniny() = 0;
   // False only when the request did not complete (then it is repeated on the next pass).
   virtual bool ZjistiUcetSMSmanager() = 0;
-  // Runs the flow of the message's gateway and returns its result code.
+  // Runs the flow of the message's gateway and returns its result code, or kNeniBrana when the
+  // program has no flow for that gateway.
   virtual int32_t OdesliZpravu(int brana) = 0;
   // Runs fn on the main thread and waits until it has run (or the program is stopping).
   virtual void NaHlavnimVlakne(const std::function<void()>& fn) = 0;
   // Result handling on the main thread (the worker waits for it).
   virtual void ZpracujVysledek(int32_t kod) = 0;
+  // Worker-thread follow-up of a handled result.
+  virtual void PoVysledku(int32_t kod) = 0;
   virtual void ZmenaBrany() = 0;
 };
+
+constexpr int32_t kNeniBrana = -32768;
 
 class TOnline {
  public:

@@ -1,0 +1,69 @@
+#pragma once
+// The application context without the windows: the process-wide objects every subsystem
+// shares, built in their fixed order and destroyed in the reverse one, and the start-up steps
+// that need no window. The Qt program and kurk3-cli both build one.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/TNString.h"
+#include "sending/TNBrana.h"
+
+class TNCommon;
+class TNDirs;
+class TNSetup;
+class TNOdesilanaZprava;
+class TNGlobal;
+class TNInstanceLock;
+class TNKontakty;
+class TNArchiv;
+
+class TNKontext {
+ public:
+  TNKontext();
+  ~TNKontext();
+  TNKontext(const TNKontext&) = delete;
+  TNKontext& operator=(const TNKontext&) = delete;
+
+  // Identity values.
+  static constexpr const char* kMaker = "Quenlor";
+  static constexpr const char* kTitleToken = "KURK3";
+  static constexpr const char* kAppPrefix = "kurk3";
+  static constexpr int32_t kAppNumber = 5;
+  static constexpr const char* kDefaultProfile = "Admin";
+
+  int32_t CisloAplikace = 0;    // set by the start-up
+  TNString TitulProduktu;       // "SMS Kurýrek 3"
+  TNString ZakladniAdresa;      // home server + "/products/sms-pigeon/" + "app01/"
+  TNString PrefixAplikace;      // "kurk3"
+
+  // Deployment values of the send path (deployment.conf beside the program).
+  std::string homeServer;
+  std::string smsmanagerEndpoint = "https://http-api.smsmanager.cz";
+  std::string smsmanagerWeb;
+  std::string smsmanagerSupport;
+  std::string homeServiceLabel;
+  std::string makerWeb;
+
+  // Members, in their order of construction.
+  std::unique_ptr<TNCommon> common;
+  std::unique_ptr<TNDirs> dirs;
+  std::unique_ptr<TNSetup> setup;
+  std::unique_ptr<TNKontakty> kontakty;
+  std::unique_ptr<TNArchiv> archiv;
+  std::unique_ptr<TNOdesilanaZprava> zprava;
+  std::unique_ptr<TNGlobal> global;
+
+  // The start-up steps that need no window: folder names, identity values, portable mode,
+  // the "restart" parameter, version record, base address, settings (and "CreditOK" off),
+  // the log file of the message. The window runs its own steps around these.
+  void Spust(int argc, char** argv);
+  // The program is ready: the worker may start its duties.
+  void Pripraveno();
+  // Writes the settings file; false when it could not be written.
+  bool UlozNastaveni();
+  // What a gateway flow needs of the context (the installation number is the controller's).
+  TNOdesilaciKontext OdesilaciKontext();
+  // Path of "sms_log.txt" in the current user's product folder.
+  std::string CestaLogu();
+};
