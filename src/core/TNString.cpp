@@ -75,10 +75,22 @@ int32_t FindRaw(const char* d, int32_t len, const char* pat, int32_t m, int32_t 
       if (hit != nullptr) return static_cast<int32_t>(static_cast<const char*>(hit) - d);
     } else {
       const uint8_t f0 = kFold.map[U(pat[0])];
-      const uint8_t alt = (f0 >= 'a' && f0 <= 'z') ? static_cast<uint8_t>(f0 - 32) : f0;
-      for (int32_t p = start; p <= lastFull; ++p) {
-        const uint8_t c = U(d[p]);
-        if ((c == f0 || c == alt) && EqualBytes(d + p + 1, pat + 1, m - 1, false)) return p;
+      if (f0 < 'a' || f0 > 'z') {
+        // The first byte has one form only: jump between its occurrences.
+        const char* p = d + start;
+        const char* const last = d + lastFull;
+        while (p <= last) {
+          p = static_cast<const char*>(std::memchr(p, f0, static_cast<size_t>(last - p + 1)));
+          if (p == nullptr) break;
+          if (EqualBytes(p + 1, pat + 1, m - 1, false)) return static_cast<int32_t>(p - d);
+          ++p;
+        }
+      } else {
+        const uint8_t alt = static_cast<uint8_t>(f0 - 32);
+        for (int32_t p = start; p <= lastFull; ++p) {
+          const uint8_t c = U(d[p]);
+          if ((c == f0 || c == alt) && EqualBytes(d + p + 1, pat + 1, m - 1, false)) return p;
+        }
       }
     }
   }
@@ -441,10 +453,13 @@ void TNString::DecodeEntities() {
     return at + len <= n && EqualBytes(d + at, name, len, false);
   };
   while (r < n) {
-    const char c = d[r];
-    if (c != '&') {
-      d[w++] = c;
-      ++r;
+    if (d[r] != '&') {
+      // Copy the plain run up to the next '&' in one move.
+      const char* next = static_cast<const char*>(std::memchr(d + r, '&', static_cast<size_t>(n - r)));
+      const int32_t stop = next != nullptr ? static_cast<int32_t>(next - d) : n;
+      std::memmove(d + w, d + r, static_cast<size_t>(stop - r));
+      w += stop - r;
+      r = stop;
       continue;
     }
     const int32_t a = r + 1;
