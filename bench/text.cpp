@@ -26,10 +26,22 @@ double MsPerOp(F&& op, int minRuns = 5) {
 
 std::string MakePage(size_t size, unsigned seed) {
   // Markup-like text: tags, words, Czech letters, no zero bytes.
-  static const char* const kWords[] = {"<div class=\"row\">", "</div>", "<td>", "</td>",
-                                       "ahoj", "zpr\xE1va", "\x9Elu\x9Do\x75\xE8k\xFD",
-                                       "k\xF9\xF2", " ", "\r\n", "<a href=\"/x?y=1\">", "</a>",
-                                       "Odeslat", "12345", "&", ";"};
+  static const char* const kWords[] = {"<div class=\"row\">",
+                                       "</div>",
+                                       "<td>",
+                                       "</td>",
+                                       "ahoj",
+                                       "zpr\xE1va",
+                                       "\x9Elu\x9Do\x75\xE8k\xFD",
+                                       "k\xF9\xF2",
+                                       " ",
+                                       "\r\n",
+                                       "<a href=\"/x?y=1\">",
+                                       "</a>",
+                                       "Odeslat",
+                                       "12345",
+                                       "&",
+                                       ";"};
   std::mt19937 rng(seed);
   std::uniform_int_distribution<size_t> pick(0, sizeof kWords / sizeof kWords[0] - 1);
   std::string page;
@@ -61,8 +73,8 @@ int main() {
 
   // 2. Decoding 50,000 entities and removing diacritics over 1 MiB.
   {
-    static const char* const kEntities[] = {"&nbsp;", "&amp;", "&lt;", "&gt;", "&quot;",
-                                            "&br;",   "&AMP;lt;"};
+    static const char* const kEntities[] = {"&nbsp;", "&amp;", "&lt;",    "&gt;",
+                                            "&quot;", "&br;",  "&AMP;lt;"};
     std::string page = MakePage(kPage, 2);
     const size_t gap = kPage / 50000;
     for (size_t i = 0; i < 50000; ++i) {
@@ -91,9 +103,10 @@ int main() {
       work = page;
       sink += static_cast<long>(work.find("&nbsp;"));
     });
-    std::printf("DecodeEntities+RemoveDiacritics, 1 MiB:  %8.3f ms/op  (copying the page in "
-                "%.3f ms, decoding %.3f ms)\n",
-                ours, copy, decode - copy);
+    std::printf(
+        "DecodeEntities+RemoveDiacritics, 1 MiB:  %8.3f ms/op  (copying the page in "
+        "%.3f ms, decoding %.3f ms)\n",
+        ours, copy, decode - copy);
     std::printf("  std::string copy + find, same page:    %8.3f ms/op\n", std_);
   }
   return sink == 42 ? 1 : 0;

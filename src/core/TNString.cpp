@@ -26,26 +26,29 @@ struct DiacriticsTable {
     for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
     // Windows-1250 letters with their plain counterparts.
     const unsigned char pairs[][2] = {
-        {0xE1, 'a'}, {0xE4, 'a'}, {0xE8, 'c'}, {0xEF, 'd'}, {0xE9, 'e'}, {0xEC, 'e'},
-        {0xEB, 'e'}, {0xED, 'i'}, {0xF2, 'n'}, {0xF3, 'o'}, {0xF6, 'o'}, {0xF8, 'r'},
-        {0x9A, 's'}, {0x9D, 't'}, {0xFA, 'u'}, {0xF9, 'u'}, {0xFC, 'u'}, {0xFD, 'y'},
-        {0x9E, 'z'}, {0xC1, 'A'}, {0xC4, 'A'}, {0xC8, 'C'}, {0xCF, 'D'}, {0xC9, 'E'},
-        {0xCC, 'E'}, {0xCB, 'E'}, {0xCD, 'I'}, {0xD2, 'N'}, {0xD3, 'O'}, {0xD6, 'O'},
-        {0xD8, 'R'}, {0x8A, 'S'}, {0x8D, 'T'}, {0xDA, 'U'}, {0xD9, 'U'}, {0xDC, 'U'},
-        {0xDD, 'Y'}, {0x8E, 'Z'}, {0x60, ' '}, {0x7E, ' '}, {0xA1, ' '}, {0xA8, ' '},
+        {0xE1, 'a'}, {0xE4, 'a'}, {0xE8, 'c'}, {0xEF, 'd'}, {0xE9, 'e'}, {0xEC, 'e'}, {0xEB, 'e'},
+        {0xED, 'i'}, {0xF2, 'n'}, {0xF3, 'o'}, {0xF6, 'o'}, {0xF8, 'r'}, {0x9A, 's'}, {0x9D, 't'},
+        {0xFA, 'u'}, {0xF9, 'u'}, {0xFC, 'u'}, {0xFD, 'y'}, {0x9E, 'z'}, {0xC1, 'A'}, {0xC4, 'A'},
+        {0xC8, 'C'}, {0xCF, 'D'}, {0xC9, 'E'}, {0xCC, 'E'}, {0xCB, 'E'}, {0xCD, 'I'}, {0xD2, 'N'},
+        {0xD3, 'O'}, {0xD6, 'O'}, {0xD8, 'R'}, {0x8A, 'S'}, {0x8D, 'T'}, {0xDA, 'U'}, {0xD9, 'U'},
+        {0xDC, 'U'}, {0xDD, 'Y'}, {0x8E, 'Z'}, {0x60, ' '}, {0x7E, ' '}, {0xA1, ' '}, {0xA8, ' '},
         {0xA7, ' '}};
     for (const auto& p : pairs) map[p[0]] = p[1];
   }
 };
 constexpr DiacriticsTable kDiacritics;
 
-inline uint8_t U(char c) { return static_cast<uint8_t>(c); }
+inline uint8_t U(char c) {
+  return static_cast<uint8_t>(c);
+}
 
 inline bool IsUrlPlain(uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-inline bool IsBlank(uint8_t c) { return c == 0 || c == 10 || c == 13 || c == 32; }
+inline bool IsBlank(uint8_t c) {
+  return c == 0 || c == 10 || c == 13 || c == 32;
+}
 
 inline bool EqualBytes(const char* a, const char* b, int32_t n, bool caseSensitive) {
   if (caseSensitive) return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
@@ -123,7 +126,9 @@ int32_t LenientValue(const char* text, int32_t len) {
 
 TNString::TNString() : data_(kEmpty) {}
 
-TNString::TNString(const char* text) : data_(kEmpty) { Assign(text); }
+TNString::TNString(const char* text) : data_(kEmpty) {
+  Assign(text);
+}
 
 TNString::TNString(const char* bytes, int32_t count) : data_(kEmpty) {
   AssignBytes(bytes, count);
@@ -200,8 +205,9 @@ bool TNString::Reserve(int32_t n) {
   if (want < 14) want = 14;
   if (want > INT32_MAX - 2) want = INT32_MAX - 2;
   if (want < n) return false;
-  char* fresh = static_cast<char*>(data_ == kEmpty ? std::malloc(static_cast<size_t>(want) + 2)
-                                                   : std::realloc(data_, static_cast<size_t>(want) + 2));
+  char* fresh =
+      static_cast<char*>(data_ == kEmpty ? std::malloc(static_cast<size_t>(want) + 2)
+                                         : std::realloc(data_, static_cast<size_t>(want) + 2));
   if (fresh == nullptr) return false;
   if (data_ == kEmpty) {
     fresh[0] = 0;
@@ -210,6 +216,18 @@ bool TNString::Reserve(int32_t n) {
   data_ = fresh;
   capacity_ = static_cast<int32_t>(want);
   return true;
+}
+
+char* TNString::Data() {
+  // Never hand out the shared empty pair for writing.
+  if (data_ == kEmpty) {
+    char* own = static_cast<char*>(std::calloc(16, 1));
+    if (own != nullptr) {
+      data_ = own;
+      capacity_ = 14;
+    }
+  }
+  return data_;
 }
 
 bool TNString::SetLength(int32_t n) {
@@ -329,8 +347,8 @@ int32_t TNString::Find(const char* pattern, int32_t start, bool returnEnd, bool 
   if (pattern == nullptr || *pattern == 0) return 0;
   const size_t m = std::strlen(pattern);
   if (m > static_cast<size_t>(length_)) return 0;
-  const int32_t p = FindRaw(data_, length_, pattern, static_cast<int32_t>(m), start,
-                            caseSensitive, limit);
+  const int32_t p =
+      FindRaw(data_, length_, pattern, static_cast<int32_t>(m), start, caseSensitive, limit);
   if (p < 0) return 0;
   found = 1;
   return returnEnd ? p + static_cast<int32_t>(m) : p;
@@ -455,7 +473,8 @@ void TNString::DecodeEntities() {
   while (r < n) {
     if (d[r] != '&') {
       // Copy the plain run up to the next '&' in one move.
-      const char* next = static_cast<const char*>(std::memchr(d + r, '&', static_cast<size_t>(n - r)));
+      const char* next =
+          static_cast<const char*>(std::memchr(d + r, '&', static_cast<size_t>(n - r)));
       const int32_t stop = next != nullptr ? static_cast<int32_t>(next - d) : n;
       std::memmove(d + w, d + r, static_cast<size_t>(stop - r));
       w += stop - r;
@@ -618,9 +637,8 @@ bool TNString::TakeBetween(const char* startMarker, const char* endMarker, bool 
 // ---------------------------------------------------------------------------------------------
 // Tagged elements
 
-bool TNString::FindElement(const char* name, int32_t start, int32_t limit,
-                           int32_t& attributeStart, int32_t& attributeEnd, int32_t& contentStart,
-                           int32_t& contentEnd) {
+bool TNString::FindElement(const char* name, int32_t start, int32_t limit, int32_t& attributeStart,
+                           int32_t& attributeEnd, int32_t& contentStart, int32_t& contentEnd) {
   if (name == nullptr) return false;
   std::string open = "<";
   open += name;
@@ -681,9 +699,8 @@ bool TNString::FindPath(const char* path, int32_t& start, int32_t& end) {
   return true;
 }
 
-bool TNString::ExtractAt(const char* name, int32_t index, int32_t start, int32_t limit,
-                         bool decode, TNString& out, int32_t& attributeStart,
-                         int32_t& attributeEnd) {
+bool TNString::ExtractAt(const char* name, int32_t index, int32_t start, int32_t limit, bool decode,
+                         TNString& out, int32_t& attributeStart, int32_t& attributeEnd) {
   if (name == nullptr || *name == 0 || index < 0) return false;
   if (std::strlen(name) >= 512) return false;
   if (limit == 0) limit = length_ - 1;
@@ -718,8 +735,7 @@ bool TNString::ElementText(const char* name, const char* path, bool decode, TNSt
 }
 
 bool TNString::ElementWithAttributes(const char* name, const char* path, bool decode,
-                                     TNString& outAttributes, TNString& outContent,
-                                     int32_t index) {
+                                     TNString& outAttributes, TNString& outContent, int32_t index) {
   int32_t s, e, as, ae;
   if (!FindPath(path, s, e)) return false;
   if (!ExtractAt(name, index, s, e, decode, outContent, as, ae)) return false;
@@ -740,8 +756,10 @@ bool TNString::ElementWithAttribute(const char* name, const char* path, bool dec
     if (outAttributes.AttributeIs(attributeName, value)) return true;
     // Every start up to the element's "<" finds this same element again; skip those steps.
     const int32_t tagAt = as - step - 1;  // position of '<'
-    if (tagAt >= s) s += ((tagAt - s) / step + 1) * step;
-    else s += step;
+    if (tagAt >= s)
+      s += ((tagAt - s) / step + 1) * step;
+    else
+      s += step;
   }
   return false;
 }
@@ -784,7 +802,9 @@ bool TNString::Attribute(const char* name, TNString& out) {
     const int32_t v = p + m + 1;  // inside the text or at its closing zero
     const char q = data_[v];
     if (q == '"' || q == '\'') {
-      const void* close = v + 1 < length_ ? std::memchr(data_ + v + 1, q, static_cast<size_t>(length_ - v - 1)) : nullptr;
+      const void* close = v + 1 < length_
+                              ? std::memchr(data_ + v + 1, q, static_cast<size_t>(length_ - v - 1))
+                              : nullptr;
       if (close == nullptr) return false;
       const int32_t ce = static_cast<int32_t>(static_cast<const char*>(close) - data_);
       out.AssignBytes(data_ + v + 1, ce - v - 1);

@@ -35,7 +35,8 @@ class TNString {
 
   // Access. The buffer always has two zero bytes after the text.
   const char* c_str() const { return data_; }
-  char* Data() { return data_; }
+  // Writable bytes; an empty text gets a buffer of its own first.
+  char* Data();
   int32_t Length() const { return length_; }
   bool IsEmpty() const { return length_ == 0; }
   uint8_t At(int32_t i) const { return static_cast<uint8_t>(data_[i]); }

@@ -142,6 +142,8 @@ TNString FromUtf8(std::string_view utf8, bool* lossy) {
   return TNString(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-std::string ToUtf8(const TNString& text) { return Cp1250ToUtf8(text.View()); }
+std::string ToUtf8(const TNString& text) {
+  return Cp1250ToUtf8(text.View());
+}
 
 }  // namespace TNText

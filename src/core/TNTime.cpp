@@ -10,7 +10,9 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -145,7 +147,7 @@ bool TNTime::CopyFrom(const TNTime& other) {
 
 int TNTime::Compare(const TNTime& other) const {
   const uint16_t mine[6] = {year, month, day, hour, minute, second};
-  const uint16_t theirs[6] = {other.year, other.month, other.day,
+  const uint16_t theirs[6] = {other.year, other.month,  other.day,
                               other.hour, other.minute, other.second};
   for (int k = 0; k < 6; ++k) {
     if (mine[k] > theirs[k]) return k + 1;

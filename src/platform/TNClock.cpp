@@ -34,10 +34,10 @@ std::string TNClock::CtimeText(int64_t seconds) {
       local.tm_mon > 11)
     return std::string();
   char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%s %s %2d %02d:%02d:%02d %ld\n",
-                              kDays[local.tm_wday], kMonths[local.tm_mon], local.tm_mday,
-                              local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-                              year);
+  const int n =
+      std::snprintf(buf, sizeof buf, "%s %s %2d %02d:%02d:%02d %ld\n", kDays[local.tm_wday],
+                    kMonths[local.tm_mon], local.tm_mday, local.tm_hour, local.tm_min,
+                    local.tm_sec > 59 ? 59 : local.tm_sec, year);
   if (n != 25) return std::string();
   return std::string(buf, 25);
 }

@@ -12,7 +12,9 @@
 
 namespace {
 
-uint8_t Fold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
+uint8_t Fold(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
 
 // Candidate by candidate, byte by byte, with the two closing zeros after the text.
 int32_t PlainFind(const std::string& text, const std::string& pat, int32_t start,
@@ -80,11 +82,13 @@ std::string RandomFrom(std::mt19937& rng, const std::vector<std::string>& pieces
   return s;
 }
 
-TNString Make(const std::string& s) { return TNString(s.data(), static_cast<int32_t>(s.size())); }
+TNString Make(const std::string& s) {
+  return TNString(s.data(), static_cast<int32_t>(s.size()));
+}
 
 TEST(TNStringFuzz, FindAgreesWithThePlainScan) {
   std::mt19937 rng(20260101);
-  const std::vector<std::string> textPieces = {"a", "b", "A", "B", "ab", std::string(1, '\0'),
+  const std::vector<std::string> textPieces = {"a",    "b",    "A", "B", "ab", std::string(1, '\0'),
                                                "\xE1", "\xC1", "Z", "["};
   const std::vector<std::string> patPieces = {"a", "b", "A", "B", "ab", "\xE1", "\xC1", "z"};
   std::uniform_int_distribution<int> small(-1, 14);
@@ -108,9 +112,9 @@ TEST(TNStringFuzz, FindAgreesWithThePlainScan) {
 
 TEST(TNStringFuzz, ReplaceAndDecodeAgreeWithTheSequentialRules) {
   std::mt19937 rng(777);
-  const std::vector<std::string> pieces = {"&", "amp;", "AMP;", "lt;", "gt;", "Gt;", "nbsp;",
-                                           "br;", "quot;", ";", "a", "l", "t", "&amp;",
-                                           "&lt;", "&nbsp", "x", "&&"};
+  const std::vector<std::string> pieces = {"&",     "amp;",  "AMP;",  "lt;",   "gt;", "Gt;",
+                                           "nbsp;", "br;",   "quot;", ";",     "a",   "l",
+                                           "t",     "&amp;", "&lt;",  "&nbsp", "x",   "&&"};
   for (int iter = 0; iter < 20000; ++iter) {
     const std::string text = RandomFrom(rng, pieces, 10);
     TNString t = Make(text);
@@ -138,9 +142,10 @@ TEST(TNStringFuzz, ReplaceAndDecodeAgreeWithTheSequentialRules) {
 TEST(TNStringFuzz, ElementAndAttributeReadersStayInsideTheText) {
   std::mt19937 rng(4242);
   const std::vector<std::string> pieces = {
-      "<",     ">",    "</",  "<r>",   "</r>",    "<it",  "<it>", "</it>", "</it", " ",
-      "id=",   "=",    "\"",  "'",     "\\\"",    "1",    "x",    "&amp;", "&lt;", "it",
-      "<IT ",  "\r\n", "\t",  "\xE1",  "</IT>",   "k='v'", "id=\"1\"", std::string(1, '\0')};
+      "<",     ">",    "</",   "<r>",   "</r>",  "<it",      "<it>",
+      "</it>", "</it", " ",    "id=",   "=",     "\"",       "'",
+      "\\\"",  "1",    "x",    "&amp;", "&lt;",  "it",       "<IT ",
+      "\r\n",  "\t",   "\xE1", "</IT>", "k='v'", "id=\"1\"", std::string(1, '\0')};
   const std::string valid =
       "<r><it id=\"1\" k='v'>a&amp;b</it><it id = \"2\">c</it><q><it>d</it></q></r>";
   std::vector<std::string> docs;
@@ -170,7 +175,8 @@ TEST(TNStringFuzz, ElementAndAttributeReadersStayInsideTheText) {
       ASSERT_LT(ce, len);
     }
     int32_t s, e;
-    for (const char* path : {"r", "r q", "r,it", "q it", "it ", static_cast<const char*>(nullptr)}) {
+    for (const char* path :
+         {"r", "r q", "r,it", "q it", "it ", static_cast<const char*>(nullptr)}) {
       if (t.FindPath(path, s, e)) {
         ASSERT_GE(s, 0);
         ASSERT_LT(e, std::max(len, 1));
@@ -182,7 +188,8 @@ TEST(TNStringFuzz, ElementAndAttributeReadersStayInsideTheText) {
         ASSERT_GE(t.elementStart, 0);
         ASSERT_LT(t.elementEnd, len);
         const int32_t n = std::max(0, t.elementEnd - t.elementStart + 1);
-        ASSERT_EQ(out.Str(), doc.substr(static_cast<size_t>(t.elementStart), static_cast<size_t>(n)));
+        ASSERT_EQ(out.Str(),
+                  doc.substr(static_cast<size_t>(t.elementStart), static_cast<size_t>(n)));
       }
       t.ExtractElement("it", index, 0, 0, true, out);
       t.ElementText("it", "r", true, out, index);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string S(const TNString& t) { return t.Str(); }
+std::string S(const TNString& t) {
+  return t.Str();
+}
 
 // ------------------------------------------------------------------------------------------
 // Storage
@@ -99,6 +102,18 @@ TEST(TNStringStorage, AssignAppendAndCopyKeepZeroBytesAndOwnership) {
   EXPECT_EQ(S(enc), "ab+c%2D%E1");
 }
 
+TEST(TNStringStorage, DataOfAnEmptyTextIsItsOwn) {
+  TNString a;
+  a.Data()[0] = 'x';
+  TNString b;
+  EXPECT_EQ(b.c_str()[0], 0);
+  TNString c;
+  ASSERT_TRUE(c.SetLength(3));
+  std::memcpy(c.Data(), "abc", 3);
+  EXPECT_EQ(S(c), "abc");
+  EXPECT_EQ(c.c_str()[3], 0);
+}
+
 TEST(TNStringStorage, FillAndSetAt) {
   TNString t("abc");
   EXPECT_TRUE(t.Fill('x'));
@@ -160,8 +175,8 @@ TEST(TNStringFind, Table) {
   for (const FindCase& c : cases) {
     TNString t(c.text.data(), static_cast<int32_t>(c.text.size()));
     const int32_t r = t.Find(c.pattern, c.start, c.returnEnd, c.caseSensitive, c.limit);
-    EXPECT_EQ(t.found != 0, c.found) << c.text << " / " << c.pattern << " from " << c.start
-                                     << " limit " << c.limit;
+    EXPECT_EQ(t.found != 0, c.found)
+        << c.text << " / " << c.pattern << " from " << c.start << " limit " << c.limit;
     EXPECT_EQ(r, c.result) << c.text << " / " << c.pattern << " from " << c.start << " limit "
                            << c.limit;
   }
@@ -180,9 +195,9 @@ TEST(TNStringCompare, EqualsTable) {
     bool equal;
   };
   const std::vector<Case> cases = {
-      {"abc", "abc", true, true},   {"abc", "ABC", true, false}, {"abc", "ABC", false, true},
-      {"abc", "abcd", false, false}, {"", nullptr, true, true},  {"", "", true, true},
-      {"a", nullptr, true, false},  {"\xE1", "\xC1", false, false},
+      {"abc", "abc", true, true},    {"abc", "ABC", true, false},    {"abc", "ABC", false, true},
+      {"abc", "abcd", false, false}, {"", nullptr, true, true},      {"", "", true, true},
+      {"a", nullptr, true, false},   {"\xE1", "\xC1", false, false},
   };
   for (const Case& c : cases) {
     TNString t(c.text);
@@ -274,14 +289,9 @@ TEST(TNStringCleaning, TrimCharsOfTheQuerySet) {
   };
   const char* quotes = "'`\"";
   const std::vector<Case> cases = {
-      {"'word'", quotes, "word"},
-      {"\"it's\"", quotes, "it's"},
-      {"`'a'b'`", quotes, "a'b"},
-      {"'''", quotes, ""},
-      {"plain", quotes, "plain"},
-      {"xxaxx", "x", "a"},
-      {"abc", "", "abc"},
-      {"abc", nullptr, "abc"},
+      {"'word'", quotes, "word"}, {"\"it's\"", quotes, "it's"}, {"`'a'b'`", quotes, "a'b"},
+      {"'''", quotes, ""},        {"plain", quotes, "plain"},   {"xxaxx", "x", "a"},
+      {"abc", "", "abc"},         {"abc", nullptr, "abc"},
   };
   for (const Case& c : cases) {
     TNString t(c.text);
@@ -353,10 +363,10 @@ TEST(TNStringCleaning, RemoveDiacriticsTable) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"k\xF9\xF2", "kun"},                                            // kůň
-      {"\x9El\x75\x9Do\x75\xE8k\xFD", "zlutoucky"},                    // žluťoučký
-      {"\x8E\x8A\x8D\xC8\xD8\xCF\xD2\xCC\xD9", "ZSTCRDNEU"},           // ŽŠŤČŘĎŇĚŮ
-      {"`~\xA1\xA8\xA7", "     "},                                     // ` ~ ˇ ¨ §
+      {"k\xF9\xF2", "kun"},                                   // kůň
+      {"\x9El\x75\x9Do\x75\xE8k\xFD", "zlutoucky"},           // žluťoučký
+      {"\x8E\x8A\x8D\xC8\xD8\xCF\xD2\xCC\xD9", "ZSTCRDNEU"},  // ŽŠŤČŘĎŇĚŮ
+      {"`~\xA1\xA8\xA7", "     "},                            // ` ~ ˇ ¨ §
       {"\xBE\xE5\xE0\xF4\xBC\xC5\xC0\xD4", "\xBE\xE5\xE0\xF4\xBC\xC5\xC0\xD4"},  // ľĺŕô stay
       {"plain ASCII 123", "plain ASCII 123"},
   };
@@ -417,9 +427,9 @@ TEST(TNStringExtraction, SubstringTable) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {0, 3, true, "abc"}, {2, 2, true, "cd"},  {4, 10, true, "ef"}, {2, 0, true, "cdef"},
-      {2, -5, true, "cdef"}, {6, 0, true, ""},  {7, 0, false, "old"}, {8, 2, true, ""},
-      {-1, 2, false, "old"},
+      {0, 3, true, "abc"},  {2, 2, true, "cd"},    {4, 10, true, "ef"},
+      {2, 0, true, "cdef"}, {2, -5, true, "cdef"}, {6, 0, true, ""},
+      {7, 0, false, "old"}, {8, 2, true, ""},      {-1, 2, false, "old"},
   };
   for (const Case& c : cases) {
     TNString t("abcdef");
@@ -441,13 +451,10 @@ TEST(TNStringExtraction, BetweenTable) {
     const char* out;
   };
   const std::vector<Case> cases = {
-      {"ab[cd]ef", "[", "]", true, "cd"},
-      {"ab[]cd", "[", "]", true, ""},
-      {"ab[cd", "[", "]", false, "old"},
-      {"abcd]", "[", "]", false, "old"},
+      {"ab[cd]ef", "[", "]", true, "cd"},         {"ab[]cd", "[", "]", true, ""},
+      {"ab[cd", "[", "]", false, "old"},          {"abcd]", "[", "]", false, "old"},
       {"ab]x[cd]", "[", "]", true, "cd"},  // the end marker is looked for after the start
-      {"<TD>v</td>", "<td>", "</TD>", true, "v"},
-      {"ab[", "[", "]", false, "old"},
+      {"<TD>v</td>", "<td>", "</TD>", true, "v"}, {"ab[", "[", "]", false, "old"},
       {"abc", nullptr, "]", false, "old"},
   };
   for (const Case& c : cases) {
@@ -536,9 +543,16 @@ TEST(TNStringElements, FindPathTable) {
     const char* content;
   };
   const std::vector<Case> cases = {
-      {"a b", true, "x"},     {"a,b", true, "x"},  {"a;b", true, "x"}, {"a\r\nb", true, "x"},
-      {"b", true, "x"},       {"c d e", true, "deep"}, {"c,,d", true, "<e>deep</e>"},
-      {"a c", false, ""},     {"e d", false, ""},   {"x", false, ""},
+      {"a b", true, "x"},
+      {"a,b", true, "x"},
+      {"a;b", true, "x"},
+      {"a\r\nb", true, "x"},
+      {"b", true, "x"},
+      {"c d e", true, "deep"},
+      {"c,,d", true, "<e>deep</e>"},
+      {"a c", false, ""},
+      {"e d", false, ""},
+      {"x", false, ""},
   };
   for (const Case& c : cases) {
     TNString t(doc.c_str());
@@ -619,8 +633,7 @@ TEST(TNStringElements, ElementTextFollowsThePath) {
 }
 
 TEST(TNStringElements, ElementWithAttributesCompactsTheAttributeText) {
-  TNString t(
-      "<list><it id = \"5\"  name=\"x y\">c&lt;</it><it>plain</it></list>");
+  TNString t("<list><it id = \"5\"  name=\"x y\">c&lt;</it><it>plain</it></list>");
   TNString attrs, content;
   ASSERT_TRUE(t.ElementWithAttributes("it", "list", true, attrs, content));
   EXPECT_EQ(S(attrs), "id=\"5\"name=\"x y\"");
@@ -644,15 +657,15 @@ TEST(TNStringElements, ElementWithAttributeTable) {
     const char* content;
   };
   const std::vector<Case> cases = {
-      {"r", "1", "id", true, "a"},  {"r", "2", "id", true, "b"}, {"r", "3", "id", true, "c"},
-      {"r", "v", "k", true, "b"},   {"r", "4", "id", false, ""}, {nullptr, "4", "id", true, "d"},
-      {"r", "9", "id", false, ""},  {"q", "1", "id", false, ""},
+      {"r", "1", "id", true, "a"}, {"r", "2", "id", true, "b"}, {"r", "3", "id", true, "c"},
+      {"r", "v", "k", true, "b"},  {"r", "4", "id", false, ""}, {nullptr, "4", "id", true, "d"},
+      {"r", "9", "id", false, ""}, {"q", "1", "id", false, ""},
   };
   for (const Case& c : cases) {
     TNString t(doc);
     TNString attrs, content;
-    const bool ok = t.ElementWithAttribute("it", c.path, false, attrs, content, c.value,
-                                           c.attribute);
+    const bool ok =
+        t.ElementWithAttribute("it", c.path, false, attrs, content, c.value, c.attribute);
     EXPECT_EQ(ok, c.ok) << c.value;
     if (c.ok) {
       EXPECT_EQ(S(content), c.content) << c.value;
@@ -674,7 +687,7 @@ TEST(TNStringElements, CompactCopyTable) {
   const std::vector<Case> cases = {
       {"a = \"x y\"", 0, 9, true, "a=\"x y\""},
       {"a = \"x\\\" y\" b", 0, 13, true, "a=\"x\\\" y\"b"},  // \" does not switch
-      {"\"a b\" c", 0, 7, true, "\"ab\" c"},                // nor does a quote at 0
+      {"\"a b\" c", 0, 7, true, "\"ab\" c"},                 // nor does a quote at 0
       {" k=\"\xE1 \xFF\"\t\r\n", 0, 11, true, "k=\"\xE1 \xFF\""},
       {"a b c", 1, 4, true, "b"},
       {"abc", 2, 2, false, ""},
@@ -700,16 +713,16 @@ TEST(TNStringElements, AttributeTable) {
       {"id='5'", "id", true, "5"},
       {"ID=\"5\"", "id", true, "5"},
       {"a=\"1\" id=\"2\"", "id", true, "2"},
-      {"a=\"1\"id=\"2\"", "id", true, "2"},       // after a double quote
-      {"a='1''id='2'", "id", true, "2"},          // after an apostrophe
-      {"id=5 id=\"6\"", "id", true, "6"},         // unquoted passed over
+      {"a=\"1\"id=\"2\"", "id", true, "2"},  // after a double quote
+      {"a='1''id='2'", "id", true, "2"},     // after an apostrophe
+      {"id=5 id=\"6\"", "id", true, "6"},    // unquoted passed over
       {"id=5 id=6 id='7'", "id", true, "7"},
       {"id=5", "id", false, ""},
       {"xid=\"5\"", "id", false, ""},
       {"a=\"1\" xid=\"2\" id=\"3\"", "id", false, ""},  // glued occurrence ends the search
       {"id=\"5", "id", false, ""},
       {"id=\"\"", "id", true, ""},
-      {"id=\"a\\\"b\"", "id", true, "a\\"},       // no escapes
+      {"id=\"a\\\"b\"", "id", true, "a\\"},  // no escapes
       {"id='it\"s'", "id", true, "it\"s"},
       {"id=", "id", false, ""},
       {"id=\"5\"", "", false, ""},
@@ -738,7 +751,7 @@ TEST(TNStringElements, AttributeIntAndAttributeIs) {
   };
   const std::vector<Case> cases = {
       {"n=\"-12\"", true, -12}, {"n=\"a1b2\"", true, 12}, {"n=\" 7\"", true, 7},
-      {"n=\"--3\"", true, -3},  {"n=\"-x5\"", true, -5},   {"n=\"\"", true, 0},
+      {"n=\"--3\"", true, -3},  {"n=\"-x5\"", true, -5},  {"n=\"\"", true, 0},
       {"n=\"x\"", true, 0},     {"m=\"1\"", false, 99},
   };
   for (const Case& c : cases) {

@@ -48,17 +48,17 @@ TEST(TNText, UnmappableAndMalformedBecomeQuestionMarks) {
     std::string cp1250;
   };
   const std::vector<Case> cases = {
-      {"ñ", "?"},                      // Latin-1 letter outside the code page
-      {"a中b", "a?b"},                 // three-byte character
-      {"x😀y", "x?y"},                 // four-byte character
-      {"\xC3", "?"},                   // cut after the lead byte
-      {"\xE2\x82", "?"},               // cut euro sign
+      {"ñ", "?"},         // Latin-1 letter outside the code page
+      {"a中b", "a?b"},    // three-byte character
+      {"x😀y", "x?y"},     // four-byte character
+      {"\xC3", "?"},      // cut after the lead byte
+      {"\xE2\x82", "?"},  // cut euro sign
       {"\xE2\x82z", "?z"},
-      {"\x80", "?"},                   // stray continuation byte
-      {"\xC0\xAF", "??"},              // overlong slash
-      {"\xE0\x80\xAF", "?"},           // overlong in three bytes
-      {"\xED\xA0\x80", "?"},           // surrogate
-      {"\xF4\x90\x80\x80", "?"},       // above U+10FFFF
+      {"\x80", "?"},              // stray continuation byte
+      {"\xC0\xAF", "??"},         // overlong slash
+      {"\xE0\x80\xAF", "?"},      // overlong in three bytes
+      {"\xED\xA0\x80", "?"},      // surrogate
+      {"\xF4\x90\x80\x80", "?"},  // above U+10FFFF
       {"\xFF", "?"},
   };
   for (const Case& c : cases) {
@@ -80,8 +80,7 @@ TEST(TNText, TNStringHelpers) {
 TEST(TNText, RemoveDiacriticsOverTheWholeTable) {
   TNString t = TNText::FromUtf8("áäčďéěëíňóöřšťúůüýžÁÄČĎÉĚËÍŇÓÖŘŠŤÚŮÜÝŽ`~ˇ¨§|ľĺŕôĽĹŔÔąęłĄĘŁ");
   t.RemoveDiacritics();
-  EXPECT_EQ(TNText::ToUtf8(t),
-            "aacdeeeinoorstuuuyzAACDEEEINOORSTUUUYZ     |ľĺŕôĽĹŔÔąęłĄĘŁ");
+  EXPECT_EQ(TNText::ToUtf8(t), "aacdeeeinoorstuuuyzAACDEEEINOORSTUUUYZ     |ľĺŕôĽĹŔÔąęłĄĘŁ");
 }
 
 }  // namespace

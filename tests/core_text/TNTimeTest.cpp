@@ -66,10 +66,10 @@ TEST(TNTime, ValidateDateTable) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {31, 2, 2011, "01.02.2011"}, {29, 2, 2012, "29.02.2012"}, {29, 2, 2011, "01.02.2011"},
+      {31, 2, 2011, "01.02.2011"},  {29, 2, 2012, "29.02.2012"},  {29, 2, 2011, "01.02.2011"},
       {31, 0, 2011, "31.01.2011"},  // month corrected before the day is checked
-      {31, 13, 2011, "31.01.2011"}, {0, 5, 2011, "01.05.2011"},  {31, 4, 2011, "01.04.2011"},
-      {30, 4, 2011, "30.04.2011"},  {29, 2, 1900, "01.02.1900"}, {29, 2, 2000, "29.02.2000"},
+      {31, 13, 2011, "31.01.2011"}, {0, 5, 2011, "01.05.2011"},   {31, 4, 2011, "01.04.2011"},
+      {30, 4, 2011, "30.04.2011"},  {29, 2, 1900, "01.02.1900"},  {29, 2, 2000, "29.02.2000"},
       {15, 6, 0, "15.06.1980"},     {15, 6, 10000, "15.06.1980"}, {29, 2, 0, "29.02.1980"},
       {31, 12, 9999, "31.12.9999"}, {1, 1, 1, "01.01.0001"},
   };
@@ -86,7 +86,7 @@ TEST(TNTime, ValidateTimeTable) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {24, 0, 0, "12:00:00"},   {23, 60, 0, "23:00:00"}, {23, 59, 60, "23:59:00"},
+      {24, 0, 0, "12:00:00"},   {23, 60, 0, "23:00:00"},  {23, 59, 60, "23:59:00"},
       {23, 59, 59, "23:59:59"}, {99, 99, 99, "12:00:00"}, {0, 0, 0, "00:00:00"},
   };
   for (const Case& c : cases) {
@@ -229,8 +229,8 @@ TEST(TNClock, CtimeTextHasFixedPositions) {
   EXPECT_EQ(TNClock::CtimeText(1000000000), "Sun Sep  9 01:46:40 2001\n");
   EXPECT_EQ(TNClock::CtimeText(1356998399), "Mon Dec 31 23:59:59 2012\n");
   // Years without four digits, and values the calendar functions refuse.
-  EXPECT_EQ(TNClock::CtimeText(253402300800LL), "");   // 01.01.10000
-  EXPECT_EQ(TNClock::CtimeText(-40000000000LL), "");   // year 702
+  EXPECT_EQ(TNClock::CtimeText(253402300800LL), "");  // 01.01.10000
+  EXPECT_EQ(TNClock::CtimeText(-40000000000LL), "");  // year 702
   EXPECT_EQ(TNClock::CtimeText(INT64_MAX), "");
 }
 
