@@ -1,0 +1,60 @@
+#pragma once
+// One HTTP exchange on a libcurl easy handle: the small client the web layer builds on.
+// Lists of header and cookie lines travel as text ("line\r\n" each); the body is bytes
+// (NUL bytes kept). Redirects are never followed here: the caller decides.
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TNHttpClient {
+ public:
+  TNHttpClient();
+  ~TNHttpClient();
+  TNHttpClient(const TNHttpClient&) = delete;
+  TNHttpClient& operator=(const TNHttpClient&) = delete;
+
+  // Empties the header list, the document and the result; the MIME type goes back to
+  // "text/html". Cookies, proxy, user agent and timeouts stay.
+  void Clear();
+
+  // Runs one request. True when an HTTP answer arrived (any status); false when the exchange
+  // did not complete (then ResultCode is 0 and ResultString says why).
+  bool HTTPMethod(const std::string& method, const std::string& url);
+
+  // Request side.
+  std::string UserAgent;
+  bool KeepAlive = true;
+  std::string Protocol = "1.1";       // "1.0" or "1.1"
+  std::string MimeType = "text/html";  // Content-Type of a request body
+  std::string ProxyHost;               // empty: no proxy at all (environment proxies ignored)
+  std::string ProxyPort;
+  std::string ProxyUser;  // empty: no credentials sent to the proxy
+  std::string ProxyPass;
+  long ConnectTimeoutMs;
+  long TotalTimeoutMs;
+  std::string CaFile;  // extra CA certificates trusted beside the system store
+  // Set from another thread to end a running request (it then fails).
+  const std::atomic<bool>* Cancel = nullptr;
+
+  // Both directions: request lines before HTTPMethod, response lines after it.
+  std::string Headers;  // "Name: value" lines; after the exchange the response header lines
+  std::string Cookies;  // "name=value" lines; after the exchange updated by Set-Cookie
+  std::string Document;  // request body in, response body out
+
+  // Result.
+  int ResultCode = 0;
+  std::string ResultString;
+
+  // Process-wide defaults copied into every new client: timeouts (tests shorten them) and
+  // the deployment's extra CA file.
+  static void SetDefaultTimeouts(long connectMs, long totalMs);
+  static void SetDefaultCaFile(const std::string& path);
+  static std::string DefaultCaFile();
+
+  // The lines of a text (LF or CRLF ends a line; empty lines dropped).
+  static std::vector<std::string_view> SplitLines(std::string_view text);
+
+ private:
+  void MergeSetCookie(std::string_view value);
+};

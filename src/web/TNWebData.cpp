@@ -1,0 +1,121 @@
+#include "web/TNWebData.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+bool TNWebData::NastavPocet(int32_t n) {
+  if (n < 0) return false;
+  try {
+    size_t count = static_cast<size_t>(n);
+    if (count < Polozky.size()) {
+      Polozky.resize(count);
+      return true;
+    }
+    Polozky.reserve(count);
+    while (Polozky.size() < count) Polozky.push_back(std::make_unique<TNWebDataItem>());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool TNWebData::Pridej(const TNString& nazev, const TNString& hodnota, int32_t cislo) {
+  try {
+    auto item = std::make_unique<TNWebDataItem>();
+    if (!item->Nazev.AssignFrom(nazev) || !item->Hodnota.AssignFrom(hodnota)) return false;
+    item->Cislo = cislo;
+    Polozky.push_back(std::move(item));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+int32_t TNWebData::Parsuj(const TNString& odpoved) {
+  const int32_t len = odpoved.Length();
+  if (len <= 4) return 0;
+  const char* b = odpoved.c_str();
+  int32_t p = 0;
+  while (p < len) {
+    if (b[p] != '[') {
+      ++p;
+      continue;
+    }
+    const void* found = std::memchr(b + p + 1, ':', static_cast<size_t>(len - p - 1));
+    if (found == nullptr) {
+      ++p;
+      continue;
+    }
+    const int32_t colon = static_cast<int32_t>(static_cast<const char*>(found) - b);
+    const int32_t nameStart = p + 1;
+    p = colon + 1;
+
+    // The value ends before the first ":]" whose colon may be the name's own.
+    int32_t e = p;
+    while (e < len && !(b[e] == ']' && b[e - 1] == ':')) ++e;
+    if (e >= len) {
+      ++p;
+      continue;
+    }
+    const int32_t valueEnd = e - 1 > p ? e - 1 : p;
+    bool digitsOnly = true;
+    bool escaped = false;
+    int64_t number = 0;
+    for (int32_t i = p; i < valueEnd; ++i) {
+      const char c = b[i];
+      if (c == '\\') escaped = true;
+      if (c >= '0' && c <= '9') {
+        // Saturate: an absurdly long digit run must not overflow.
+        if (number <= std::numeric_limits<int32_t>::max()) number = number * 10 + (c - '0');
+      } else {
+        digitsOnly = false;
+      }
+    }
+    TNString nazev(b + nameStart, colon - nameStart);
+    TNString hodnota;
+    if (escaped) {
+      for (int32_t i = p; i < valueEnd; ++i) {
+        if (b[i] == '\\') {
+          if (++i >= valueEnd) break;
+        }
+        hodnota.AppendChar(static_cast<uint8_t>(b[i]));
+      }
+    } else {
+      hodnota.AssignBytes(b + p, valueEnd - p);
+    }
+    int32_t cislo = 0;
+    if (digitsOnly) {
+      cislo = number > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                           : static_cast<int32_t>(number);
+    }
+    Pridej(nazev, hodnota, cislo);  // out of memory: the item is skipped, the parse goes on
+    p = e + 1;
+  }
+  return Pocet();
+}
+
+int32_t TNWebData::Najdi(const char* nazev, int32_t start) const {
+  if (nazev == nullptr) return -1;
+  if (start < 0) start = 0;
+  const size_t n = std::strlen(nazev);
+  for (int32_t i = start; i < Pocet(); ++i) {
+    const TNString& name = Polozky[static_cast<size_t>(i)]->Nazev;
+    if (static_cast<size_t>(name.Length()) == n && std::memcmp(name.c_str(), nazev, n) == 0)
+      return i;
+  }
+  return -1;
+}
+
+bool TNWebData::Kopiruj(const TNWebData& other) {
+  if (&other == this) return true;
+  if (!NastavPocet(other.Pocet())) return false;
+  for (int32_t i = 0; i < other.Pocet(); ++i) {
+    TNWebDataItem& to = (*this)[i];
+    const TNWebDataItem& from = other[i];
+    to.Nazev.AssignFrom(from.Nazev);
+    to.Hodnota.AssignFrom(from.Hodnota);
+    to.Cislo = from.Cislo;
+  }
+  return true;
+}
