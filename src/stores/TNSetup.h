@@ -135,6 +135,7 @@ class TNSetup {
   int32_t FindOrAddLocked(const char* key, uint8_t type);
   TNString ClearTextLocked(const TNSetupItem& item) const;
   void ProtectClearPasswordsLocked();
+  void ApplyLocked(const std::vector<TNSetupItem>& read);
 
   mutable std::mutex lock_;
   std::vector<TNSetupItem> items_;

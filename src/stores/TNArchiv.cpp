@@ -1,0 +1,173 @@
+#include "stores/TNArchiv.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+
+#include "core/TNCommon.h"
+#include "core/TNDirs.h"
+#include "core/TNRecord.h"
+#include "stores/TNMarkedRemoval.h"
+
+namespace {
+constexpr const char* kFileName = "sms-archive.dat";
+constexpr const char* kImportedSuffix = ".imported";
+constexpr const char* kKind = "QuenlorSMSArchive";
+constexpr int32_t kVersion = 1;
+constexpr size_t kSmallestRecord = 19;  // a message with every text empty
+}  // namespace
+
+bool TNArchiv::Velikost(int32_t n) {
+  if (n < 0) return false;
+  try {
+    size_t target = static_cast<size_t>(n);
+    if (target < zpravy_.size()) {
+      zpravy_.resize(target);
+    } else {
+      zpravy_.reserve(target);
+      while (zpravy_.size() < target) zpravy_.push_back(std::make_unique<TNZprava>());
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+void TNArchiv::Vymaz() {
+  zpravy_.clear();
+  poradi.clear();
+}
+
+int32_t TNArchiv::Pridej(int32_t predvolba, const TNString& mobil, bool stamp,
+                         const TNString& text, const TNString& jmeno, int32_t brana) {
+  try {
+    auto z = std::make_unique<TNZprava>();
+    z->cislo = dalsiCislo;
+    z->predvolba = predvolba;
+    z->mobil = mobil;
+    z->text = text;
+    z->jmeno = jmeno;
+    z->brana = brana;
+    if (stamp) {
+      z->odeslano.SetNow();
+      z->odeslano.millisecond = 0;  // the file keeps whole seconds
+    }
+    zpravy_.push_back(std::move(z));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  ++dalsiCislo;
+  nutnoRadit = true;
+  return Pocet() - 1;
+}
+
+void TNArchiv::OznacVse(uint8_t oznaceni) {
+  for (auto& z : zpravy_) z->oznaceni = oznaceni;
+}
+
+int32_t TNArchiv::PosledniNeoznaceny() const {
+  for (int32_t i = Pocet() - 1; i >= 0; --i)
+    if (zpravy_[static_cast<size_t>(i)]->oznaceni == 0) return i;
+  return -1;
+}
+
+void TNArchiv::Prohod(int32_t i, int32_t j) {
+  std::swap(zpravy_[static_cast<size_t>(i)], zpravy_[static_cast<size_t>(j)]);
+}
+
+void TNArchiv::OdstranOznacene() {
+  TNMarkedRemoval::Remove(zpravy_);
+  nutnoRadit = true;
+  Serad(pozadovaneRazeni, pozadovaneOdNejstarsi);
+}
+
+bool TNArchiv::VelikostPoradi(int32_t n) {
+  if (n < 0) return false;
+  try {
+    poradi.resize(static_cast<size_t>(n), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void TNArchiv::Serad(int32_t order, bool oldestFirst) {
+  pozadovaneRazeni = order;
+  pozadovaneOdNejstarsi = oldestFirst;
+  if (order == pouziteRazeni && !nutnoRadit) return;
+  if (order == 1) {
+    poradi.resize(zpravy_.size());
+    for (size_t i = 0; i < poradi.size(); ++i) poradi[i] = static_cast<int32_t>(i);
+    // Stable, so messages of the same second keep their order as the exchange sort keeps it.
+    if (oldestFirst) {
+      std::stable_sort(zpravy_.begin(), zpravy_.end(), [](const auto& a, const auto& b) {
+        return a->odeslano.Compare(b->odeslano) < 0;
+      });
+    } else {
+      std::stable_sort(zpravy_.begin(), zpravy_.end(), [](const auto& a, const auto& b) {
+        return a->odeslano.Compare(b->odeslano) > 0;
+      });
+    }
+  }
+  pouziteRazeni = order;
+  pouziteOdNejstarsi = oldestFirst;
+  nutnoRadit = false;
+}
+
+bool TNArchiv::NactiSoubor(const std::string& path) {
+  TNRecordReader in;
+  if (!in.LoadFile(path)) return false;
+  nutnoRadit = true;
+  if (TNCommon::ReadHeader(kKind, in) != kVersion) return false;
+  TNCommon::ReadInt(4, in);  // reserved
+  int32_t pocet = TNCommon::ReadInt(4, in);
+  int32_t dalsi = TNCommon::ReadInt(4, in);
+  if (in.Failed()) return false;  // cut inside the header fields: nothing to take
+  Vymaz();
+  dalsiCislo = dalsi;
+  if (pocet <= 0) return pocet == 0;
+  std::vector<std::unique_ptr<TNZprava>> read;
+  try {
+    // A count larger than the bytes could hold is not trusted for the allocation.
+    read.reserve(std::min(static_cast<size_t>(pocet), in.Remaining() / kSmallestRecord));
+    for (int32_t i = 0; i < pocet; ++i) {
+      auto z = std::make_unique<TNZprava>();
+      if (!z->Cti(in)) break;  // keep the complete messages of a file cut short
+      read.push_back(std::move(z));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  zpravy_ = std::move(read);
+  return true;
+}
+
+bool TNArchiv::UlozSoubor(const std::string& path) const {
+  TNRecordWriter out;
+  TNCommon::WriteHeader(kKind, kVersion, out);
+  TNCommon::WriteInt(0, 4, out);
+  TNCommon::WriteInt(Pocet(), 4, out);
+  TNCommon::WriteInt(dalsiCislo, 4, out);
+  for (const auto& z : zpravy_) z->Zapis(out);
+  return out.SaveAtomic(path);
+}
+
+bool TNArchiv::Nacti(TNDirs& dirs) {
+  std::string mail = dirs.ToMailFolder() + kFileName;
+  bool haveMail = TNCommon::FileExists(mail);
+  bool loaded = haveMail && NactiSoubor(mail);
+  // An earlier version kept the archive in the product folder. It is taken over only while the
+  // mail folder has no archive, and set aside once saved there, so that it can never replace
+  // messages archived since.
+  std::string earlier = dirs.ToUsersFolder(true, true) + kFileName;
+  if (haveMail || !TNCommon::FileExists(earlier)) return loaded;
+  if (!NactiSoubor(earlier)) return loaded;
+  if (!Uloz(dirs)) return true;  // the earlier file stays for the next start to try again
+  std::error_code ec;
+  std::filesystem::rename(earlier, earlier + kImportedSuffix, ec);
+  return true;
+}
+
+bool TNArchiv::Uloz(TNDirs& dirs) { return UlozSoubor(dirs.ToMailFolder() + kFileName); }

@@ -1,0 +1,160 @@
+#include "stores/TNKontakty.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/TNCommon.h"
+#include "core/TNDirs.h"
+#include "core/TNRecord.h"
+#include "stores/TNCollation.h"
+#include "stores/TNMarkedRemoval.h"
+
+namespace {
+constexpr const char* kFileName = "contacts.dat";
+constexpr const char* kKind = "QuenlorContacts";
+constexpr int32_t kVersion = 1;
+constexpr size_t kSmallestRecord = 23;  // a contact with every text empty
+}  // namespace
+
+bool TNKontakty::Velikost(int32_t n) {
+  if (n < 0) return false;
+  try {
+    size_t target = static_cast<size_t>(n);
+    if (target < kontakty_.size()) {
+      kontakty_.resize(target);
+    } else {
+      kontakty_.reserve(target);
+      while (kontakty_.size() < target) kontakty_.push_back(std::make_unique<TNKontakt>());
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+void TNKontakty::Vymaz() {
+  kontakty_.clear();
+  poradi.clear();
+}
+
+int32_t TNKontakty::Pridej(const TNString& jmeno) {
+  try {
+    auto k = std::make_unique<TNKontakt>();
+    k->cislo = dalsiCislo;
+    k->jmeno = jmeno;
+    kontakty_.push_back(std::move(k));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  ++dalsiCislo;
+  return Pocet() - 1;
+}
+
+void TNKontakty::OznacVse(uint8_t oznaceni) {
+  for (auto& k : kontakty_) k->oznaceni = oznaceni;
+}
+
+int32_t TNKontakty::PosledniNeoznaceny() const {
+  for (int32_t i = Pocet() - 1; i >= 0; --i)
+    if (kontakty_[static_cast<size_t>(i)]->oznaceni == 0) return i;
+  return -1;
+}
+
+void TNKontakty::Prohod(int32_t i, int32_t j) {
+  std::swap(kontakty_[static_cast<size_t>(i)], kontakty_[static_cast<size_t>(j)]);
+}
+
+void TNKontakty::OdstranOznacene() {
+  TNMarkedRemoval::Remove(kontakty_);
+  // Needs-sorting is the caller's to set, so a moved contact stays in its new place until then;
+  // the display order must not point past the shortened list meanwhile.
+  Serad(pozadovaneRazeni, pozadovaneSestupne);
+  poradi.resize(kontakty_.size());
+  for (size_t i = 0; i < poradi.size(); ++i) poradi[i] = static_cast<int32_t>(i);
+}
+
+bool TNKontakty::VelikostPoradi(int32_t n) {
+  if (n < 0) return false;
+  try {
+    poradi.resize(static_cast<size_t>(n), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void TNKontakty::Serad(int32_t mode, bool sestupne) {
+  pozadovaneRazeni = mode;
+  pozadovaneSestupne = sestupne;
+  if (mode == pouziteRazeni && !nutnoRadit) return;
+  if (mode == 0 || mode == 1) {
+    poradi.resize(kontakty_.size());
+    for (size_t i = 0; i < poradi.size(); ++i) poradi[i] = static_cast<int32_t>(i);
+  }
+  if (mode == 0) {
+    // A stable sort under the same comparison gives the order of the neighbour-exchange sort
+    // (equal names keep their order) in O(n log n).
+    TNCollation c(common_ ? common_->collation : nullptr);
+    if (sestupne) {
+      std::stable_sort(kontakty_.begin(), kontakty_.end(),
+                       [&c](const auto& a, const auto& b) { return c.Compare(a->jmeno, b->jmeno) > 0; });
+    } else {
+      std::stable_sort(kontakty_.begin(), kontakty_.end(),
+                       [&c](const auto& a, const auto& b) { return c.Compare(a->jmeno, b->jmeno) < 0; });
+    }
+  }
+  pouziteRazeni = mode;
+  pouziteSestupne = sestupne;
+  nutnoRadit = false;
+}
+
+int32_t TNKontakty::NajdiCislo(const TNString& cislo, int32_t pole, int32_t od) const {
+  if (pole != 7) return -1;
+  for (int32_t i = std::max(od, 0); i < Pocet(); ++i)
+    if (kontakty_[static_cast<size_t>(i)]->mobil.View() == cislo.View()) return i;
+  return -1;
+}
+
+bool TNKontakty::NactiSoubor(const std::string& path) {
+  TNRecordReader in;
+  if (!in.LoadFile(path)) return false;
+  nutnoRadit = true;
+  if (TNCommon::ReadHeader(kKind, in) != kVersion) return false;
+  TNCommon::ReadInt(4, in);  // reserved
+  int32_t pocet = TNCommon::ReadInt(4, in);
+  int32_t dalsi = TNCommon::ReadInt(4, in);
+  if (in.Failed()) return false;  // cut inside the header fields: nothing to take
+  Vymaz();
+  dalsiCislo = dalsi;
+  if (pocet <= 0) return pocet == 0;
+  std::vector<std::unique_ptr<TNKontakt>> read;
+  try {
+    // A count larger than the bytes could hold is not trusted for the allocation.
+    read.reserve(std::min(static_cast<size_t>(pocet), in.Remaining() / kSmallestRecord));
+    for (int32_t i = 0; i < pocet; ++i) {
+      auto k = std::make_unique<TNKontakt>();
+      if (!k->Cti(in)) break;  // keep the complete contacts of a file cut short
+      read.push_back(std::move(k));
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  kontakty_ = std::move(read);
+  return true;
+}
+
+bool TNKontakty::UlozSoubor(const std::string& path) const {
+  TNRecordWriter out;
+  TNCommon::WriteHeader(kKind, kVersion, out);
+  TNCommon::WriteInt(0, 4, out);
+  TNCommon::WriteInt(Pocet(), 4, out);
+  TNCommon::WriteInt(dalsiCislo, 4, out);
+  for (const auto& k : kontakty_) k->Zapis(out);
+  return out.SaveAtomic(path);
+}
+
+bool TNKontakty::Nacti(TNDirs& dirs) { return NactiSoubor(dirs.ToContactsFolder() + kFileName); }
+
+bool TNKontakty::Uloz(TNDirs& dirs) { return UlozSoubor(dirs.ToContactsFolder() + kFileName); }
