@@ -32,6 +32,8 @@ class TNCommon {
 
   // Links: appends the referrer code when asked, starts the browser without a shell.
   void OpenLink(const char* url, bool withReferrer);
+  // The address OpenLink would open (referrer appended when asked and known).
+  std::string LinkUrl(const char* url, bool withReferrer) const;
   // Reads "referent.dat" from the program folder into referrer.
   void ReadReferrer(const std::string& programFolder);
   TNString referrer;

@@ -1,17 +1,24 @@
 #pragma once
-// The program's folder tree, in normal mode (XDG folders) and portable mode (below the drive
-// root that holds the program). Each To...Folder creates its missing levels and returns the
-// full path ending with '/'; the process's current folder is never changed.
+// The program's folder tree, in normal mode (XDG folders) and portable mode (below the root of
+// the file system that holds the program). Each To...Folder creates its missing levels and
+// returns the full path ending with '/'; the process's current folder is never changed.
+#include <atomic>
+#include <mutex>
 #include <string>
 
 class TNDiskoveSlozky {
  public:
+  // The user's data folder ($XDG_DATA_HOME or its default), ending with '/'; empty when unknown.
   static std::string AppDataFolder();
 };
 
 class TNDirs {
  public:
   TNDirs();
+  TNDirs(const TNDirs&) = delete;
+  TNDirs& operator=(const TNDirs&) = delete;
+
+  // Company name and the base folders from the desktop; the program folder only when empty.
   void ResolveFolders();
 
   std::string ToProgramFolder();
@@ -25,7 +32,10 @@ class TNDirs {
 
   // "portable.dat" in the program folder: byte 1 means portable mode.
   bool ReadPortable();
+  // Writes the byte of Portable; on failure with showErrors the user is told through
+  // MessageSink().
   bool WritePortable(bool showErrors);
+  // "<temp folder><prefix>_HHMMSSmm.tmp" from the current time of day.
   std::string TempFileName(const char* prefix);
 
   std::string company = "Quenlor";
@@ -37,5 +47,11 @@ class TNDirs {
   std::string userData;
   std::string systemTemp;
   std::string tempFolder;
-  bool Portable = false;
+  // Read by the worker while the window may switch it.
+  std::atomic<bool> Portable{false};
+
+ private:
+  std::string Base(const std::string& normalBase);
+  std::string ProgramFolderLocked();
+  std::recursive_mutex lock_;
 };

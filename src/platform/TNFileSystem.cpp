@@ -1,0 +1,219 @@
+#include "platform/TNFileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int OpenRetry(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteFully(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// A fresh temporary file beside path; fd < 0 on failure.
+int MakeTemp(const std::string& path, std::string& tempPath) {
+  std::vector<char> name(path.begin(), path.end());
+  static const char kSuffix[] = ".tmp-XXXXXX";
+  name.insert(name.end(), kSuffix, kSuffix + sizeof(kSuffix));  // with the terminator
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) tempPath.assign(name.data());
+  return fd;
+}
+
+// Close, fsync and rename a temporary file from MakeTemp over path.
+bool Commit(int fd, const std::string& tempPath, const std::string& path) {
+  struct stat old{};
+  mode_t mode = 0600;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  bool ok = ::fchmod(fd, mode) == 0;
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(tempPath.c_str(), path.c_str()) == 0) {
+    SyncFolder(FolderOf(path));
+    return true;
+  }
+  ::unlink(tempPath.c_str());
+  return false;
+}
+
+bool ReadUpTo(const std::string& path, size_t maxBytes, std::string& out) {
+  int fd = OpenRetry(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string bytes;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
+  }
+  char buffer[65536];
+  while (bytes.size() < maxBytes) {
+    size_t want = std::min(sizeof(buffer), maxBytes - bytes.size());
+    ssize_t r = ::read(fd, buffer, want);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (r == 0) break;
+    bytes.append(buffer, static_cast<size_t>(r));
+  }
+  ::close(fd);
+  out.swap(bytes);
+  return true;
+}
+
+}  // namespace
+
+bool TNFileSystem::ReadAll(const std::string& path, std::string& out) {
+  return ReadUpTo(path, static_cast<size_t>(-1), out);
+}
+
+bool TNFileSystem::ReadPrefix(const std::string& path, size_t maxBytes, std::string& out) {
+  return ReadUpTo(path, maxBytes, out);
+}
+
+bool TNFileSystem::WriteAtomic(const std::string& path, const void* bytes, size_t count) {
+  if (path.empty()) return false;
+  std::string temp;
+  int fd = MakeTemp(path, temp);
+  if (fd < 0) return false;
+  if (!WriteFully(fd, static_cast<const char*>(bytes), count)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return Commit(fd, temp, path);
+}
+
+bool TNFileSystem::Append(const std::string& path, const std::string& bytes) {
+  int fd = OpenRetry(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  if (fd < 0) return false;
+  bool ok = WriteFully(fd, bytes.data(), bytes.size());
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+bool TNFileSystem::CopyFile(const std::string& source, const std::string& target) {
+  int in = OpenRetry(source.c_str(), O_RDONLY);
+  if (in < 0) return false;
+  struct stat st{};
+  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  std::string temp;
+  int out = MakeTemp(target, temp);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t r = ::read(in, buffer, sizeof(buffer));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (r == 0) break;
+    if (!WriteFully(out, buffer, static_cast<size_t>(r))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  if (!ok) {
+    ::close(out);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return Commit(out, temp, target);
+}
+
+bool TNFileSystem::CanRead(const std::string& path) {
+  int fd = OpenRetry(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok;
+}
+
+int64_t TNFileSystem::Size(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool TNFileSystem::IsFolder(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool TNFileSystem::MakeFolder(const std::string& path) {
+  if (path.empty()) return false;
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
+  return errno == EEXIST && IsFolder(path);
+}
+
+bool TNFileSystem::MakeFolders(const std::string& path) {
+  if (path.empty()) return false;
+  size_t pos = 0;
+  while (pos < path.size()) {
+    size_t slash = path.find('/', pos + 1);
+    if (slash == std::string::npos) slash = path.size();
+    std::string level = path.substr(0, slash);
+    if (!level.empty() && level != "/" && !IsFolder(level) && !MakeFolder(level)) return false;
+    pos = slash;
+  }
+  return IsFolder(path);
+}
+
+bool TNFileSystem::IsOwnFolder(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  struct stat st{};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+bool TNFileSystem::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file reads and writes, folders and copies by full path. Writes go to a temporary file in
+// the target's folder and are renamed over the target, so a crash leaves the old file or the new
+// one, never a shortened one.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TNFileSystem {
+ public:
+  // False when the file does not open for reading; out is then untouched.
+  static bool ReadAll(const std::string& path, std::string& out);
+  // At most maxBytes from the start of the file.
+  static bool ReadPrefix(const std::string& path, size_t maxBytes, std::string& out);
+  // Temporary file "<path>.tmp-XXXXXX" beside the target, write, fsync, rename, fsync the folder.
+  // A new file gets mode 0600; a replaced file keeps its mode.
+  static bool WriteAtomic(const std::string& path, const void* bytes, size_t count);
+  static bool WriteAtomic(const std::string& path, const std::string& bytes) {
+    return WriteAtomic(path, bytes.data(), bytes.size());
+  }
+  // One write(2) to a file opened for appending (created 0600 when missing); for log lines.
+  static bool Append(const std::string& path, const std::string& bytes);
+  // Streams source into a temporary file beside target and renames it into place. Nothing is
+  // created when the source does not open.
+  static bool CopyFile(const std::string& source, const std::string& target);
+
+  static bool CanRead(const std::string& path);
+  static int64_t Size(const std::string& path);  // -1 when it cannot be examined
+  static bool IsFolder(const std::string& path);
+  // One level, mode 0700; an existing folder is success.
+  static bool MakeFolder(const std::string& path);
+  // Every missing level of an absolute path.
+  static bool MakeFolders(const std::string& path);
+  // The folder exists, is no symbolic link and belongs to this user.
+  static bool IsOwnFolder(const std::string& path);
+  static bool Remove(const std::string& path);
+};

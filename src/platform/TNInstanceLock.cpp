@@ -1,0 +1,64 @@
+#include "platform/TNInstanceLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/TNSpecialFolders.h"
+
+// Open-file-description locks: like flock() they belong to the open file and vanish with the
+// process, and unlike flock() they can be queried without being taken.
+namespace {
+
+struct flock WholeFile(short type) {
+  struct flock fl{};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  fl.l_pid = 0;
+  return fl;
+}
+
+}  // namespace
+
+TNInstanceLock::TNInstanceLock(std::string name) : name_(std::move(name)) {}
+
+TNInstanceLock::~TNInstanceLock() { Release(); }
+
+std::string TNInstanceLock::Path() const {
+  return TNSpecialFolders::RuntimeFolder() + name_ + ".lock";
+}
+
+bool TNInstanceLock::Acquire() {
+  if (fd_ >= 0) return true;
+  int fd = ::open(Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  struct flock fl = WholeFile(F_WRLCK);
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_OFD_SETLK, &fl);
+  } while (rc < 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void TNInstanceLock::Release() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // closing the description drops the lock
+    fd_ = -1;
+  }
+}
+
+bool TNInstanceLock::HeldByOther() const {
+  int fd = ::open(Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;  // no file, no holder
+  struct flock fl = WholeFile(F_WRLCK);
+  bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}

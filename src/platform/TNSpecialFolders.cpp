@@ -1,0 +1,155 @@
+#include "platform/TNSpecialFolders.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string WithSlash(std::string path) {
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  return path;
+}
+
+// XDG asks to ignore relative values.
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return {};
+  return WithSlash(value);
+}
+
+std::string FromHome(const char* below) {
+  std::string home = TNSpecialFolders::HomeFolder();
+  if (home.empty()) return {};
+  return home + below;
+}
+
+// Mount points in /proc/self/mountinfo escape blanks and a few others as \ooo.
+std::string Unescape(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string oct = field.substr(i + 1, 3);
+      if (oct.find_first_not_of("01234567") == std::string::npos) {
+        out.push_back(static_cast<char>(std::strtol(oct.c_str(), nullptr, 8)));
+        i += 3;
+        continue;
+      }
+    }
+    out.push_back(field[i]);
+  }
+  return out;
+}
+
+bool Covers(const std::string& mount, const std::string& path) {
+  if (mount == "/") return true;
+  if (path.compare(0, mount.size(), mount) != 0) return false;
+  return path.size() == mount.size() || path[mount.size()] == '/';
+}
+
+// Walk up while the device stays the same; the last folder on it is the mount point.
+std::string ByDeviceWalk(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::string current = path;
+  while (current != "/") {
+    size_t slash = current.rfind('/');
+    std::string parent = slash == 0 ? "/" : current.substr(0, slash);
+    struct stat up{};
+    if (::stat(parent.c_str(), &up) != 0 || up.st_dev != st.st_dev) break;
+    current = parent;
+  }
+  return current;
+}
+
+}  // namespace
+
+std::string TNSpecialFolders::HomeFolder() {
+  std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  struct passwd pw{};
+  struct passwd* result = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result &&
+      result->pw_dir && result->pw_dir[0] == '/') {
+    return WithSlash(result->pw_dir);
+  }
+  return {};
+}
+
+std::string TNSpecialFolders::UserTag() { return std::to_string(::getuid()); }
+
+std::string TNSpecialFolders::UserDataFolder() {
+  std::string p = AbsoluteEnv("XDG_DATA_HOME");
+  return p.empty() ? FromHome(".local/share/") : p;
+}
+
+std::string TNSpecialFolders::AllUsersDataFolder() {
+  std::string p = AbsoluteEnv("XDG_STATE_HOME");
+  return p.empty() ? FromHome(".local/state/") : p;
+}
+
+std::string TNSpecialFolders::ConfigFolder() {
+  std::string p = AbsoluteEnv("XDG_CONFIG_HOME");
+  return p.empty() ? FromHome(".config/") : p;
+}
+
+std::string TNSpecialFolders::RuntimeFolder() {
+  std::string p = AbsoluteEnv("XDG_RUNTIME_DIR");
+  return p.empty() ? TempPath() : p;
+}
+
+std::string TNSpecialFolders::TempPath() {
+  std::string p = AbsoluteEnv("TMPDIR");
+  return p.empty() ? std::string("/tmp/") : p;
+}
+
+std::string TNSpecialFolders::ProgramFolder() {
+  std::string p = AbsoluteEnv("KURK3_PROGRAM_DIR");
+  if (!p.empty()) return p;
+  std::vector<char> buffer(PATH_MAX + 1);
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  std::string exe(buffer.data(), static_cast<size_t>(n));
+  size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return exe.substr(0, slash + 1);
+}
+
+std::string TNSpecialFolders::DriveRootOf(const std::string& folder) {
+  std::string p = AbsoluteEnv("KURK3_DRIVE_ROOT");
+  if (!p.empty()) return p;
+  return MountPointOf(folder);
+}
+
+std::string TNSpecialFolders::MountPointOf(const std::string& folder) {
+  if (folder.empty()) return {};
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string path(real);
+  std::free(real);
+
+  std::string best;
+  std::ifstream info("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(info, line)) {
+    // id parent major:minor root mount-point ...
+    size_t pos = 0;
+    std::string field;
+    for (int i = 0; i < 5 && pos != std::string::npos; ++i) {
+      size_t end = line.find(' ', pos);
+      field = line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+      pos = end == std::string::npos ? end : end + 1;
+    }
+    std::string mount = Unescape(field);
+    if (!mount.empty() && mount[0] == '/' && Covers(mount, path) && mount.size() > best.size()) {
+      best = mount;
+    }
+  }
+  if (best.empty()) best = ByDeviceWalk(path);
+  return WithSlash(best);
+}

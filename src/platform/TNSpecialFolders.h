@@ -1,0 +1,23 @@
+#pragma once
+// Where the desktop keeps things: the XDG folders, the temp path, the program's own folder and
+// the root of the file system it runs from. Every folder returned ends with '/'; an empty text
+// means the folder is not known.
+#include <string>
+
+class TNSpecialFolders {
+ public:
+  static std::string HomeFolder();
+  // The numeric user id as text, for names that must differ between users.
+  static std::string UserTag();
+  static std::string UserDataFolder();      // $XDG_DATA_HOME, else ~/.local/share
+  static std::string AllUsersDataFolder();  // $XDG_STATE_HOME, else ~/.local/state
+  static std::string ConfigFolder();        // $XDG_CONFIG_HOME, else ~/.config
+  static std::string RuntimeFolder();       // $XDG_RUNTIME_DIR, else the temp path
+  static std::string TempPath();            // $TMPDIR, else /tmp
+  // $KURK3_PROGRAM_DIR, else the folder of /proc/self/exe.
+  static std::string ProgramFolder();
+  // $KURK3_DRIVE_ROOT, else the mount point of the file system holding folder.
+  static std::string DriveRootOf(const std::string& folder);
+  // Mount point lookup alone (no environment), for the folder given.
+  static std::string MountPointOf(const std::string& folder);
+};

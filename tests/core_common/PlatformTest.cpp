@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "EnvGuard.h"
+#include "common/TestEnv.h"
+#include "platform/TNBrowser.h"
+#include "platform/TNFileSystem.h"
+#include "platform/TNInstanceLock.h"
+#include "platform/TNRegistry.h"
+#include "platform/TNSpecialFolders.h"
+
+namespace {
+
+size_t CountEntries(const std::string& dir) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+TEST(SpecialFolders, XdgValuesAndDefaults) {
+  EnvGuard env;
+  env.Set("HOME", "/home/jana");
+  struct Case {
+    const char* variable;
+    const char* value;  // nullptr: unset
+    std::string (*get)();
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"XDG_DATA_HOME", "/x/data", TNSpecialFolders::UserDataFolder, "/x/data/"},
+      {"XDG_DATA_HOME", nullptr, TNSpecialFolders::UserDataFolder, "/home/jana/.local/share/"},
+      {"XDG_DATA_HOME", "relative/data", TNSpecialFolders::UserDataFolder,
+       "/home/jana/.local/share/"},
+      {"XDG_STATE_HOME", "/x/state/", TNSpecialFolders::AllUsersDataFolder, "/x/state/"},
+      {"XDG_STATE_HOME", nullptr, TNSpecialFolders::AllUsersDataFolder,
+       "/home/jana/.local/state/"},
+      {"XDG_CONFIG_HOME", "/x/config", TNSpecialFolders::ConfigFolder, "/x/config/"},
+      {"XDG_CONFIG_HOME", "", TNSpecialFolders::ConfigFolder, "/home/jana/.config/"},
+      {"TMPDIR", "/x/tmp", TNSpecialFolders::TempPath, "/x/tmp/"},
+      {"TMPDIR", nullptr, TNSpecialFolders::TempPath, "/tmp/"},
+      {"XDG_RUNTIME_DIR", "/run/user/1000", TNSpecialFolders::RuntimeFolder, "/run/user/1000/"},
+      {"XDG_RUNTIME_DIR", nullptr, TNSpecialFolders::RuntimeFolder, "/tmp/"},
+      {"KURK3_PROGRAM_DIR", "/opt/kurk3", TNSpecialFolders::ProgramFolder, "/opt/kurk3/"},
+  };
+  for (const Case& c : cases) {
+    EnvGuard local;
+    local.Unset("TMPDIR");
+    if (c.value) {
+      local.Set(c.variable, c.value);
+    } else {
+      local.Unset(c.variable);
+    }
+    EXPECT_EQ(c.get(), c.expected) << c.variable << "=" << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(SpecialFolders, ProgramFolderIsTheExecutablesFolder) {
+  const std::string folder = TNSpecialFolders::ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  ASSERT_GT(n, 0);
+  const std::string self(exe, static_cast<size_t>(n));
+  EXPECT_EQ(self.substr(0, folder.size()), folder);
+  EXPECT_EQ(self.find('/', folder.size()), std::string::npos);
+}
+
+TEST(SpecialFolders, MountPoints) {
+  EnvGuard env;
+  env.Unset("KURK3_DRIVE_ROOT");
+  EXPECT_EQ(TNSpecialFolders::MountPointOf("/"), "/");
+  EXPECT_EQ(TNSpecialFolders::MountPointOf("/proc/self/"), "/proc/");
+  EXPECT_EQ(TNSpecialFolders::MountPointOf("/nonexistent/folder"), "");
+  EXPECT_EQ(TNSpecialFolders::MountPointOf(""), "");
+  // The mount point of a folder is its own mount point, and a prefix of the folder.
+  const std::string dir = kurk3test::MakeTempDir("mnt");
+  const std::string mount = TNSpecialFolders::MountPointOf(dir);
+  ASSERT_FALSE(mount.empty());
+  EXPECT_EQ(TNSpecialFolders::MountPointOf(mount), mount);
+  char* real = ::realpath(dir.c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  EXPECT_EQ((std::string(real) + "/").rfind(mount, 0), 0u);
+  std::free(real);
+  EXPECT_EQ(TNSpecialFolders::DriveRootOf(dir), mount);
+  env.Set("KURK3_DRIVE_ROOT", "/media/usb");
+  EXPECT_EQ(TNSpecialFolders::DriveRootOf(dir), "/media/usb/");
+}
+
+TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {
+  const std::string dir = kurk3test::MakeTempDir("aw");
+  const std::string path = dir + "data.dat";
+  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("first")));
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "first");
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("second, longer")));
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "second, longer");
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its mode
+  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string()));
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "");
+  EXPECT_EQ(CountEntries(dir), 1u);
+}
+
+TEST(AtomicWrite, FailureLeavesTheOldFile) {
+  const std::string dir = kurk3test::MakeTempDir("aw");
+  // The target is a folder: the rename fails and nothing else changes.
+  ::mkdir((dir + "occupied").c_str(), 0700);
+  EXPECT_FALSE(TNFileSystem::WriteAtomic(dir + "occupied", std::string("x")));
+  EXPECT_FALSE(TNFileSystem::WriteAtomic(dir + "missing/file", std::string("x")));
+  EXPECT_FALSE(TNFileSystem::WriteAtomic("", std::string("x")));
+  EXPECT_EQ(CountEntries(dir), 1u);
+}
+
+TEST(AtomicWrite, ReadersSeeTheOldOrTheNewFileNeverAMix) {
+  const std::string dir = kurk3test::MakeTempDir("aw");
+  const std::string path = dir + "big.dat";
+  const std::string a(200000, 'a');
+  const std::string b(350000, 'b');
+  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, a));
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 60; ++i) TNFileSystem::WriteAtomic(path, i % 2 ? a : b);
+    done = true;
+  });
+  int reads = 0;
+  bool allWhole = true;
+  while (!done || reads == 0) {
+    std::string seen;
+    ASSERT_TRUE(TNFileSystem::ReadAll(path, seen));
+    if (seen != a && seen != b) allWhole = false;
+    ++reads;
+  }
+  writer.join();
+  EXPECT_TRUE(allWhole);
+  EXPECT_EQ(CountEntries(dir), 1u);
+}
+
+TEST(FileSystem, ReadPrefixAndFolders) {
+  const std::string dir = kurk3test::MakeTempDir("fs");
+  ASSERT_TRUE(kurk3test::WriteFileBytes(dir + "f", "0123456789"));
+  std::string out = "keep";
+  EXPECT_TRUE(TNFileSystem::ReadPrefix(dir + "f", 4, out));
+  EXPECT_EQ(out, "0123");
+  EXPECT_FALSE(TNFileSystem::ReadPrefix(dir + "none", 4, out));
+  EXPECT_EQ(out, "0123");
+  EXPECT_TRUE(TNFileSystem::MakeFolders(dir + "a/b/c/"));
+  EXPECT_TRUE(TNFileSystem::IsFolder(dir + "a/b/c"));
+  EXPECT_TRUE(TNFileSystem::MakeFolder(dir + "a"));        // existing is fine
+  EXPECT_FALSE(TNFileSystem::MakeFolder(dir + "f"));       // a file is in the way
+  EXPECT_FALSE(TNFileSystem::MakeFolders(dir + "f/x/"));
+  EXPECT_TRUE(TNFileSystem::IsOwnFolder(dir + "a/"));
+  ASSERT_EQ(::symlink((dir + "a").c_str(), (dir + "link").c_str()), 0);
+  EXPECT_FALSE(TNFileSystem::IsOwnFolder(dir + "link"));
+  EXPECT_FALSE(TNFileSystem::IsOwnFolder(dir + "f"));
+}
+
+TEST(InstanceLock, HeldOrNotWithoutTakingIt) {
+  const std::string run = kurk3test::MakeTempDir("run");
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", run);
+  TNInstanceLock first;
+  TNInstanceLock second;
+  EXPECT_EQ(first.Path(), run + "KURK3.lock");
+  EXPECT_FALSE(second.HeldByOther());  // no file yet
+  ASSERT_TRUE(first.Acquire());
+  EXPECT_TRUE(first.Held());
+  EXPECT_TRUE(second.HeldByOther());
+  EXPECT_TRUE(second.HeldByOther());  // asking does not take it
+  EXPECT_FALSE(second.Acquire());
+  EXPECT_FALSE(second.Held());
+  first.Release();
+  EXPECT_FALSE(second.HeldByOther());
+  ASSERT_TRUE(second.Acquire());
+  EXPECT_TRUE(first.HeldByOther());
+}
+
+TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
+  const std::string run = kurk3test::MakeTempDir("run");
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", run);
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TNInstanceLock lock;
+    char c = lock.Acquire() ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);  // dies holding it
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  TNInstanceLock mine;
+  EXPECT_TRUE(mine.HeldByOther());
+  EXPECT_FALSE(mine.Acquire());
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_FALSE(mine.HeldByOther());
+  EXPECT_TRUE(mine.Acquire());
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ::close(release[0]);
+}
+
+TEST(Registry, ValuesRoundTripAndMissingReadsZero) {
+  const std::string config = kurk3test::MakeTempDir("cfg");
+  EnvGuard env;
+  env.Set("XDG_CONFIG_HOME", config);
+  TNRegistry reg("Quenlor", "SMS Kurýrek");
+  EXPECT_EQ(reg.Path(), config + "Quenlor/SMS Kurýrek/registry.conf");
+  EXPECT_EQ(reg.ReadInt("MainHWND"), 0);
+  ASSERT_TRUE(reg.WriteInt("AppHWND", 123456));
+  ASSERT_TRUE(reg.WriteInt("MainHWND", -2));
+  EXPECT_EQ(reg.ReadInt("AppHWND"), 123456);
+  EXPECT_EQ(reg.ReadInt("MainHWND"), -2);
+  ASSERT_TRUE(reg.WriteInt("AppHWND", 0));
+  EXPECT_EQ(reg.ReadInt("AppHWND"), 0);
+  EXPECT_EQ(reg.ReadInt("MainHWND"), -2);
+  EXPECT_EQ(reg.ReadInt("App"), 0);
+  EXPECT_FALSE(reg.WriteInt("A=B", 1));
+  EXPECT_FALSE(reg.WriteInt("", 1));
+  // Another object sees the same file.
+  TNRegistry again("Quenlor", "SMS Kurýrek");
+  EXPECT_EQ(again.ReadInt("MainHWND"), -2);
+  EXPECT_EQ(kurk3test::ReadFileBytes(reg.Path()), "MainHWND=-2\nAppHWND=0\n");
+}
+
+TEST(Browser, CommandFromTheEnvironment) {
+  struct Case {
+    const char* browser;  // nullptr: unset
+    std::vector<std::string> argv;
+  };
+  const std::string url = "http://example.org/?a=1&b=2";
+  const Case cases[] = {
+      {nullptr, {"xdg-open", url}},
+      {"", {"xdg-open", url}},
+      {"firefox", {"firefox", url}},
+      {"firefox --new-window", {"firefox", "--new-window", url}},
+      {"lynx -dump %s", {"lynx", "-dump", url}},
+      {"w3m:lynx", {"w3m", url}},
+  };
+  for (const Case& c : cases) {
+    EnvGuard env;
+    if (c.browser) {
+      env.Set("BROWSER", c.browser);
+    } else {
+      env.Unset("BROWSER");
+    }
+    EXPECT_EQ(TNBrowser::Command(url), c.argv) << (c.browser ? c.browser : "(unset)");
+  }
+}
+
+TEST(Browser, StartsWithoutAShell) {
+  const std::string dir = kurk3test::MakeTempDir("br");
+  const std::string script = dir + "browser.sh";
+  ASSERT_TRUE(kurk3test::WriteFileBytes(
+      script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + dir + "args\"\n"));
+  ::chmod(script.c_str(), 0700);
+  EnvGuard env;
+  env.Set("BROWSER", script);
+  // Every shell metacharacter reaches the browser as text, in one argument.
+  const std::string url = "http://example.org/?q=$(touch " + dir + "pwned);x=`id`&y='|;\"";
+  const pid_t pid = TNBrowser::Spawn(TNBrowser::Command(url));
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(TNBrowser::Wait(pid), 0);
+  EXPECT_EQ(kurk3test::ReadFileBytes(dir + "args"), url + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "pwned"));
+  EXPECT_EQ(TNBrowser::Spawn({dir + "no-such-program"}), -1);
+  EXPECT_FALSE(TNBrowser::Open("-option-like"));
+}
+
+}  // namespace
