@@ -8,13 +8,13 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
   int status;
   std::string out;
   std::string err;
 };
 
-Run RunCli(std::vector<std::string> args) {
+CliRun RunCli(std::vector<std::string> args) {
   args.insert(args.begin(), "kurk3-cli");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -41,7 +41,7 @@ TEST(CliBasic, VersionHelpAndUnknownCommands) {
       {{}, 2, "", "--help"},
   };
   for (const Case& c : cases) {
-    const Run r = RunCli(c.args);
+    const CliRun r = RunCli(c.args);
     const std::string name = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(r.status, c.status) << name;
     if (*c.outHas) {

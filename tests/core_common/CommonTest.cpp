@@ -242,7 +242,9 @@ TEST(CommonLinks, ReadReferrer) {
   };
   for (const Case& c : cases) {
     const std::string dir = kurk3test::MakeTempDir("ref");
-    if (c.write) ASSERT_TRUE(kurk3test::WriteFileBytes(dir + "referent.dat", c.bytes));
+    if (c.write) {
+      ASSERT_TRUE(kurk3test::WriteFileBytes(dir + "referent.dat", c.bytes));
+    }
     TNCommon common;
     common.referrer = "999";
     common.ReadReferrer(dir);
@@ -355,7 +357,9 @@ TEST(CommonLog, LineFormAndFileName) {
   char expected[64];
   std::snprintf(expected, sizeof(expected), "log-%04u-%02u-%02u.txt", before.year, before.month,
                 before.day);
-  if (before.day == after.day) EXPECT_EQ(files[0], expected);
+  if (before.day == after.day) {
+    EXPECT_EQ(files[0], expected);
+  }
   const std::string text = kurk3test::ReadFileBytes(folder + files[0]);
   EXPECT_TRUE(std::regex_match(text, std::regex("\\d\\d:\\d\\d:\\d\\d Stahuji: update.exe\r\n"
                                                 "\\d\\d:\\d\\d:\\d\\d jen text\r\n"

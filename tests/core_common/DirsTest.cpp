@@ -136,7 +136,9 @@ TEST_F(DirsTest, PortableFileByte) {
   for (const Case& c : cases) {
     const std::string path = root + "prog/portable.dat";
     ::unlink(path.c_str());
-    if (c.write) ASSERT_TRUE(kurk3test::WriteFileBytes(path, c.bytes));
+    if (c.write) {
+      ASSERT_TRUE(kurk3test::WriteFileBytes(path, c.bytes));
+    }
     TNDirs dirs;
     dirs.Portable = !c.portable;
     EXPECT_EQ(dirs.ReadPortable(), c.portable) << c.name;
