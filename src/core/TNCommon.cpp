@@ -7,8 +7,8 @@
 
 #include "core/TNRecord.h"
 #include "core/TNText.h"
-#include "core/TNTime.h"
 #include "platform/TNBrowser.h"
+#include "platform/TNClock.h"
 #include "platform/TNFileSystem.h"
 
 namespace {
@@ -223,8 +223,7 @@ std::string TNCommon::LogFolder() const {
 void TNCommon::Log(const char* message, const char* text) {
   std::lock_guard<std::mutex> guard(logLock_);
   if (logFolder_.size() < 3) return;
-  TNTime now;
-  now.SetNow();
+  const TNClockFields now = TNClock::Now();
   char name[64];
   std::snprintf(name, sizeof(name), "log-%04u-%02u-%02u.txt", static_cast<unsigned>(now.year),
                 static_cast<unsigned>(now.month), static_cast<unsigned>(now.day));

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/TNMessageSink.h"
-#include "core/TNTime.h"
+#include "platform/TNClock.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNSpecialFolders.h"
 
@@ -168,8 +168,7 @@ std::string TNDirs::TempFileName(const char* prefix) {
     if (tempFolder.empty()) ToTempFolder();
     folder = tempFolder;
   }
-  TNTime now;
-  now.SetNow();
+  const TNClockFields now = TNClock::Now();
   if (!TNFileSystem::IsFolder(folder) && !TNFileSystem::MakeFolders(folder)) {
     MessageSink().Show(
         "Nepodařilo se vytvořit dočasnou složku!\nProgram pravděpodobně nebude pracovat správně.",

@@ -113,7 +113,7 @@ TEST_F(DirsTest, TempFolderInASharedTempIsOurOwn) {
   dirs.profile = "Admin";
   const std::string temp = dirs.ToTempFolder();
   EXPECT_EQ(temp.rfind(root + "tmp/Quenlor-", 0), 0u) << temp;
-  EXPECT_EQ(temp.substr(temp.size() - 12), "/Admin/KURK3/");
+  EXPECT_EQ(temp.substr(temp.size() - 13), "/Admin/KURK3/");
   EXPECT_FALSE(IsDir(root + "elsewhere/Admin"));
 }
 

@@ -198,12 +198,16 @@ TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    ::close(release[1]);
+    ::close(ready[0]);
     TNInstanceLock lock;
     char c = lock.Acquire() ? 'y' : 'n';
     (void)!::write(ready[1], &c, 1);
     (void)!::read(release[0], &c, 1);
     ::_exit(0);  // dies holding it
   }
+  ::close(ready[1]);
+  ::close(release[0]);
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
@@ -216,8 +220,6 @@ TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
   EXPECT_FALSE(mine.HeldByOther());
   EXPECT_TRUE(mine.Acquire());
   ::close(ready[0]);
-  ::close(ready[1]);
-  ::close(release[0]);
 }
 
 TEST(Registry, ValuesRoundTripAndMissingReadsZero) {
