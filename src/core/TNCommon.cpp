@@ -230,9 +230,10 @@ void TNCommon::Log(const char* message, const char* text) {
   char stamp[32];
   std::snprintf(stamp, sizeof(stamp), "%02u:%02u:%02u ", static_cast<unsigned>(now.hour),
                 static_cast<unsigned>(now.minute), static_cast<unsigned>(now.second));
+  // The texts are Windows-1250 like every TNString; the file is read on this desktop, in UTF-8.
   std::string line(stamp);
-  if (message) line += message;
-  if (text) line += text;
+  if (message) line += TNText::Cp1250ToUtf8(message);
+  if (text) line += TNText::Cp1250ToUtf8(text);
   line += "\r\n";
   TNFileSystem::Append(logFolder_ + name, line);
 }

@@ -38,7 +38,8 @@ class TNCommon {
   void ReadReferrer(const std::string& programFolder);
   TNString referrer;
 
-  // Daily log "log-YYYY-MM-DD.txt" in logFolder; one lock keeps lines whole.
+  // Daily log "log-YYYY-MM-DD.txt" in logFolder; one lock keeps lines whole. message and text
+  // are Windows-1250 (either may be null); the file gets them in UTF-8.
   void Log(const char* message, const char* text);
   void SetLogFolder(const std::string& folder);
   std::string LogFolder() const;

@@ -342,7 +342,7 @@ TEST(CommonLog, LineFormAndFileName) {
   EXPECT_EQ(common.LogFolder(), folder);
   TNTime before;
   before.SetNow();
-  common.Log("Stahuji: ", "update.exe");
+  common.Log(TNText::FromUtf8("Stažení souboru: ").c_str(), "update.exe");
   common.Log(nullptr, "jen text");
   common.Log("jen zprava", nullptr);
   common.Log(nullptr, nullptr);
@@ -361,7 +361,7 @@ TEST(CommonLog, LineFormAndFileName) {
     EXPECT_EQ(files[0], expected);
   }
   const std::string text = kurk3test::ReadFileBytes(folder + files[0]);
-  EXPECT_TRUE(std::regex_match(text, std::regex("\\d\\d:\\d\\d:\\d\\d Stahuji: update.exe\r\n"
+  EXPECT_TRUE(std::regex_match(text, std::regex("\\d\\d:\\d\\d:\\d\\d Stažení souboru: update.exe\r\n"
                                                 "\\d\\d:\\d\\d:\\d\\d jen text\r\n"
                                                 "\\d\\d:\\d\\d:\\d\\d jen zprava\r\n"
                                                 "\\d\\d:\\d\\d:\\d\\d \r\n")))

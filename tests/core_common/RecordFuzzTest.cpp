@@ -86,7 +86,7 @@ TEST(RecordFuzz, RandomBytesNeverReadPastTheEnd) {
   std::uniform_int_distribution<int> size(0, 96);
   std::uniform_int_distribution<int> op(0, 9);
   const int widths[] = {8, 16, 24, 32, 7};
-  for (int round = 0; round < 20000; ++round) {
+  for (int round = 0; round < 50000; ++round) {
     std::string bytes(static_cast<size_t>(size(rng)), '\0');
     for (char& c : bytes) c = static_cast<char>(byte(rng));
     // Small length prefixes now and then, so texts are also read whole.
