@@ -1,8 +1,8 @@
 #include "core/TNCommon.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "core/TNRecord.h"
@@ -238,15 +238,18 @@ void TNCommon::Log(const char* message, const char* text) {
   TNFileSystem::Append(logFolder_ + name, line);
 }
 
-int32_t TNCommon::ReadInt(int n, TNRecordReader& in) { return in.ReadInt(n); }
+int32_t TNCommon::ReadInt(int n, TNRecordReader& in) {
+  return in.ReadInt(n);
+}
 
-void TNCommon::WriteInt(int32_t value, int n, TNRecordWriter& out) { out.WriteInt(value, n); }
+void TNCommon::WriteInt(int32_t value, int n, TNRecordWriter& out) {
+  out.WriteInt(value, n);
+}
 
 int32_t TNCommon::ReadHeader(const char* expectedName, TNRecordReader& in) {
   const int32_t length = in.ReadInt(2);
   if (in.Failed()) return 0;
-  std::string name(static_cast<size_t>(length) <= in.Remaining() ? static_cast<size_t>(length)
-                                                                 : 0,
+  std::string name(static_cast<size_t>(length) <= in.Remaining() ? static_cast<size_t>(length) : 0,
                    '\0');
   if (!in.ReadBytes(name.data(), static_cast<size_t>(length))) return 0;
   if (expectedName == nullptr || name != expectedName) return 0;
@@ -261,7 +264,9 @@ void TNCommon::WriteHeader(const char* name, int32_t version, TNRecordWriter& ou
   out.WriteInt(version, 2);
 }
 
-bool TNCommon::FileExists(const std::string& path) { return TNFileSystem::CanRead(path); }
+bool TNCommon::FileExists(const std::string& path) {
+  return TNFileSystem::CanRead(path);
+}
 
 int64_t TNCommon::FileSize(const std::string& path) {
   if (!TNFileSystem::CanRead(path)) return 0;
@@ -288,8 +293,8 @@ bool TNCommon::MakePath(const std::string& base, const char* relative, std::stri
   size_t start = 0;
   for (;;) {
     const size_t slash = text.find('\\', start);
-    std::string part = text.substr(start, slash == std::string::npos ? std::string::npos
-                                                                     : slash - start);
+    std::string part =
+        text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const bool last = slash == std::string::npos;
     if (part.empty()) {
       if (!(last && !parts.empty())) return false;  // only a closing backslash may end empty

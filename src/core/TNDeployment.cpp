@@ -74,7 +74,9 @@ std::string TNDeployment::DefaultPath() {
   return TNSpecialFolders::ProgramFolder() + "deployment.conf";
 }
 
-bool TNDeployment::LoadDefault() { return LoadFile(DefaultPath()); }
+bool TNDeployment::LoadDefault() {
+  return LoadFile(DefaultPath());
+}
 
 std::string TNDeployment::Get(const std::string& key) const {
   auto it = values_.find(key);

@@ -20,9 +20,13 @@ void Enter(std::string& path, const std::string& name) {
 
 }  // namespace
 
-std::string TNDiskoveSlozky::AppDataFolder() { return TNSpecialFolders::UserDataFolder(); }
+std::string TNDiskoveSlozky::AppDataFolder() {
+  return TNSpecialFolders::UserDataFolder();
+}
 
-TNDirs::TNDirs() { ResolveFolders(); }
+TNDirs::TNDirs() {
+  ResolveFolders();
+}
 
 void TNDirs::ResolveFolders() {
   std::lock_guard<std::recursive_mutex> guard(lock_);

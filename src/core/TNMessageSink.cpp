@@ -21,6 +21,10 @@ std::atomic<TNMessageSink*> g_sink{&g_default};
 
 }  // namespace
 
-TNMessageSink& MessageSink() { return *g_sink.load(); }
+TNMessageSink& MessageSink() {
+  return *g_sink.load();
+}
 
-void SetMessageSink(TNMessageSink* sink) { g_sink.store(sink ? sink : &g_default); }
+void SetMessageSink(TNMessageSink* sink) {
+  g_sink.store(sink ? sink : &g_default);
+}

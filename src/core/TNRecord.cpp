@@ -13,7 +13,9 @@ void TNRecordWriter::WriteInt(int32_t value, int n) {
   }
 }
 
-void TNRecordWriter::WriteBool(bool value) { bytes_.push_back(value ? 1 : 0); }
+void TNRecordWriter::WriteBool(bool value) {
+  bytes_.push_back(value ? 1 : 0);
+}
 
 void TNRecordWriter::WriteBytes(const void* bytes, size_t count) {
   if (count > 0) bytes_.append(static_cast<const char*>(bytes), count);

@@ -53,8 +53,7 @@ bool TNString::ReadFrom(TNRecordReader& in, bool prefixed, int prefixBits, bool 
   if (length < 0) return false;
   // A length that runs past the bytes left stops here; the check comes before any allocation,
   // so a corrupt prefix cannot ask for gigabytes.
-  std::string bytes(static_cast<size_t>(length) <= in.Remaining() ? static_cast<size_t>(length)
-                                                                  : 0,
+  std::string bytes(static_cast<size_t>(length) <= in.Remaining() ? static_cast<size_t>(length) : 0,
                     '\0');
   if (!in.ReadBytes(bytes.data(), static_cast<size_t>(length))) return false;
   if (complemented) {

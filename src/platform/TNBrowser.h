@@ -1,8 +1,8 @@
 #pragma once
 // Opens an address in the user's browser: $BROWSER when set, else xdg-open. The program is
 // started directly with an argument vector (no shell), and the call never waits for it.
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 class TNBrowser {

@@ -1,11 +1,11 @@
 #include "platform/TNFileSystem.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -58,7 +58,7 @@ int MakeTemp(const std::string& path, std::string& tempPath) {
 
 // Close, fsync and rename a temporary file from MakeTemp over path.
 bool Commit(int fd, const std::string& tempPath, const std::string& path) {
-  struct stat old{};
+  struct stat old {};
   mode_t mode = 0600;
   if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
   bool ok = ::fchmod(fd, mode) == 0;
@@ -75,7 +75,7 @@ bool Commit(int fd, const std::string& tempPath, const std::string& path) {
 bool ReadUpTo(const std::string& path, size_t maxBytes, std::string& out) {
   int fd = OpenRetry(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return false;
@@ -135,7 +135,7 @@ bool TNFileSystem::Append(const std::string& path, const std::string& bytes) {
 bool TNFileSystem::CopyFile(const std::string& source, const std::string& target) {
   int in = OpenRetry(source.c_str(), O_RDONLY);
   if (in < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(in);
     return false;
@@ -173,20 +173,20 @@ bool TNFileSystem::CopyFile(const std::string& source, const std::string& target
 bool TNFileSystem::CanRead(const std::string& path) {
   int fd = OpenRetry(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   ::close(fd);
   return ok;
 }
 
 int64_t TNFileSystem::Size(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
 bool TNFileSystem::IsFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -212,8 +212,10 @@ bool TNFileSystem::MakeFolders(const std::string& path) {
 bool TNFileSystem::IsOwnFolder(const std::string& path) {
   std::string p = path;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
-  struct stat st{};
+  struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
-bool TNFileSystem::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool TNFileSystem::Remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}

@@ -1,8 +1,8 @@
 #include "platform/TNInstanceLock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/TNSpecialFolders.h"
 
@@ -11,7 +11,7 @@
 namespace {
 
 struct flock WholeFile(short type) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
@@ -24,10 +24,16 @@ struct flock WholeFile(short type) {
 
 TNInstanceLock::TNInstanceLock(std::string name) : name_(std::move(name)) {}
 
-TNInstanceLock::~TNInstanceLock() { Release(); }
+TNInstanceLock::~TNInstanceLock() {
+  Release();
+}
 
 std::string TNInstanceLock::Path() const {
-  return TNSpecialFolders::RuntimeFolder() + name_ + ".lock";
+  if (TNSpecialFolders::HasRuntimeFolder())
+    return TNSpecialFolders::RuntimeFolder() + name_ + ".lock";
+  // The temp folder is shared by all users, and one user's running copy must not stop another's
+  // (nor may a file planted there by someone else).
+  return TNSpecialFolders::TempPath() + name_ + "-" + TNSpecialFolders::UserTag() + ".lock";
 }
 
 bool TNInstanceLock::Acquire() {

@@ -1,6 +1,7 @@
 #pragma once
-// The one-running-instance rule: an exclusive lock on "KURK3.lock" in $XDG_RUNTIME_DIR (else the
-// temp path). The lock belongs to the open file, so it goes away when the process dies.
+// The one-running-instance rule: an exclusive lock on "KURK3.lock" in $XDG_RUNTIME_DIR (without
+// one, "KURK3-<uid>.lock" in the temp path). The lock belongs to the open file, so it goes away
+// when the process dies.
 #include <string>
 
 class TNInstanceLock {

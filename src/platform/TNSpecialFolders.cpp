@@ -1,11 +1,11 @@
 #include "platform/TNSpecialFolders.h"
 
-#include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -53,13 +53,13 @@ bool Covers(const std::string& mount, const std::string& path) {
 
 // Walk up while the device stays the same; the last folder on it is the mount point.
 std::string ByDeviceWalk(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
   std::string current = path;
   while (current != "/") {
     size_t slash = current.rfind('/');
     std::string parent = slash == 0 ? "/" : current.substr(0, slash);
-    struct stat up{};
+    struct stat up {};
     if (::stat(parent.c_str(), &up) != 0 || up.st_dev != st.st_dev) break;
     current = parent;
   }
@@ -72,7 +72,7 @@ std::string TNSpecialFolders::HomeFolder() {
   std::string home = AbsoluteEnv("HOME");
   if (!home.empty()) return home;
   std::vector<char> buffer(16384);
-  struct passwd pw{};
+  struct passwd pw {};
   struct passwd* result = nullptr;
   if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result &&
       result->pw_dir && result->pw_dir[0] == '/') {
@@ -81,7 +81,9 @@ std::string TNSpecialFolders::HomeFolder() {
   return {};
 }
 
-std::string TNSpecialFolders::UserTag() { return std::to_string(::getuid()); }
+std::string TNSpecialFolders::UserTag() {
+  return std::to_string(::getuid());
+}
 
 std::string TNSpecialFolders::UserDataFolder() {
   std::string p = AbsoluteEnv("XDG_DATA_HOME");
@@ -101,6 +103,10 @@ std::string TNSpecialFolders::ConfigFolder() {
 std::string TNSpecialFolders::RuntimeFolder() {
   std::string p = AbsoluteEnv("XDG_RUNTIME_DIR");
   return p.empty() ? TempPath() : p;
+}
+
+bool TNSpecialFolders::HasRuntimeFolder() {
+  return !AbsoluteEnv("XDG_RUNTIME_DIR").empty();
 }
 
 std::string TNSpecialFolders::TempPath() {

@@ -13,6 +13,7 @@ class TNSpecialFolders {
   static std::string AllUsersDataFolder();  // $XDG_STATE_HOME, else ~/.local/state
   static std::string ConfigFolder();        // $XDG_CONFIG_HOME, else ~/.config
   static std::string RuntimeFolder();       // $XDG_RUNTIME_DIR, else the temp path
+  static bool HasRuntimeFolder();           // $XDG_RUNTIME_DIR is set (the folder is private)
   static std::string TempPath();            // $TMPDIR, else /tmp
   // $KURK3_PROGRAM_DIR, else the folder of /proc/self/exe.
   static std::string ProgramFolder();

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 
 #include "common/TestEnv.h"
@@ -15,7 +15,7 @@
 namespace {
 
 bool IsDir(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -45,8 +45,9 @@ TEST(CommonText, HasForeignChar) {
     bool foreign;
   };
   const Case cases[] = {
-      {"123", "0123456789", false}, {"12a", "0123456789", true}, {"", "0123456789", false},
-      {"a", "", true},              {"abc", "cba", false},       {"\xF8", "r", true},
+      {"123", "0123456789", false}, {"12a", "0123456789", true},
+      {"", "0123456789", false},    {"a", "", true},
+      {"abc", "cba", false},        {"\xF8", "r", true},
       {nullptr, "abc", false},      {"x", nullptr, true},
   };
   for (const Case& c : cases) {
@@ -143,10 +144,14 @@ TEST(CommonValidators, Password) {
     const char* message;
   };
   const Case cases[] = {
-      {"ab", kShort},         {"abc", ""},
-      {std::string(35, 'p'), ""}, {std::string(36, 'p'), kLong},
-      {"a_bc", kChars},       {"heslo!", kChars},
-      {"tajné", kChars},      {"aB3", ""},
+      {"ab", kShort},
+      {"abc", ""},
+      {std::string(35, 'p'), ""},
+      {std::string(36, 'p'), kLong},
+      {"a_bc", kChars},
+      {"heslo!", kChars},
+      {"tajné", kChars},
+      {"aB3", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TNCommon::CheckPassword(TNText::FromUtf8(c.utf8)), c.message) << c.utf8;
@@ -235,7 +240,11 @@ TEST(CommonLinks, ReadReferrer) {
       {"mixed", "ab-12-cd-34-x5", true, "12345"},
       {"first 14 bytes only", "1234567890123456789", true, "12345678901234"},
       {"digits after byte 14 are ignored", "abcdefghijklm-99", true, ""},
-      {"stops at 255", std::string("12\xFF" "34", 5), true, "12"},
+      {"stops at 255",
+       std::string("12\xFF"
+                   "34",
+                   5),
+       true, "12"},
       {"line end", "777\r\n", true, "777"},
       {"empty", "", true, ""},
       {"missing", "", false, ""},
@@ -281,11 +290,8 @@ TEST(CommonFiles, MakePathCreatesLevels) {
     const char* made;
   };
   const Case cases[] = {
-      {"Sounds", "Sounds/"},
-      {"a\\b\\c", "a/b/c/"},
-      {"a\\b\\c\\", "a/b/c/"},
-      {"x y\\ž", "x y/ž/"},
-      {"...\\..a", ".../..a/"},
+      {"Sounds", "Sounds/"}, {"a\\b\\c", "a/b/c/"},    {"a\\b\\c\\", "a/b/c/"},
+      {"x y\\ž", "x y/ž/"},  {"...\\..a", ".../..a/"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -307,9 +313,9 @@ TEST(CommonFiles, MakePathRefusesBeforeCreatingAnything) {
   const std::string base = kurk3test::MakeTempDir("mkbad");
   const std::string longPart(256, 'n');
   const std::string cases[] = {
-      "..",          "a\\..",        "a\\..\\..\\etc", ".",     "a\\.\\b", "\\abs",
-      "C:",          "ok\\C:\\x",    "a\\\\b",         "",      "\\",      "/etc",
-      "a\\/tmp",     "a/../b",       "ok\\" + longPart, "..\\x",
+      "..",      "a\\..",     "a\\..\\..\\etc",  ".",     "a\\.\\b", "\\abs",
+      "C:",      "ok\\C:\\x", "a\\\\b",          "",      "\\",      "/etc",
+      "a\\/tmp", "a/../b",    "ok\\" + longPart, "..\\x",
   };
   for (const std::string& relative : cases) {
     std::string out = "unchanged";
@@ -361,10 +367,11 @@ TEST(CommonLog, LineFormAndFileName) {
     EXPECT_EQ(files[0], expected);
   }
   const std::string text = kurk3test::ReadFileBytes(folder + files[0]);
-  EXPECT_TRUE(std::regex_match(text, std::regex("\\d\\d:\\d\\d:\\d\\d Stažení souboru: update.exe\r\n"
-                                                "\\d\\d:\\d\\d:\\d\\d jen text\r\n"
-                                                "\\d\\d:\\d\\d:\\d\\d jen zprava\r\n"
-                                                "\\d\\d:\\d\\d:\\d\\d \r\n")))
+  EXPECT_TRUE(
+      std::regex_match(text, std::regex("\\d\\d:\\d\\d:\\d\\d Stažení souboru: update.exe\r\n"
+                                        "\\d\\d:\\d\\d:\\d\\d jen text\r\n"
+                                        "\\d\\d:\\d\\d:\\d\\d jen zprava\r\n"
+                                        "\\d\\d:\\d\\d:\\d\\d \r\n")))
       << text;
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <regex>
 #include <string>
-#include <sys/stat.h>
 
 #include "EnvGuard.h"
 #include "RecordingSink.h"
@@ -13,7 +13,7 @@
 namespace {
 
 bool IsDir(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -67,8 +67,8 @@ TEST_F(DirsTest, FolderTreesInBothModes) {
        "drive/Quenlor/Users/"},
       {"all users+product", [](TNDirs& d) { return d.ToAllUsersFolder(true); },
        "state/Quenlor/KURK3/", "drive/Quenlor/Users/KURK3/"},
-      {"contacts", [](TNDirs& d) { return d.ToContactsFolder(); },
-       "data/Quenlor/Admin/Contacts/", "drive/Quenlor/Users/Admin/Contacts/"},
+      {"contacts", [](TNDirs& d) { return d.ToContactsFolder(); }, "data/Quenlor/Admin/Contacts/",
+       "drive/Quenlor/Users/Admin/Contacts/"},
       {"mail", [](TNDirs& d) { return d.ToMailFolder(); }, "data/Quenlor/Admin/Mail/",
        "drive/Quenlor/Users/Admin/Mail/"},
       {"update", [](TNDirs& d) { return d.ToUpdateFolder(); },
@@ -198,7 +198,8 @@ TEST_F(DirsTest, TempFileNameForm) {
   ASSERT_EQ(name.rfind(folder, 0), 0u) << name;
   const std::string file = name.substr(folder.size());
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(file, m, std::regex("websend_(\\d\\d)(\\d\\d)(\\d\\d)(\\d{2,3})\\.tmp")))
+  ASSERT_TRUE(
+      std::regex_match(file, m, std::regex("websend_(\\d\\d)(\\d\\d)(\\d\\d)(\\d{2,3})\\.tmp")))
       << file;
   const int seconds = std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]);
   const int from = before.hour * 3600 + before.minute * 60 + before.second;

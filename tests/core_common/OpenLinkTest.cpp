@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 
 #include "EnvGuard.h"
@@ -48,7 +48,7 @@ TEST(OpenLink, OnlyWebAndMailAddressesAreOpened) {
   common.SetLogFolder(dir + "log/");
   std::filesystem::create_directory(dir + "log");
   const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "-x http://a", "",
-                           "/usr/bin/xterm", "smb://host/share"};
+                           "/usr/bin/xterm",     "smb://host/share"};
   for (const char* url : refused) common.OpenLink(url, false);
   std::string log;
   for (const auto& e : std::filesystem::directory_iterator(dir + "log")) {

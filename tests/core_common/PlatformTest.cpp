@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "EnvGuard.h"
 #include "common/TestEnv.h"
@@ -42,8 +42,7 @@ TEST(SpecialFolders, XdgValuesAndDefaults) {
       {"XDG_DATA_HOME", "relative/data", TNSpecialFolders::UserDataFolder,
        "/home/jana/.local/share/"},
       {"XDG_STATE_HOME", "/x/state/", TNSpecialFolders::AllUsersDataFolder, "/x/state/"},
-      {"XDG_STATE_HOME", nullptr, TNSpecialFolders::AllUsersDataFolder,
-       "/home/jana/.local/state/"},
+      {"XDG_STATE_HOME", nullptr, TNSpecialFolders::AllUsersDataFolder, "/home/jana/.local/state/"},
       {"XDG_CONFIG_HOME", "/x/config", TNSpecialFolders::ConfigFolder, "/x/config/"},
       {"XDG_CONFIG_HOME", "", TNSpecialFolders::ConfigFolder, "/home/jana/.config/"},
       {"TMPDIR", "/x/tmp", TNSpecialFolders::TempPath, "/x/tmp/"},
@@ -102,7 +101,7 @@ TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {
   const std::string path = dir + "data.dat";
   ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("first")));
   EXPECT_EQ(kurk3test::ReadFileBytes(path), "first");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ::chmod(path.c_str(), 0640);
@@ -159,8 +158,8 @@ TEST(FileSystem, ReadPrefixAndFolders) {
   EXPECT_EQ(out, "0123");
   EXPECT_TRUE(TNFileSystem::MakeFolders(dir + "a/b/c/"));
   EXPECT_TRUE(TNFileSystem::IsFolder(dir + "a/b/c"));
-  EXPECT_TRUE(TNFileSystem::MakeFolder(dir + "a"));        // existing is fine
-  EXPECT_FALSE(TNFileSystem::MakeFolder(dir + "f"));       // a file is in the way
+  EXPECT_TRUE(TNFileSystem::MakeFolder(dir + "a"));   // existing is fine
+  EXPECT_FALSE(TNFileSystem::MakeFolder(dir + "f"));  // a file is in the way
   EXPECT_FALSE(TNFileSystem::MakeFolders(dir + "f/x/"));
   EXPECT_TRUE(TNFileSystem::IsOwnFolder(dir + "a/"));
   ASSERT_EQ(::symlink((dir + "a").c_str(), (dir + "link").c_str()), 0);
@@ -186,6 +185,20 @@ TEST(InstanceLock, HeldOrNotWithoutTakingIt) {
   EXPECT_FALSE(second.HeldByOther());
   ASSERT_TRUE(second.Acquire());
   EXPECT_TRUE(first.HeldByOther());
+}
+
+TEST(InstanceLock, WithoutARuntimeFolderTheNameIsPerUser) {
+  const std::string tmp = kurk3test::MakeTempDir("tmp");
+  EnvGuard env;
+  env.Unset("XDG_RUNTIME_DIR");
+  env.Set("TMPDIR", tmp);
+  TNInstanceLock lock;
+  EXPECT_EQ(lock.Path(), tmp + "KURK3-" + std::to_string(::getuid()) + ".lock");
+  // Someone else's file of the shared name does not stop us.
+  ASSERT_TRUE(kurk3test::WriteFileBytes(tmp + "KURK3.lock", ""));
+  EXPECT_TRUE(lock.Acquire());
+  env.Set("XDG_RUNTIME_DIR", tmp);
+  EXPECT_EQ(TNInstanceLock().Path(), tmp + "KURK3.lock");
 }
 
 TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
@@ -274,7 +287,8 @@ TEST(Browser, StartsWithoutAShell) {
   const std::string dir = kurk3test::MakeTempDir("br");
   const std::string script = dir + "browser.sh";
   ASSERT_TRUE(kurk3test::WriteFileBytes(
-      script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + dir + "args\"\n"));
+      script,
+      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + dir + "args\"\n"));
   ::chmod(script.c_str(), 0700);
   EnvGuard env;
   env.Set("BROWSER", script);

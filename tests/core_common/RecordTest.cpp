@@ -99,7 +99,8 @@ TEST(RecordPrimitives, ReadsPastTheEndYieldZeroAndReadNothing) {
 TEST(RecordHeader, SetupHeaderBytes) {
   TNRecordWriter out;
   TNCommon::WriteHeader("QuenlorAppSetup", 2, out);
-  EXPECT_EQ(out.Bytes(), std::string("\x0F\x00", 2) + "QuenlorAppSetup" + std::string("\x02\x00", 2));
+  EXPECT_EQ(out.Bytes(),
+            std::string("\x0F\x00", 2) + "QuenlorAppSetup" + std::string("\x02\x00", 2));
   TNRecordReader in(out.Bytes());
   EXPECT_EQ(TNCommon::ReadHeader("QuenlorAppSetup", in), 2);
   EXPECT_EQ(in.Remaining(), 0u);
@@ -196,8 +197,9 @@ TEST(RecordText, TooLongTextIsCutSoPrefixAndDataAgree) {
     int bits;
     int32_t stored;
   };
-  const Case cases[] = {{255, 8, 255}, {256, 8, 255}, {300, 8, 255}, {70000, 16, 65535},
-                        {65535, 16, 65535}, {70000, 24, 70000}, {70000, 32, 70000}};
+  const Case cases[] = {{255, 8, 255},      {256, 8, 255},      {300, 8, 255},
+                        {70000, 16, 65535}, {65535, 16, 65535}, {70000, 24, 70000},
+                        {70000, 32, 70000}};
   for (const Case& c : cases) {
     std::string bytes(static_cast<size_t>(c.length), 'x');
     bytes.back() = 'y';
@@ -222,12 +224,12 @@ TEST(RecordText, LengthsRunningPastTheEndStopCleanly) {
     size_t positionAfter;
   };
   const Case cases[] = {
-      {std::string("\x05\xBE\xBE", 3), 8, 1},          // length 5, two bytes there
-      {std::string("\x01", 1), 16, 0},                 // prefix itself cut short
-      {std::string(), 8, 0},                           // nothing at all
-      {std::string("\xFF\xFF\xFF\x7F", 4), 32, 4},     // 2 GiB asked for, nothing there
-      {std::string("\xFF\xFF\xFF\xFF", 4), 32, 4},     // negative length
-      {std::string("\x00\x00\x01\x00\xBE", 5), 32, 4}, // 65536 asked for
+      {std::string("\x05\xBE\xBE", 3), 8, 1},           // length 5, two bytes there
+      {std::string("\x01", 1), 16, 0},                  // prefix itself cut short
+      {std::string(), 8, 0},                            // nothing at all
+      {std::string("\xFF\xFF\xFF\x7F", 4), 32, 4},      // 2 GiB asked for, nothing there
+      {std::string("\xFF\xFF\xFF\xFF", 4), 32, 4},      // negative length
+      {std::string("\x00\x00\x01\x00\xBE", 5), 32, 4},  // 65536 asked for
   };
   for (const Case& c : cases) {
     TNRecordReader in(c.bytes);
