@@ -212,7 +212,6 @@ void TNCommon::ReadReferrer(const std::string& programFolder) {
 void TNCommon::SetLogFolder(const std::string& folder) {
   std::lock_guard<std::mutex> guard(logLock_);
   logFolder_ = folder;
-  if (!logFolder_.empty() && logFolder_.back() != '/') logFolder_.push_back('/');
 }
 
 std::string TNCommon::LogFolder() const {
@@ -223,6 +222,8 @@ std::string TNCommon::LogFolder() const {
 void TNCommon::Log(const char* message, const char* text) {
   std::lock_guard<std::mutex> guard(logLock_);
   if (logFolder_.size() < 3) return;
+  std::string folder = logFolder_;
+  if (folder.back() != '/') folder.push_back('/');
   const TNClockFields now = TNClock::Now();
   char name[64];
   std::snprintf(name, sizeof(name), "log-%04u-%02u-%02u.txt", static_cast<unsigned>(now.year),
@@ -235,7 +236,7 @@ void TNCommon::Log(const char* message, const char* text) {
   if (message) line += TNText::Cp1250ToUtf8(message);
   if (text) line += TNText::Cp1250ToUtf8(text);
   line += "\r\n";
-  TNFileSystem::Append(logFolder_ + name, line);
+  TNFileSystem::Append(folder + name, line);
 }
 
 int32_t TNCommon::ReadInt(int n, TNRecordReader& in) {

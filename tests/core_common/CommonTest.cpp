@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -344,8 +345,8 @@ std::string ReadAllLogs(const std::string& folder) {
 TEST(CommonLog, LineFormAndFileName) {
   const std::string folder = kurk3test::MakeTempDir("log");
   TNCommon common;
-  common.SetLogFolder(folder.substr(0, folder.size() - 1));  // a slash is added
-  EXPECT_EQ(common.LogFolder(), folder);
+  common.SetLogFolder(folder.substr(0, folder.size() - 1));  // the closing slash is optional
+  EXPECT_EQ(common.LogFolder(), folder.substr(0, folder.size() - 1));
   TNTime before;
   before.SetNow();
   common.Log(TNText::FromUtf8("Stažení souboru: ").c_str(), "update.exe");
@@ -378,9 +379,16 @@ TEST(CommonLog, LineFormAndFileName) {
 TEST(CommonLog, ShortOrMissingFolderWritesNothing) {
   TNCommon common;
   common.Log("x", "y");  // no folder yet
+  // Too short to be a folder: nothing is written, not even below the current folder.
+  const std::string cwdProbe = kurk3test::MakeTempDir("cwd");
+  char* oldCwd = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(cwdProbe.c_str()), 0);
+  ::mkdir("ab", 0700);
   common.SetLogFolder("ab");
   common.Log("x", "y");
-  EXPECT_EQ(common.LogFolder(), "ab/");
+  EXPECT_TRUE(std::filesystem::is_empty(cwdProbe + "ab"));
+  ASSERT_EQ(::chdir(oldCwd), 0);
+  std::free(oldCwd);
   const std::string folder = kurk3test::MakeTempDir("log") + "gone/";
   common.SetLogFolder(folder);
   common.Log("x", "y");  // the file does not open: silently nothing
