@@ -83,6 +83,13 @@ std::string TNDeployment::Get(const std::string& key) const {
   return it == values_.end() ? std::string() : it->second;
 }
 
+std::string TNDeployment::CaFile() const {
+  const std::string file = Get("ca_file");
+  if (file.empty() || file[0] == '/') return file;
+  const size_t slash = source_.rfind('/');
+  return slash == std::string::npos ? file : source_.substr(0, slash + 1) + file;
+}
+
 std::string TNDeployment::ProductFolderAddress() const {
   std::string home = HomeServer();
   while (!home.empty() && home.back() == '/') home.pop_back();

@@ -30,7 +30,8 @@ class TNDeployment {
   std::string SmsmanagerEndpoint() const { return Get("smsmanager_endpoint"); }
   std::string SmsmanagerWeb() const { return Get("smsmanager_web"); }
   std::string SmsmanagerSupport() const { return Get("smsmanager_support"); }
-  std::string CaFile() const { return Get("ca_file"); }
+  // A relative ca_file is taken from the folder of the deployment file.
+  std::string CaFile() const;
   std::string UpdatePublicKey() const { return Get("update_public_key"); }
   // home_server + "/products/sms-pigeon/" (empty while home_server is).
   std::string ProductFolderAddress() const;

@@ -91,6 +91,26 @@ TEST(Deployment, ShippedFileAndTheEnvironment) {
   EXPECT_NE(missing.Error().find(dir + "deployment.conf"), std::string::npos);
 }
 
+TEST(Deployment, RelativeCaFileIsBesideTheDeploymentFile) {
+  const std::string dir = kurk3test::MakeTempDir("dep");
+  struct Case {
+    const char* value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"standin-ca.pem", dir + "standin-ca.pem"},
+      {"certs/ca.pem", dir + "certs/ca.pem"},
+      {"/etc/ssl/ca.pem", "/etc/ssl/ca.pem"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(kurk3test::WriteFileBytes(dir + "d.conf", std::string("ca_file = ") + c.value));
+    TNDeployment d;
+    ASSERT_TRUE(d.LoadFile(dir + "d.conf"));
+    EXPECT_EQ(d.CaFile(), c.expected) << c.value;
+  }
+}
+
 TEST(Deployment, CurrentCanBeReplaced) {
   TNDeployment mine;
   mine.LoadText("o2_portal = http://127.0.0.1:2\n");
