@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "tabledb/TNMTSQL.h"
+
 namespace {
 
 struct ColumnDef {
@@ -70,4 +72,12 @@ bool TNAppDatabases::RefillAdvertisements(TNDatabase& advertisements, TNTableInd
 
 bool TNAppDatabases::RefillAdvertisements(const TNString& xml) {
   return RefillAdvertisements(advertisements, advertisementRows, xml);
+}
+
+bool TNAppDatabases::AttachTo(TNMTSQL& sql) {
+  bool ok = sql.AttachDatabase("groups", &groups);
+  ok = sql.AttachDatabase("spare", &spare) && ok;
+  ok = sql.AttachDatabase("advertisements", &advertisements) && ok;
+  ok = sql.AttachDatabase("contacts", &contacts) && ok;
+  return sql.AttachDatabase("mail", &mail) && ok;
 }

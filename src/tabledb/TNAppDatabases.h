@@ -3,6 +3,8 @@
 #include "tabledb/TNDatabase.h"
 #include "tabledb/TNTableIndex.h"
 
+class TNMTSQL;
+
 class TNAppDatabases {
  public:
   TNDatabase groups;
@@ -15,6 +17,10 @@ class TNAppDatabases {
   // Start-up and every profile login; running it again changes nothing.
   bool Prepare();
   static bool PrepareTables(TNDatabase& advertisements, TNDatabase& contacts, TNDatabase& mail);
+
+  // Lets statements reach the five databases as "groups", "spare", "advertisements",
+  // "contacts" and "mail"; false when a name is taken in sql already.
+  bool AttachTo(TNMTSQL& sql);
 
   // Replaces the live advertisements by the rows of the "Advertisement" table in xml (the
   // content of a login reply's xml element), rebuilds the row list and resets the cursor.

@@ -614,4 +614,30 @@ TEST(QueryDatabases, AttachedByName) {
   EXPECT_EQ(ads->RowCount(), 1);        // the database itself is left alone
 }
 
+TEST(QueryDatabases, TheApplicationsDatabases) {
+  TNAppDatabases app;
+  ASSERT_TRUE(app.Prepare());
+  TNMTSQL sql;
+  ASSERT_TRUE(app.AttachTo(sql));
+  EXPECT_FALSE(app.AttachTo(sql));  // the names are taken now
+  struct Case {
+    const char* name;
+    TNDatabase* db;
+  };
+  const Case cases[] = {{"groups", &app.groups},
+                        {"spare", &app.spare},
+                        {"advertisements", &app.advertisements},
+                        {"contacts", &app.contacts},
+                        {"mail", &app.mail}};
+  for (const Case& c : cases) EXPECT_EQ(sql.Database(sql.FindDatabase(c.name)), c.db) << c.name;
+  ASSERT_NE(sql.Query("CREATE TABLE groups.ConGroups (Name text, Note text)"), nullptr);
+  EXPECT_NE(app.groups.GetTable("ConGroups"), nullptr);
+  ASSERT_NE(sql.Query("INSERT INTO contacts.Contacts (FullName, Gender, BirthDayAlert) VALUES "
+                      "('Jana', 2, 1)"),
+            nullptr);
+  TNTableIndex* r = sql.Query("SELECT FullName FROM contacts.Contacts WHERE BirthDayAlert = 1");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->MatchCount(), 1);
+}
+
 }  // namespace
