@@ -400,6 +400,7 @@ bool TNTable::BuildRowIndex(TNTableIndex& holder, bool tellUser) const {
 
 bool TNTable::LoadTable(const char* tableName, const char* path, const TNString& text) {
   if (path != nullptr && path[0] == 0) path = nullptr;  // an empty path means the whole text
+  if (tableName == nullptr) tableName = "";
   TNString work(text);  // the element readers keep search state in the text
   TNString attributes;
   TNString content;

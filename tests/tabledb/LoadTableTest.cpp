@@ -159,6 +159,14 @@ TEST(LoadTable, ColumnItems) {
   EXPECT_EQ(t.Row(0).times[0].year, 1980);  // dates are not filled from this form
 }
 
+TEST(LoadTable, NoTableName) {
+  TNTable t("t");
+  EXPECT_TRUE(t.LoadTable(nullptr, nullptr, kAdvert));
+  EXPECT_TRUE(t.LoadTable("", nullptr, kAdvert));
+  EXPECT_EQ(t.ColumnCount(), 0);
+  EXPECT_EQ(t.RowCount(), 0);
+}
+
 TEST(LoadTable, ExistingColumnKeepsItsType) {
   TNTable t("t");
   t.AddColumn("a", 0, 0);
