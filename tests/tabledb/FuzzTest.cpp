@@ -35,17 +35,17 @@ void ExpectConsistent(const TNTable& t) {
 
 TEST(Fuzz, Statements) {
   static const char* const kWords[] = {
-      "SELECT",    "select", "DELETE", "INSERT",    "INTO",  "CREATE",   "TABLE",
-      "TEMPORARY", "UPDATE", "FROM",   "WHERE",     "AND",   "OR",       "and",
-      "LIKE",      "like",   "LIMIT",  "ORDER",     "GROUP", "BY",       "ASC",
-      "DESC",      "AS",     "VALUES", "NOT",       "NULL",  "unsigned", "auto_increment",
-      "int",       "text",   "date",   "bool",      "float", "*",        "=",
-      "!=",        "<>",     ">",      ">=",        "<",     "<=",       "==",
-      "+",         "a",      "s",      "d",         "b",     "t",        "db.t",
-      "x.t",       "db.",    ".",      "0",         "1",     "-5",       "42",
-      "'al%'",     "'%a'",   "`a`",    "\"s\"",     "''",    "'",        "`",
-      "\"",        "\\",     "(",      ")",         ",",     ";",        "\t",
-      "\r\n",      "\xE1",   "-",      "2100000000"};
+      "SELECT",    "select", "DELETE", "INSERT",     "INTO",       "CREATE",   "TABLE",
+      "TEMPORARY", "UPDATE", "FROM",   "WHERE",      "AND",        "OR",       "and",
+      "LIKE",      "like",   "LIMIT",  "ORDER",      "GROUP",      "BY",       "ASC",
+      "DESC",      "AS",     "VALUES", "NOT",        "NULL",       "unsigned", "auto_increment",
+      "int",       "text",   "date",   "bool",       "float",      "*",        "=",
+      "!=",        "<>",     ">",      ">=",         "<",          "<=",       "==",
+      "+",         "a",      "s",      "d",          "b",          "t",        "db.t",
+      "x.t",       "db.",    ".",      "0",          "1",          "-5",       "42",
+      "'al%'",     "'%a'",   "`a`",    "\"s\"",      "''",         "'",        "`",
+      "\"",        "\\",     "(",      ")",          ",",          ";",        "\t",
+      "\r\n",      "\xE1",   "-",      "2100000000", "99999999999"};
   std::mt19937 rng(20260115);
   TNMTSQL sql;
   ASSERT_EQ(sql.AddDatabase("db"), 0);
