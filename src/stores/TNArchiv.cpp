@@ -100,16 +100,31 @@ void TNArchiv::Serad(int32_t order, bool oldestFirst) {
   if (order == 1) {
     poradi.resize(zpravy_.size());
     for (size_t i = 0; i < poradi.size(); ++i) poradi[i] = static_cast<int32_t>(i);
-    // Stable, so messages of the same second keep their order as the exchange sort keeps it.
-    if (oldestFirst) {
-      std::stable_sort(zpravy_.begin(), zpravy_.end(), [](const auto& a, const auto& b) {
-        return a->odeslano.Compare(b->odeslano) < 0;
-      });
-    } else {
-      std::stable_sort(zpravy_.begin(), zpravy_.end(), [](const auto& a, const auto& b) {
-        return a->odeslano.Compare(b->odeslano) > 0;
-      });
+    // The order of the neighbour-exchange sort: by time of sending to the second, messages of
+    // the same second in their present order. The times are packed into keys first so that the
+    // sort runs over a compact array; the position breaks ties, which makes it stable.
+    struct Key {
+      uint64_t date;  // year, month, day, hour: 16 bits each, as TNTime::Compare weighs them
+      uint32_t time;  // minute, second
+      uint32_t position;
+    };
+    std::vector<Key> keys(zpravy_.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const TNTime& t = zpravy_[i]->odeslano;
+      keys[i] = {(uint64_t{t.year} << 48) | (uint64_t{t.month} << 32) | (uint64_t{t.day} << 16) | t.hour,
+                 (uint32_t{t.minute} << 16) | t.second, static_cast<uint32_t>(i)};
     }
+    auto earlier = [](const Key& a, const Key& b) {
+      return a.date != b.date ? a.date < b.date : a.time < b.time;
+    };
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+      if (earlier(a, b)) return oldestFirst;
+      if (earlier(b, a)) return !oldestFirst;
+      return a.position < b.position;
+    });
+    std::vector<std::unique_ptr<TNZprava>> sorted(zpravy_.size());
+    for (size_t i = 0; i < keys.size(); ++i) sorted[i] = std::move(zpravy_[keys[i].position]);
+    zpravy_ = std::move(sorted);
   }
   pouziteRazeni = order;
   pouziteOdNejstarsi = oldestFirst;
@@ -154,7 +169,7 @@ bool TNArchiv::UlozSoubor(const std::string& path) const {
   return out.SaveAtomic(path);
 }
 
-bool TNArchiv::Nacti(TNDirs& dirs) {
+bool TNArchiv::Nacti(TNDirs& dirs, bool saveImport) {
   std::string mail = dirs.ToMailFolder() + kFileName;
   bool haveMail = TNCommon::FileExists(mail);
   bool loaded = haveMail && NactiSoubor(mail);
@@ -164,7 +179,7 @@ bool TNArchiv::Nacti(TNDirs& dirs) {
   std::string earlier = dirs.ToUsersFolder(true, true) + kFileName;
   if (haveMail || !TNCommon::FileExists(earlier)) return loaded;
   if (!NactiSoubor(earlier)) return loaded;
-  if (!Uloz(dirs)) return true;  // the earlier file stays for the next start to try again
+  if (!saveImport || !Uloz(dirs)) return true;  // the earlier file stays for the next start to try again
   std::error_code ec;
   std::filesystem::rename(earlier, earlier + kImportedSuffix, ec);
   return true;

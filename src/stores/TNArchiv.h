@@ -38,7 +38,8 @@ class TNArchiv {
   // sms-archive.dat in dirs.ToMailFolder(). Nacti then imports once an archive that an earlier
   // version kept in the product folder: only while the mail folder has none, and the earlier
   // file is renamed "sms-archive.dat.imported" once its messages are saved in the mail folder.
-  bool Nacti(TNDirs& dirs);
+  // saveImport false: an earlier archive is only read (for readers that must not write).
+  bool Nacti(TNDirs& dirs, bool saveImport = true);
   bool Uloz(TNDirs& dirs);
   // The file alone. Leaves the messages as they are when the file does not open or is of
   // another kind; keeps every complete message of a file cut short.

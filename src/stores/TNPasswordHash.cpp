@@ -55,8 +55,12 @@ bool TNPasswordHash::Make(const TNString& password, TNString& verifier) {
   int iterations = g_iterations.load();
   if (RAND_bytes(salt, kSaltSize) != 1 || !Derive(password, salt, iterations, hash)) return false;
   std::string text(kScheme);
-  text += "$" + std::to_string(iterations) + "$" + Base64(salt, kSaltSize) + "$" +
-          Base64(hash, kHashSize);
+  text += '$';
+  text += std::to_string(iterations);
+  text += '$';
+  text += Base64(salt, kSaltSize);
+  text += '$';
+  text += Base64(hash, kHashSize);
   OPENSSL_cleanse(hash, sizeof hash);
   verifier = TNString(text.data(), static_cast<int32_t>(text.size()));
   return true;

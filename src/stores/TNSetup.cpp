@@ -531,7 +531,7 @@ bool TNSetup::SaveFile(const std::string& path) {
   return out.SaveAtomic(path);
 }
 
-bool TNSetup::Load(TNDirs& dirs) {
+bool TNSetup::Load(TNDirs& dirs, bool saveImport) {
   std::string product = dirs.ToUsersFolder(true, true);
   std::vector<TNSetupItem> read;
   int state = ReadSetupFile(product + kFileName, read);
@@ -546,7 +546,7 @@ bool TNSetup::Load(TNDirs& dirs) {
       std::lock_guard<std::mutex> guard(lock_);
       ApplyLocked(read);
     }
-    Save(dirs);
+    if (saveImport) Save(dirs);
     return true;
   }
   if (state == 0) return false;

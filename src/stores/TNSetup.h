@@ -115,8 +115,9 @@ class TNSetup {
   std::vector<TNSetupItem> Items() const;
 
   // setup.dat in dirs.ToUsersFolder(true, true); when none opens there, the import from the
-  // earlier product's folder "SMS Pigeon 2009" (followed by a Save). False when nothing loaded.
-  bool Load(TNDirs& dirs);
+  // earlier product's folder "SMS Pigeon 2009", followed by a Save unless saveImport is false
+  // (readers that must not write). False when nothing loaded.
+  bool Load(TNDirs& dirs, bool saveImport = true);
   // Writes setup.dat into the product folder; false when it could not be written.
   bool Save(TNDirs& dirs);
   // The same on an explicit file. LoadFile applies every complete item before a cut-off end.

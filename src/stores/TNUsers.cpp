@@ -91,13 +91,13 @@ void TNUsers::AddDefault() {
   current = Add("Admin", "Admin", true, true, TNString(), TNString());
 }
 
-void TNUsers::Load(TNDirs& dirs) {
+void TNUsers::Load(TNDirs& dirs, bool saveDefault) {
   std::string path = dirs.ToUsersFolder(false, false) + kFileName;
   if (LoadFile(path)) return;
   SetCount(0);
   AddDefault();
   loaded = true;
-  SaveFile(path);
+  if (saveDefault) SaveFile(path);
 }
 
 bool TNUsers::Save(TNDirs& dirs) const {

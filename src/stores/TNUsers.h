@@ -22,8 +22,8 @@ class TNUsers {
   const TNUser& operator[](int32_t i) const { return *profiles_[static_cast<size_t>(i)]; }
 
   // users.dat in dirs.ToUsersFolder(false, false); without a loadable file the default profile
-  // "admin" is created, made current and saved.
-  void Load(TNDirs& dirs);
+  // "admin" is created, made current and (unless saveDefault is false) saved.
+  void Load(TNDirs& dirs, bool saveDefault = true);
   bool Save(TNDirs& dirs) const;
   // The file alone: false when it does not open or is not a users file of version 1 or 2.
   // Complete profiles of a file cut short are kept.

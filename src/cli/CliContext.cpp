@@ -1,0 +1,167 @@
+#include "cli/CliContext.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "core/TNDirs.h"
+#include "core/TNText.h"
+#include "platform/TNInstanceLock.h"
+
+namespace kurk3cli {
+
+CliContext::CliContext(std::vector<std::string> a, std::istream& i, std::ostream& o, std::ostream& e)
+    : args(std::move(a)), in(i), out(o), err(e) {}
+
+CliContext::~CliContext() = default;
+
+bool CliContext::ParseOptions(const std::set<std::string>& withValue,
+                              const std::set<std::string>& flags) {
+  positional.clear();
+  options.clear();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+      positional.push_back(a);
+      continue;
+    }
+    std::string name = a.substr(2);
+    std::string value;
+    bool inlineValue = false;
+    if (size_t eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    if (name == "json" || name == "reveal" || flags.count(name)) {
+      if (inlineValue) {
+        err << "Volba --" << name << " nemá hodnotu.\n";
+        return false;
+      }
+      options[name] = "";
+      continue;
+    }
+    if (!withValue.count(name)) {
+      err << "Neznámá volba: --" << name << "\n";
+      return false;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        err << "Volba --" << name << " potřebuje hodnotu.\n";
+        return false;
+      }
+      value = args[++i];
+    }
+    options[name] = value;
+  }
+  json = Has("json");
+  reveal = Has("reveal");
+  return true;
+}
+
+std::string CliContext::Option(const std::string& option) const {
+  auto it = options.find(option);
+  return it == options.end() ? std::string() : it->second;
+}
+
+TNDirs& CliContext::Dirs() {
+  if (!dirs_) {
+    dirs_ = std::make_unique<TNDirs>();
+    dirs_->product = "KURK3";
+    dirs_->profile = "Admin";
+    dirs_->ReadPortable();
+  }
+  return *dirs_;
+}
+
+bool CliContext::BeginChange() {
+  if (!lock_) lock_ = std::make_unique<TNInstanceLock>("KURK3");
+  if (lock_->Acquire()) return true;
+  err << "Program SMS Kurýrek je právě spuštěn, proto se nic nezměnilo.\n"
+         "Změnu proveďte v programu, nebo jej nejprve ukončete.\n";
+  return false;
+}
+
+int CliContext::Fail(const std::string& message, int status) {
+  err << message << "\n";
+  return status;
+}
+
+bool CliContext::ToStored(const std::string& utf8, const char* field, TNString& out,
+                          int32_t maxBytes) {
+  bool lossy = false;
+  std::string bytes = TNText::Utf8ToCp1250(utf8, &lossy);
+  if (lossy) {
+    err << "Položka " << field
+        << " obsahuje znak, který nelze uložit (program ukládá texty ve Windows-1250).\n";
+    return false;
+  }
+  if (maxBytes >= 0 && bytes.size() > static_cast<size_t>(maxBytes)) {
+    err << "Položka " << field << " je příliš dlouhá (nejvýše " << maxBytes << " znaků).\n";
+    return false;
+  }
+  out = TNString(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return true;
+}
+
+std::string CliContext::Field(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string CliContext::Field(const TNString& stored) { return Field(TNText::ToUtf8(stored)); }
+
+std::string CliContext::Json(const std::string& utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (u < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", u);
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string CliContext::Json(const TNString& stored) { return Json(TNText::ToUtf8(stored)); }
+
+}  // namespace kurk3cli

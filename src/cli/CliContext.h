@@ -1,0 +1,73 @@
+#pragma once
+// What a kurk3-cli command works with: its arguments and options, the streams, the program's
+// folders (normal or portable mode, as the window program would use them), the single-instance
+// lock that keeps changes away while the window program runs, and the output helpers.
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/TNString.h"
+
+class TNDirs;
+class TNInstanceLock;
+
+namespace kurk3cli {
+
+// Exit statuses.
+constexpr int kOk = 0;
+constexpr int kBadInput = 1;  // a value, key, file or record the command cannot use
+constexpr int kUsage = 2;     // unknown command or option, missing argument
+constexpr int kLocked = 3;    // the window program runs: nothing was changed
+constexpr int kFailed = 4;    // a file could not be written
+
+class CliContext {
+ public:
+  CliContext(std::vector<std::string> args, std::istream& in, std::ostream& out, std::ostream& err);
+  ~CliContext();
+  CliContext(const CliContext&) = delete;
+  CliContext& operator=(const CliContext&) = delete;
+
+  // Splits the arguments after the command word into positionals and options. Options are
+  // "--name value" or "--name=value" for the names in withValue, bare for those in flags;
+  // "--json" and "--reveal" are always known. Reports an unknown option and returns false.
+  bool ParseOptions(const std::set<std::string>& withValue, const std::set<std::string>& flags = {});
+  bool Has(const std::string& option) const { return options.count(option) > 0; }
+  std::string Option(const std::string& option) const;
+
+  // The folders with the program's names, portable mode read from the program folder.
+  TNDirs& Dirs();
+  // Takes the single-instance lock for a changing command. While the window program holds it,
+  // prints why nothing changes and returns false.
+  bool BeginChange();
+
+  int Fail(const std::string& message, int status = kBadInput);
+
+  // UTF-8 argument to Windows-1250; false (with the message printed) when a character does not
+  // fit or the text is longer than maxBytes.
+  bool ToStored(const std::string& utf8, const char* field, TNString& out, int32_t maxBytes = -1);
+
+  // A field of a tab-separated line: UTF-8 with backslash, tab, CR and LF escaped.
+  static std::string Field(const std::string& utf8);
+  static std::string Field(const TNString& stored);
+  // A JSON string literal.
+  static std::string Json(const std::string& utf8);
+  static std::string Json(const TNString& stored);
+
+  std::vector<std::string> args;        // after the command word
+  std::vector<std::string> positional;  // args that are not options
+  std::map<std::string, std::string> options;
+  bool json = false;
+  bool reveal = false;
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+
+ private:
+  std::unique_ptr<TNDirs> dirs_;
+  std::unique_ptr<TNInstanceLock> lock_;
+};
+
+}  // namespace kurk3cli
