@@ -21,7 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void Report(const char* what, std::vector<double> ms, double target) {
   std::sort(ms.begin(), ms.end());
@@ -39,14 +41,15 @@ std::string Folder() {
 
 void Archive(const std::string& dir) {
   std::mt19937 rng(1);
-  const char* words[] = {"Ahoj", "zítra", "v", "pět", "u", "kina", "nezapomeň", "koupit", "chleba",
-                         "díky", "moc", "dorazím", "později", "zavolej", "mi", "prosím"};
+  const char* words[] = {"Ahoj",      "zítra",   "v",      "pět",   "u",   "kina",
+                         "nezapomeň", "koupit",  "chleba", "díky",  "moc", "dorazím",
+                         "později",   "zavolej", "mi",     "prosím"};
   TNArchiv a;
   for (int i = 0; i < 100000; ++i) {
     std::string text;
     while (text.size() < 120) text += std::string(words[rng() % 16]) + " ";
-    int32_t n = a.Pridej(0, "777123456", false, TNText::FromUtf8(text), TNText::FromUtf8("Jana Nováková"),
-                         1 + static_cast<int32_t>(rng() % 6));
+    int32_t n = a.Pridej(0, "777123456", false, TNText::FromUtf8(text),
+                         TNText::FromUtf8("Jana Nováková"), 1 + static_cast<int32_t>(rng() % 6));
     TNTime& t = a[n].odeslano;
     t.year = static_cast<uint16_t>(2009 + rng() % 17);
     t.month = static_cast<uint16_t>(1 + rng() % 12);
@@ -75,7 +78,8 @@ void Archive(const std::string& dir) {
     auto t2 = Clock::now();
     bool saved = r.UlozSoubor(path);
     auto t3 = Clock::now();
-    if (!saved || r.Pocet() != 100001 + run) std::printf("unexpected: saved %d, %d messages\n", saved, r.Pocet());
+    if (!saved || r.Pocet() != 100001 + run)
+      std::printf("unexpected: saved %d, %d messages\n", saved, r.Pocet());
     load.push_back(Ms(t1 - t0));
     sort.push_back(Ms(t2 - t1));
     save.push_back(Ms(t3 - t2));
@@ -89,11 +93,13 @@ void Archive(const std::string& dir) {
 
 void Contacts(const std::string& programDir) {
   TNCommon common;
-  if (!common.LoadCollation(programDir + "znaky.dat")) std::printf("znaky.dat not found beside the bench\n");
-  const char* first[] = {"Jan", "Petr", "Jiří", "Eva", "Žofie", "Čeněk", "Šárka", "Řehoř", "Adam", "Marie",
-                         "Ondřej", "Zdeněk", "Hana", "Chrudoš", "Ilona", "Tomáš"};
-  const char* last[] = {"Novák", "Svoboda", "Dvořák", "Černý", "Procházková", "Kučera", "Veselý", "Horák",
-                        "Němec", "Marek", "Pokorná", "Růžička", "Beneš", "Fiala", "Šťastný", "Chalupa"};
+  if (!common.LoadCollation(programDir + "znaky.dat"))
+    std::printf("znaky.dat not found beside the bench\n");
+  const char* first[] = {"Jan",  "Petr",  "Jiří",   "Eva",    "Žofie", "Čeněk",   "Šárka", "Řehoř",
+                         "Adam", "Marie", "Ondřej", "Zdeněk", "Hana",  "Chrudoš", "Ilona", "Tomáš"};
+  const char* last[] = {"Novák",  "Svoboda", "Dvořák",  "Černý",  "Procházková", "Kučera",
+                        "Veselý", "Horák",   "Němec",   "Marek",  "Pokorná",     "Růžička",
+                        "Beneš",  "Fiala",   "Šťastný", "Chalupa"};
   std::mt19937 rng(2);
   std::vector<TNString> names;
   for (int i = 0; i < 1000; ++i)

@@ -10,12 +10,12 @@ namespace kurk3cli {
 
 // The commands: one line each (word, function, help text). The function is defined in the
 // command's own source file as `int Function(CliContext&)`.
-#define KURK3_CLI_COMMANDS(X)                                                                    \
-  X("settings", RunSettings,                                                                     \
-    "settings list | get KLÍČ | set KLÍČ HODNOTA... [--type KÓD]   nastavení programu")         \
-  X("contacts", RunContacts,                                                                     \
-    "contacts list | add | edit ID | remove ID... | import SOUBOR | export SOUBOR   adresář")    \
-  X("archive", RunArchive, "archive list | remove ČÍSLO... | clear   archiv odeslaných zpráv")  \
+#define KURK3_CLI_COMMANDS(X)                                                                  \
+  X("settings", RunSettings,                                                                   \
+    "settings list | get KLÍČ | set KLÍČ HODNOTA... [--type KÓD]   nastavení programu")        \
+  X("contacts", RunContacts,                                                                   \
+    "contacts list | add | edit ID | remove ID... | import SOUBOR | export SOUBOR   adresář")  \
+  X("archive", RunArchive, "archive list | remove ČÍSLO... | clear   archiv odeslaných zpráv") \
   X("profiles", RunProfiles, "profiles list   lokální uživatelské účty")
 
 #define KURK3_DECLARE(word, function, help) int function(CliContext& cx);

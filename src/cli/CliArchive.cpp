@@ -25,16 +25,17 @@ int List(CliContext& cx) {
              << ",\"text\":" << CliContext::Json(z.text) << "}";
       continue;
     }
-    cx.out << z.cislo << "\t" << CliValues::FormatDateTime(z.odeslano) << "\t" << z.predvolba << "\t"
-           << CliContext::Field(z.mobil) << "\t" << z.brana << "\t" << CliContext::Field(z.jmeno)
-           << "\t" << CliContext::Field(z.text) << "\n";
+    cx.out << z.cislo << "\t" << CliValues::FormatDateTime(z.odeslano) << "\t" << z.predvolba
+           << "\t" << CliContext::Field(z.mobil) << "\t" << z.brana << "\t"
+           << CliContext::Field(z.jmeno) << "\t" << CliContext::Field(z.text) << "\n";
   }
   if (cx.json) cx.out << "]\n";
   return kOk;
 }
 
 int Remove(CliContext& cx) {
-  if (cx.positional.size() < 2) return cx.Fail("Použití: kurk3-cli archive remove ČÍSLO...", kUsage);
+  if (cx.positional.size() < 2)
+    return cx.Fail("Použití: kurk3-cli archive remove ČÍSLO...", kUsage);
   if (!cx.BeginChange()) return kLocked;
   TNArchiv a;
   a.Nacti(cx.Dirs());

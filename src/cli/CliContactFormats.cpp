@@ -11,8 +11,8 @@ namespace kurk3cli {
 
 namespace {
 
-const char* const kColumns[] = {"name", "number", "gateway", "email", "gender", "birthday",
-                                "reminder", "note"};
+const char* const kColumns[] = {"name",   "number",   "gateway",  "email",
+                                "gender", "birthday", "reminder", "note"};
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -136,7 +136,9 @@ std::string Fold(const std::string& line) {
   return out + line.substr(start) + "\r\n";
 }
 
-std::string Utf8(const TNString& s) { return TNText::ToUtf8(s); }
+std::string Utf8(const TNString& s) {
+  return TNText::ToUtf8(s);
+}
 
 // A vCard date "YYYY-MM-DD", "YYYYMMDD" or with a time after "T": the date alone.
 std::string VCardDate(const std::string& v) {
@@ -183,7 +185,8 @@ bool CliContactFormats::ReadVCards(const std::string& text, std::vector<ParsedCo
     std::string name = Upper(head.substr(0, semi));
     if (size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
     std::string paramText = semi == std::string::npos ? "" : Upper(head.substr(semi + 1));
-    if (paramText.find("QUOTED-PRINTABLE") != std::string::npos) value = DecodeQuotedPrintable(value);
+    if (paramText.find("QUOTED-PRINTABLE") != std::string::npos)
+      value = DecodeQuotedPrintable(value);
 
     if (name == "BEGIN") {
       if (Upper(Trim(value)) != "VCARD") return fail("neznámý začátek " + value);
@@ -265,7 +268,8 @@ bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedConta
   int rowLine = 1;
   // Comma-separated, or semicolon-separated as spreadsheets in Czech settings write it.
   std::string first = text.substr(pos, text.find('\n', pos) - pos);
-  char sep = first.find(',') == std::string::npos && first.find(';') != std::string::npos ? ';' : ',';
+  char sep =
+      first.find(',') == std::string::npos && first.find(';') != std::string::npos ? ';' : ',';
   auto endRow = [&] {
     row.push_back(field);
     bool blank = row.size() == 1 && row[0].empty();
@@ -311,7 +315,8 @@ bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedConta
     }
   }
   if (quoted) {
-    error = "Vadný soubor CSV: neuzavřené uvozovky v záznamu od řádku " + std::to_string(rowLine) + ".";
+    error =
+        "Vadný soubor CSV: neuzavřené uvozovky v záznamu od řádku " + std::to_string(rowLine) + ".";
     return false;
   }
   if (!field.empty() || !row.empty()) endRow();
@@ -335,7 +340,8 @@ bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedConta
   for (size_t r = 1; r < rows.size(); ++r) {
     if (rows[r].size() != columns.size()) {
       error = "Vadný soubor CSV na řádku " + std::to_string(rowLines[r]) + ": " +
-              std::to_string(rows[r].size()) + " polí místo " + std::to_string(columns.size()) + ".";
+              std::to_string(rows[r].size()) + " polí místo " + std::to_string(columns.size()) +
+              ".";
       return false;
     }
     ParsedContact pc;
@@ -357,7 +363,8 @@ std::string CliContactFormats::WriteVCard(const TNKontakt& k) {
   if (!k.mobil.IsEmpty()) out += Fold("TEL;TYPE=CELL:+420" + Utf8(k.mobil));
   if (!k.email.IsEmpty()) out += Fold("EMAIL;TYPE=INTERNET:" + Escape(Utf8(k.email)));
   if (HasBirthday(k)) out += "BDAY:" + CliValues::IsoDate(k.narozeni) + "\r\n";
-  if (k.pohlavi == 1 || k.pohlavi == 2) out += std::string("X-GENDER:") + (k.pohlavi == 1 ? "F" : "M") + "\r\n";
+  if (k.pohlavi == 1 || k.pohlavi == 2)
+    out += std::string("X-GENDER:") + (k.pohlavi == 1 ? "F" : "M") + "\r\n";
   if (!k.poznamka.IsEmpty()) out += Fold("NOTE:" + Escape(Utf8(k.poznamka)));
   if (k.brana) out += "X-KURK3-GATEWAY:" + std::to_string(k.brana) + "\r\n";
   if (k.upozornovat) out += "X-KURK3-REMINDER:1\r\n";
@@ -375,8 +382,9 @@ std::string CliContactFormats::WriteCsvRow(const TNKontakt& k) {
     for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
   };
-  std::string row = quote(Utf8(k.jmeno)) + "," + quote(Utf8(k.mobil)) + "," + std::to_string(k.brana) +
-                    "," + quote(Utf8(k.email)) + "," + std::to_string(k.pohlavi) + "," +
+  std::string row = quote(Utf8(k.jmeno)) + "," + quote(Utf8(k.mobil)) + "," +
+                    std::to_string(k.brana) + "," + quote(Utf8(k.email)) + "," +
+                    std::to_string(k.pohlavi) + "," +
                     (HasBirthday(k) ? CliValues::IsoDate(k.narozeni) : "") + "," +
                     (k.upozornovat ? "1" : "0") + "," + quote(Utf8(k.poznamka));
   return row + "\r\n";

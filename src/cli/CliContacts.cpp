@@ -31,7 +31,8 @@ std::string Lower(std::string s) {
 
 // Applies the fields to the contact after checking every one of them; `where` prefixes the
 // messages (the record of an imported file).
-bool ApplyFields(CliContext& cx, const ContactFields& fields, TNKontakt& k, const std::string& where) {
+bool ApplyFields(CliContext& cx, const ContactFields& fields, TNKontakt& k,
+                 const std::string& where) {
   TNKontakt c;
   c.KopirujZ(k);
   auto fail = [&](const std::string& why) {
@@ -58,9 +59,16 @@ bool ApplyFields(CliContext& cx, const ContactFields& fields, TNKontakt& k, cons
       c.mobil = TNString(digits.c_str());
       c.predvolba = 0;
     } else if (name == "gateway") {
-      static const std::pair<const char*, int> kNames[] = {
-          {"", 0},        {"none", 0},    {"vodafone", 1}, {"o2", 2},     {"t-mobile", 3},
-          {"tmobile", 3}, {"smsmanager-high", 5}, {"high", 5}, {"smsmanager-lowcost", 6}, {"lowcost", 6}};
+      static const std::pair<const char*, int> kNames[] = {{"", 0},
+                                                           {"none", 0},
+                                                           {"vodafone", 1},
+                                                           {"o2", 2},
+                                                           {"t-mobile", 3},
+                                                           {"tmobile", 3},
+                                                           {"smsmanager-high", 5},
+                                                           {"high", 5},
+                                                           {"smsmanager-lowcost", 6},
+                                                           {"lowcost", 6}};
       int64_t n = -1;
       if (!CliValues::ParseInt(value, n)) {
         for (const auto& [word, code] : kNames)
@@ -149,7 +157,8 @@ int32_t FindId(const TNKontakty& k, const std::string& text) {
 std::string Format(const CliContext& cx, const std::string& file) {
   std::string f = Lower(cx.Option("format"));
   if (!f.empty()) return f;
-  std::string ext = Lower(file.substr(file.rfind('.') == std::string::npos ? file.size() : file.rfind('.')));
+  std::string ext =
+      Lower(file.substr(file.rfind('.') == std::string::npos ? file.size() : file.rfind('.')));
   if (ext == ".csv") return "csv";
   return "vcard";
 }
@@ -162,21 +171,21 @@ int List(CliContext& cx) {
   for (int32_t i = 0; i < k.Pocet(); ++i) {
     const TNKontakt& c = k[i];
     if (cx.json) {
-      cx.out << (i ? ",\n " : "") << "{\"id\":" << c.cislo << ",\"name\":" << CliContext::Json(c.jmeno)
-             << ",\"gender\":" << c.pohlavi << ",\"birthday\":"
-             << CliContext::Json(CliValues::IsoDate(c.narozeni))
+      cx.out << (i ? ",\n " : "") << "{\"id\":" << c.cislo
+             << ",\"name\":" << CliContext::Json(c.jmeno) << ",\"gender\":" << c.pohlavi
+             << ",\"birthday\":" << CliContext::Json(CliValues::IsoDate(c.narozeni))
              << ",\"reminder\":" << (c.upozornovat ? "true" : "false")
              << ",\"reserved\":" << CliContext::Json(c.rezerva) << ",\"prefix\":" << c.predvolba
              << ",\"number\":" << CliContext::Json(c.mobil) << ",\"gateway\":" << c.brana
-             << ",\"email\":" << CliContext::Json(c.email) << ",\"note\":" << CliContext::Json(c.poznamka)
-             << "}";
+             << ",\"email\":" << CliContext::Json(c.email)
+             << ",\"note\":" << CliContext::Json(c.poznamka) << "}";
       continue;
     }
     cx.out << c.cislo << "\t" << CliContext::Field(c.jmeno) << "\t" << c.pohlavi << "\t"
            << CliValues::FormatDate(c.narozeni) << "\t" << (c.upozornovat ? 1 : 0) << "\t"
-           << CliContext::Field(c.rezerva) << "\t" << c.predvolba << "\t" << CliContext::Field(c.mobil)
-           << "\t" << c.brana << "\t" << CliContext::Field(c.email) << "\t"
-           << CliContext::Field(c.poznamka) << "\n";
+           << CliContext::Field(c.rezerva) << "\t" << c.predvolba << "\t"
+           << CliContext::Field(c.mobil) << "\t" << c.brana << "\t" << CliContext::Field(c.email)
+           << "\t" << CliContext::Field(c.poznamka) << "\n";
   }
   if (cx.json) cx.out << "]\n";
   return kOk;
@@ -270,7 +279,8 @@ int Import(CliContext& cx) {
   for (const TNKontakt& c : contacts) {
     bool known = false;
     for (int32_t i = 0; i < b.kontakty.Pocet() && !known; ++i)
-      known = b.kontakty[i].jmeno.View() == c.jmeno.View() && b.kontakty[i].mobil.View() == c.mobil.View();
+      known = b.kontakty[i].jmeno.View() == c.jmeno.View() &&
+              b.kontakty[i].mobil.View() == c.mobil.View();
     if (known) {
       ++skipped;
       continue;
@@ -283,7 +293,8 @@ int Import(CliContext& cx) {
     ++added;
   }
   int status = Store(cx, b);
-  if (status == kOk) cx.out << "Přidáno kontaktů: " << added << ", už v adresáři: " << skipped << "\n";
+  if (status == kOk)
+    cx.out << "Přidáno kontaktů: " << added << ", už v adresáři: " << skipped << "\n";
   return status;
 }
 

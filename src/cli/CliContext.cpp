@@ -9,7 +9,8 @@
 
 namespace kurk3cli {
 
-CliContext::CliContext(std::vector<std::string> a, std::istream& i, std::ostream& o, std::ostream& e)
+CliContext::CliContext(std::vector<std::string> a, std::istream& i, std::ostream& o,
+                       std::ostream& e)
     : args(std::move(a)), in(i), out(o), err(e) {}
 
 CliContext::~CliContext() = default;
@@ -127,7 +128,9 @@ std::string CliContext::Field(const std::string& utf8) {
   return out;
 }
 
-std::string CliContext::Field(const TNString& stored) { return Field(TNText::ToUtf8(stored)); }
+std::string CliContext::Field(const TNString& stored) {
+  return Field(TNText::ToUtf8(stored));
+}
 
 std::string CliContext::Json(const std::string& utf8) {
   std::string out = "\"";
@@ -162,6 +165,8 @@ std::string CliContext::Json(const std::string& utf8) {
   return out + "\"";
 }
 
-std::string CliContext::Json(const TNString& stored) { return Json(TNText::ToUtf8(stored)); }
+std::string CliContext::Json(const TNString& stored) {
+  return Json(TNText::ToUtf8(stored));
+}
 
 }  // namespace kurk3cli

@@ -33,7 +33,8 @@ class CliContext {
   // Splits the arguments after the command word into positionals and options. Options are
   // "--name value" or "--name=value" for the names in withValue, bare for those in flags;
   // "--json" and "--reveal" are always known. Reports an unknown option and returns false.
-  bool ParseOptions(const std::set<std::string>& withValue, const std::set<std::string>& flags = {});
+  bool ParseOptions(const std::set<std::string>& withValue,
+                    const std::set<std::string>& flags = {});
   bool Has(const std::string& option) const { return options.count(option) > 0; }
   std::string Option(const std::string& option) const;
 

@@ -121,7 +121,9 @@ std::string JsonItem(const TNSetup& setup, const TNSetupItem& item, bool reveal)
 }
 
 // Reads the settings without writing anything (an import of the older folder is not saved).
-void LoadForReading(CliContext& cx, TNSetup& setup) { setup.Load(cx.Dirs(), false); }
+void LoadForReading(CliContext& cx, TNSetup& setup) {
+  setup.Load(cx.Dirs(), false);
+}
 
 int List(CliContext& cx) {
   TNSetup setup;

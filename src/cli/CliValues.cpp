@@ -114,7 +114,9 @@ std::string CliValues::FormatTime(const TNTime& t) {
   return buf;
 }
 
-std::string CliValues::FormatDateTime(const TNTime& t) { return FormatDate(t) + " " + FormatTime(t); }
+std::string CliValues::FormatDateTime(const TNTime& t) {
+  return FormatDate(t) + " " + FormatTime(t);
+}
 
 std::string CliValues::IsoDate(const TNTime& t) {
   char buf[32];

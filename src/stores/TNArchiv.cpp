@@ -40,8 +40,8 @@ void TNArchiv::Vymaz() {
   poradi.clear();
 }
 
-int32_t TNArchiv::Pridej(int32_t predvolba, const TNString& mobil, bool stamp,
-                         const TNString& text, const TNString& jmeno, int32_t brana) {
+int32_t TNArchiv::Pridej(int32_t predvolba, const TNString& mobil, bool stamp, const TNString& text,
+                         const TNString& jmeno, int32_t brana) {
   try {
     auto z = std::make_unique<TNZprava>();
     z->cislo = dalsiCislo;
@@ -111,8 +111,9 @@ void TNArchiv::Serad(int32_t order, bool oldestFirst) {
     std::vector<Key> keys(zpravy_.size());
     for (size_t i = 0; i < keys.size(); ++i) {
       const TNTime& t = zpravy_[i]->odeslano;
-      keys[i] = {(uint64_t{t.year} << 48) | (uint64_t{t.month} << 32) | (uint64_t{t.day} << 16) | t.hour,
-                 (uint32_t{t.minute} << 16) | t.second, static_cast<uint32_t>(i)};
+      keys[i] = {
+          (uint64_t{t.year} << 48) | (uint64_t{t.month} << 32) | (uint64_t{t.day} << 16) | t.hour,
+          (uint32_t{t.minute} << 16) | t.second, static_cast<uint32_t>(i)};
     }
     auto earlier = [](const Key& a, const Key& b) {
       return a.date != b.date ? a.date < b.date : a.time < b.time;
@@ -179,10 +180,13 @@ bool TNArchiv::Nacti(TNDirs& dirs, bool saveImport) {
   std::string earlier = dirs.ToUsersFolder(true, true) + kFileName;
   if (haveMail || !TNCommon::FileExists(earlier)) return loaded;
   if (!NactiSoubor(earlier)) return loaded;
-  if (!saveImport || !Uloz(dirs)) return true;  // the earlier file stays for the next start to try again
+  if (!saveImport || !Uloz(dirs))
+    return true;  // the earlier file stays for the next start to try again
   std::error_code ec;
   std::filesystem::rename(earlier, earlier + kImportedSuffix, ec);
   return true;
 }
 
-bool TNArchiv::Uloz(TNDirs& dirs) { return UlozSoubor(dirs.ToMailFolder() + kFileName); }
+bool TNArchiv::Uloz(TNDirs& dirs) {
+  return UlozSoubor(dirs.ToMailFolder() + kFileName);
+}

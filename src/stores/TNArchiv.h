@@ -46,14 +46,14 @@ class TNArchiv {
   bool NactiSoubor(const std::string& path);
   bool UlozSoubor(const std::string& path) const;
 
-  int32_t dalsiCislo = 0;           // next message number
-  std::vector<int32_t> poradi;      // display order: the dialog lists messages[poradi[i]]
-  int32_t pozadovaneRazeni = 1;     // requested order: by time of sending
+  int32_t dalsiCislo = 0;        // next message number
+  std::vector<int32_t> poradi;   // display order: the dialog lists messages[poradi[i]]
+  int32_t pozadovaneRazeni = 1;  // requested order: by time of sending
   bool pozadovaneOdNejstarsi = false;
-  int32_t pouziteRazeni = -1;       // applied order, -1 before the first sort
+  int32_t pouziteRazeni = -1;  // applied order, -1 before the first sort
   bool pouziteOdNejstarsi = false;
-  bool nutnoRadit = true;           // needs sorting
-  int32_t pozice[2] = {-1, -1};     // list positions the dialog keeps
+  bool nutnoRadit = true;        // needs sorting
+  int32_t pozice[2] = {-1, -1};  // list positions the dialog keeps
 
  private:
   std::vector<std::unique_ptr<TNZprava>> zpravy_;

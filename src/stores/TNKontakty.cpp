@@ -98,11 +98,13 @@ void TNKontakty::Serad(int32_t mode, bool sestupne) {
     // (equal names keep their order) in O(n log n).
     TNCollation c(common_ ? common_->collation : nullptr);
     if (sestupne) {
-      std::stable_sort(kontakty_.begin(), kontakty_.end(),
-                       [&c](const auto& a, const auto& b) { return c.Compare(a->jmeno, b->jmeno) > 0; });
+      std::stable_sort(kontakty_.begin(), kontakty_.end(), [&c](const auto& a, const auto& b) {
+        return c.Compare(a->jmeno, b->jmeno) > 0;
+      });
     } else {
-      std::stable_sort(kontakty_.begin(), kontakty_.end(),
-                       [&c](const auto& a, const auto& b) { return c.Compare(a->jmeno, b->jmeno) < 0; });
+      std::stable_sort(kontakty_.begin(), kontakty_.end(), [&c](const auto& a, const auto& b) {
+        return c.Compare(a->jmeno, b->jmeno) < 0;
+      });
     }
   }
   pouziteRazeni = mode;
@@ -155,6 +157,10 @@ bool TNKontakty::UlozSoubor(const std::string& path) const {
   return out.SaveAtomic(path);
 }
 
-bool TNKontakty::Nacti(TNDirs& dirs) { return NactiSoubor(dirs.ToContactsFolder() + kFileName); }
+bool TNKontakty::Nacti(TNDirs& dirs) {
+  return NactiSoubor(dirs.ToContactsFolder() + kFileName);
+}
 
-bool TNKontakty::Uloz(TNDirs& dirs) { return UlozSoubor(dirs.ToContactsFolder() + kFileName); }
+bool TNKontakty::Uloz(TNDirs& dirs) {
+  return UlozSoubor(dirs.ToContactsFolder() + kFileName);
+}

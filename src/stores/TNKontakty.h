@@ -48,14 +48,14 @@ class TNKontakty {
   bool NactiSoubor(const std::string& path);
   bool UlozSoubor(const std::string& path) const;
 
-  TNKontakt upravovany;                // the dialog's edit buffer
-  int32_t dalsiCislo = 0;              // next contact number
-  std::vector<int32_t> poradi;         // display order: the windows list contacts[poradi[i]]
-  int32_t pozadovaneRazeni = 0;        // requested order (0 by name)
+  TNKontakt upravovany;          // the dialog's edit buffer
+  int32_t dalsiCislo = 0;        // next contact number
+  std::vector<int32_t> poradi;   // display order: the windows list contacts[poradi[i]]
+  int32_t pozadovaneRazeni = 0;  // requested order (0 by name)
   bool pozadovaneSestupne = false;
-  int32_t pouziteRazeni = -1;          // applied order, -1 before the first sort
+  int32_t pouziteRazeni = -1;  // applied order, -1 before the first sort
   bool pouziteSestupne = false;
-  bool nutnoRadit = true;              // needs sorting
+  bool nutnoRadit = true;                // needs sorting
   int32_t pozice[4] = {-1, -1, -1, -1};  // list positions the windows keep
 
  private:

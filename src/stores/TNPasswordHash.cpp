@@ -78,7 +78,8 @@ bool TNPasswordHash::Verify(const TNString& verifier, const TNString& password) 
   size_t b = v.find('$', a + 1);
   if (b == std::string_view::npos) return false;
   std::string count(v.substr(0, a));
-  if (count.empty() || count.size() > 8 || count.find_first_not_of("0123456789") != std::string::npos)
+  if (count.empty() || count.size() > 8 ||
+      count.find_first_not_of("0123456789") != std::string::npos)
     return false;
   int iterations = std::atoi(count.c_str());
   if (iterations < 1 || iterations > kMaxIterations) return false;
@@ -97,4 +98,6 @@ void TNPasswordHash::SetIterations(int iterations) {
   g_iterations = iterations < 1 ? 1 : std::min(iterations, kMaxIterations);
 }
 
-TNString TNPasswordHash::Unusable() { return TNString("!"); }
+TNString TNPasswordHash::Unusable() {
+  return TNString("!");
+}

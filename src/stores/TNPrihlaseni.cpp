@@ -31,9 +31,8 @@ constexpr const char* kUnknownError =
 }  // namespace
 
 bool TNPrihlaseni::PrihlasitUzivatele(TNUsers& users, int32_t selected, const TNString& typed,
-                                      bool placeholderKept, bool rememberPassword,
-                                      bool autoLogin, TNProfileContext& context,
-                                      TNLoginFocus* focus) {
+                                      bool placeholderKept, bool rememberPassword, bool autoLogin,
+                                      TNProfileContext& context, TNLoginFocus* focus) {
   SetFocus(focus, TNLoginFocus::None);
   if (selected < 0 || selected >= users.Count()) {
     Error("Není vybrán žádný uživatel!");
@@ -99,8 +98,7 @@ bool TNPrihlaseni::PridatNovehoUzivatele(TNUsers& users, const TNString& userNam
 }
 
 bool TNPrihlaseni::UlozNastaveniUzivatele(TNUsers& users, int32_t selected, int tab,
-                                          const TNString& password,
-                                          const TNString& newPassword,
+                                          const TNString& password, const TNString& newPassword,
                                           const TNString& newRepeat, const TNString& newText,
                                           TNLoginFocus* focus) {
   SetFocus(focus, TNLoginFocus::None);
@@ -127,8 +125,8 @@ bool TNPrihlaseni::UlozNastaveniUzivatele(TNUsers& users, int32_t selected, int 
         "Vymazání uživatelského účtu", TNMsgIcon::Question, TNMsgButtons::YesNo);
     if (answer != TNMsgResult::Yes) return false;
   }
-  TNLoginFocus passwordField =
-      which == TNProfileTab::ChangePassword ? TNLoginFocus::CurrentPassword : TNLoginFocus::Password;
+  TNLoginFocus passwordField = which == TNProfileTab::ChangePassword ? TNLoginFocus::CurrentPassword
+                                                                     : TNLoginFocus::Password;
   if (!password.IsEmpty()) {
     std::string problem = TNCommon::CheckPassword(password);
     if (!problem.empty()) {

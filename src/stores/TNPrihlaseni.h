@@ -33,10 +33,10 @@ struct TNProfileContext {
   TNSetup* setup = nullptr;
   TNKontakty* kontakty = nullptr;
   TNArchiv* archiv = nullptr;
-  TNCommon* common = nullptr;                // referrer; may be null
-  std::function<void()> prepareTables;       // application tables
+  TNCommon* common = nullptr;                 // referrer; may be null
+  std::function<void()> prepareTables;        // application tables
   std::function<void(bool)> portableChanged;  // check mark of the portable menu item
-  std::function<void()> finishStart;         // window initialisation and panel layout
+  std::function<void()> finishStart;          // window initialisation and panel layout
 };
 
 class TNPrihlaseni {

@@ -109,7 +109,6 @@ int IntBytes(uint8_t type) {
   }
 }
 
-
 std::string Base64Encode(const std::string& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -242,7 +241,9 @@ void TNSetupItem::WriteTo(TNRecordWriter& out) const {
 // ---------------------------------------------------------------------------------------------
 // TNSetup
 
-TNSetup::TNSetup() { ResetLocked(); }
+TNSetup::TNSetup() {
+  ResetLocked();
+}
 
 void TNSetup::Reset() {
   std::lock_guard<std::mutex> guard(lock_);
@@ -414,7 +415,9 @@ TNString TNSetup::GetTextEncoded(const char* key) const {
   return TNCommon::UrlEncode(clear.c_str());
 }
 
-int32_t TNSetup::GetTextLength(const char* key) const { return GetText(key).Length(); }
+int32_t TNSetup::GetTextLength(const char* key) const {
+  return GetText(key).Length();
+}
 
 TNTime TNSetup::GetTime(const char* key) const {
   std::lock_guard<std::mutex> guard(lock_);
@@ -555,4 +558,6 @@ bool TNSetup::Load(TNDirs& dirs, bool saveImport) {
   return true;
 }
 
-bool TNSetup::Save(TNDirs& dirs) { return SaveFile(dirs.ToUsersFolder(true, true) + kFileName); }
+bool TNSetup::Save(TNDirs& dirs) {
+  return SaveFile(dirs.ToUsersFolder(true, true) + kFileName);
+}

@@ -67,10 +67,10 @@ class TNSetupItem {
 
   uint8_t type = 0;
   TNString key;
-  int32_t integer = 0;  // value of types 1-4; element count of the list types
-  TNString text;        // value of types 50-52 (protected form for the service passwords)
-  TNTime dateTime;      // value of types 90-92
-  std::vector<int32_t> intList;    // types 100-102, `integer` elements
+  int32_t integer = 0;           // value of types 1-4; element count of the list types
+  TNString text;                 // value of types 50-52 (protected form for the service passwords)
+  TNTime dateTime;               // value of types 90-92
+  std::vector<int32_t> intList;  // types 100-102, `integer` elements
   std::vector<TNString> textList;  // types 110-112, `integer` elements
 };
 
@@ -107,9 +107,9 @@ class TNSetup {
   TNString GetTextEncoded(const char* key) const;  // query-encoded
   int32_t GetTextLength(const char* key) const;
   TNTime GetTime(const char* key) const;
-  uint8_t GetType(const char* key) const;  // 0 when absent
-  int32_t GetListInt(const char* key, int32_t index) const;       // 0 when absent
-  TNString GetListText(const char* key, int32_t index) const;     // empty when absent
+  uint8_t GetType(const char* key) const;                      // 0 when absent
+  int32_t GetListInt(const char* key, int32_t index) const;    // 0 when absent
+  TNString GetListText(const char* key, int32_t index) const;  // empty when absent
 
   // A copy of every item in list order (texts of the service passwords in their stored form).
   std::vector<TNSetupItem> Items() const;

@@ -6,10 +6,10 @@
 
 class TNUser {
  public:
-  TNString userName;     // lower case; unique among the profiles
+  TNString userName;  // lower case; unique among the profiles
   TNString displayName;
-  TNString verifier;     // password verifier (TNPasswordHash); empty: no password
-  TNString hint;         // password hint
+  TNString verifier;  // password verifier (TNPasswordHash); empty: no password
+  TNString hint;      // password hint
   uint8_t rememberPassword = 0;
   uint8_t autoLogin = 0;
 };

@@ -78,7 +78,8 @@ class CliStores : public ::testing::Test {
   // The bytes of every store file, to show that a refused command changed nothing.
   std::string Snapshot() {
     return ReadFileBytes(SetupPath()) + "|" + ReadFileBytes(ContactsPath()) + "|" +
-           ReadFileBytes(ArchivePath()) + "|" + ReadFileBytes(dirs.ToUsersFolder(false, false) + "users.dat");
+           ReadFileBytes(ArchivePath()) + "|" +
+           ReadFileBytes(dirs.ToUsersFolder(false, false) + "users.dat");
   }
   TNDirs dirs;
 };
@@ -91,7 +92,7 @@ TEST_F(CliStores, SettingsSetAndGetByType) {
     int type;
   };
   const Case cases[] = {
-      {{"OknoX", "-20"}, "OknoX", "-20", 3},              // keeps its type 3
+      {{"OknoX", "-20"}, "OknoX", "-20", 3},  // keeps its type 3
       {{"PovolitZvuk", "ne"}, "PovolitZvuk", "0", 4},
       {{"Brana", "65535"}, "Brana", "65535", 2},
       {{"Novy", "Žluťoučký kůň"}, "Novy", "Žluťoučký kůň", 51},  // a new key: text 51
@@ -196,10 +197,12 @@ TEST_F(CliStores, ContactsAddEditRemove) {
   std::vector<std::string> lines = Lines(Cli({"contacts", "list"}).out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "1\tAdam Bílý\t0\t01.01.1980\t0\t\t0\t603000111\t0\t\t");
-  EXPECT_EQ(lines[1],
-            "0\tŽofie Malá\t1\t03.04.1990\t1\t\t0\t777123456\t2\tzofie@example.test\tprvní\\nřádek");
+  EXPECT_EQ(
+      lines[1],
+      "0\tŽofie Malá\t1\t03.04.1990\t1\t\t0\t777123456\t2\tzofie@example.test\tprvní\\nřádek");
 
-  ASSERT_EQ(Cli({"contacts", "edit", "1", "--number", "608999888", "--gateway", "vodafone"}).status, 0);
+  ASSERT_EQ(Cli({"contacts", "edit", "1", "--number", "608999888", "--gateway", "vodafone"}).status,
+            0);
   TNKontakty k;
   ASSERT_TRUE(k.NactiSoubor(ContactsPath()));
   ASSERT_EQ(k.Pocet(), 2);
@@ -207,10 +210,12 @@ TEST_F(CliStores, ContactsAddEditRemove) {
   EXPECT_EQ(k[0].brana, 1);
   EXPECT_EQ(TNText::ToUtf8(k[0].jmeno), "Adam Bílý");
 
-  EXPECT_EQ(Cli({"contacts", "list", "--json"}).out.rfind(
-                "[{\"id\":1,\"name\":\"Adam Bílý\",\"gender\":0,\"birthday\":\"1980-01-01\",\"reminder\":false,"
-                "\"reserved\":\"\",\"prefix\":0,\"number\":\"608999888\",\"gateway\":1,\"email\":\"\",\"note\":\"\"},\n",
-                0),
+  EXPECT_EQ(Cli({"contacts", "list", "--json"})
+                .out.rfind("[{\"id\":1,\"name\":\"Adam "
+                           "Bílý\",\"gender\":0,\"birthday\":\"1980-01-01\",\"reminder\":false,"
+                           "\"reserved\":\"\",\"prefix\":0,\"number\":\"608999888\",\"gateway\":1,"
+                           "\"email\":\"\",\"note\":\"\"},\n",
+                           0),
             0u);
   ASSERT_EQ(Cli({"contacts", "remove", "1"}).status, 0);
   lines = Lines(Cli({"contacts", "list"}).out);
@@ -249,10 +254,11 @@ TEST_F(CliStores, ContactsBadInputChangesNothing) {
 }
 
 TEST_F(CliStores, VCardAndCsvRoundTrip) {
-  const std::string longNote = "Dlouhá poznámka se středníkem; čárkou, a\nnovým řádkem " + std::string(120, 'x') + " ěščřžýáíé";
+  const std::string longNote = "Dlouhá poznámka se středníkem; čárkou, a\nnovým řádkem " +
+                               std::string(120, 'x') + " ěščřžýáíé";
   ASSERT_EQ(Cli({"contacts", "add", "--name", "Jiří Černý", "--number", "608123456", "--birthday",
-                 "31.12.1999", "--reminder", "1", "--gender", "2", "--gateway", "6", "--note", longNote,
-                 "--email", "jiri@example.test"})
+                 "31.12.1999", "--reminder", "1", "--gender", "2", "--gateway", "6", "--note",
+                 longNote, "--email", "jiri@example.test"})
                 .status,
             0);
   ASSERT_EQ(Cli({"contacts", "add", "--name", "Bez čísla"}).status, 0);
@@ -282,7 +288,8 @@ TEST_F(CliStores, ImportsVCardsOfOtherPrograms) {
   const std::string cards =
       "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Nov=C3=A1k;Petr;;;\n"
       "TEL;HOME:+420 222 333 444\nTEL;CELL:00420777888999\nEND:VCARD\n"
-      "begin:vcard\nversion:3.0\nitem1.FN:Marie\n  Dlouhé\nEMAIL:marie@example.test\nBDAY:19850704\n"
+      "begin:vcard\nversion:3.0\nitem1.FN:Marie\n  "
+      "Dlouhé\nEMAIL:marie@example.test\nBDAY:19850704\n"
       "NOTE:a\\, b\\; c\\nd\nend:vcard\n";
   std::string path = MakeTempDir() + "cizi.vcf";
   ASSERT_TRUE(WriteFileBytes(path, cards));
@@ -345,10 +352,11 @@ TEST_F(CliStores, ArchiveListRemoveClear) {
   std::vector<std::string> lines = Lines(Cli({"archive", "list"}).out);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "2\t12.01.1980 12:00:00\t0\t777000111\t2\tEva\tzprava 2");
-  EXPECT_EQ(Cli({"archive", "list", "--json"}).out.rfind(
-                "[{\"id\":2,\"sent\":\"12.01.1980 12:00:00\",\"prefix\":0,\"number\":\"777000111\",\"gateway\":2,"
-                "\"name\":\"Eva\",\"text\":\"zprava 2\"},\n",
-                0),
+  EXPECT_EQ(Cli({"archive", "list", "--json"})
+                .out.rfind("[{\"id\":2,\"sent\":\"12.01.1980 "
+                           "12:00:00\",\"prefix\":0,\"number\":\"777000111\",\"gateway\":2,"
+                           "\"name\":\"Eva\",\"text\":\"zprava 2\"},\n",
+                           0),
             0u);
 
   std::string before = Snapshot();
@@ -377,9 +385,10 @@ TEST_F(CliStores, ProfilesList) {
   EXPECT_EQ(r.out, "admin\tAdmin\t\t\t1\t1\npetr\tPetr Novák\t********\tsedm\t0\t0\n");
   EXPECT_EQ(r.out.find("pbkdf2"), std::string::npos);
   std::string json = Cli({"profiles", "list", "--json"}).out;
-  EXPECT_NE(json.find("{\"user\":\"petr\",\"name\":\"Petr Novák\",\"password\":true,\"hint\":\"sedm\","
-                      "\"remember\":false,\"autoLogin\":false,\"current\":true}"),
-            std::string::npos);
+  EXPECT_NE(
+      json.find("{\"user\":\"petr\",\"name\":\"Petr Novák\",\"password\":true,\"hint\":\"sedm\","
+                "\"remember\":false,\"autoLogin\":false,\"current\":true}"),
+      std::string::npos);
 }
 
 TEST_F(CliStores, WhileTheProgramRunsChangesAreRefused) {
@@ -394,9 +403,12 @@ TEST_F(CliStores, WhileTheProgramRunsChangesAreRefused) {
   TNInstanceLock running("KURK3");
   ASSERT_TRUE(running.Acquire());
   const std::vector<std::vector<std::string>> changing = {
-      {"settings", "set", "OknoX", "5"}, {"contacts", "add", "--name", "Ota"},
-      {"contacts", "edit", "0", "--name", "Ota"}, {"contacts", "remove", "0"},
-      {"contacts", "import", vcf},         {"archive", "remove", "0"},
+      {"settings", "set", "OknoX", "5"},
+      {"contacts", "add", "--name", "Ota"},
+      {"contacts", "edit", "0", "--name", "Ota"},
+      {"contacts", "remove", "0"},
+      {"contacts", "import", vcf},
+      {"archive", "remove", "0"},
       {"archive", "clear"},
   };
   for (const auto& args : changing) {
@@ -405,14 +417,48 @@ TEST_F(CliStores, WhileTheProgramRunsChangesAreRefused) {
     EXPECT_NE(r.err.find("je právě spuštěn"), std::string::npos);
     EXPECT_EQ(Snapshot(), before);
   }
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"settings", "list"}, {"settings", "get", "OknoX"}, {"contacts", "list"},
-           {"archive", "list"}, {"profiles", "list"}, {"contacts", "export", MakeTempDir() + "o.csv"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"settings", "list"},
+                                             {"settings", "get", "OknoX"},
+                                             {"contacts", "list"},
+                                             {"archive", "list"},
+                                             {"profiles", "list"},
+                                             {"contacts", "export", MakeTempDir() + "o.csv"}}) {
     EXPECT_EQ(Cli(args).status, 0) << args[0] << " " << args[1];
   }
   EXPECT_EQ(Snapshot(), before);
   running.Release();
   EXPECT_EQ(Cli({"settings", "set", "OknoX", "5"}).status, 0);
+}
+
+TEST_F(CliStores, ReadingCommandsWriteNothing) {
+  // Only the earlier product folder holds settings and archive, and there is no users.dat:
+  // the window program would import and create files, a reader must not.
+  std::string earlierSetup = dirs.ToUsersFolder(true, false) + "SMS Pigeon 2009/";
+  std::filesystem::create_directories(earlierSetup);
+  TNSetup old;
+  old.SetInt("OknoX", 33);
+  ASSERT_TRUE(old.SaveFile(earlierSetup + "setup.dat"));
+  TNArchiv archive;
+  archive.Pridej(0, "777000111", false, "stara", "", 1);
+  ASSERT_TRUE(archive.UlozSoubor(dirs.ToUsersFolder(true, true) + "sms-archive.dat"));
+
+  EXPECT_EQ(Cli({"settings", "get", "OknoX"}).out, "33\n");
+  EXPECT_EQ(Fields(Cli({"archive", "list"}).out)[6], "stara\n");
+  EXPECT_EQ(Cli({"profiles", "list"}).status, 0);
+  EXPECT_EQ(Cli({"contacts", "list"}).status, 0);
+  EXPECT_EQ(Cli({"settings", "list", "--json"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(SetupPath()));
+  EXPECT_FALSE(std::filesystem::exists(ArchivePath()));
+  EXPECT_FALSE(std::filesystem::exists(ContactsPath()));
+  EXPECT_FALSE(std::filesystem::exists(dirs.ToUsersFolder(false, false) + "users.dat"));
+  EXPECT_TRUE(std::filesystem::exists(dirs.ToUsersFolder(true, true) + "sms-archive.dat"));
+  // A changing command imports as the program does.
+  ASSERT_EQ(Cli({"settings", "set", "OknoY", "4"}).status, 0);
+  TNSetup s;
+  ASSERT_TRUE(s.LoadFile(SetupPath()));
+  EXPECT_EQ(s.GetInt("OknoX"), 33);
+  EXPECT_EQ(s.GetInt("OknoY"), 4);
 }
 
 TEST_F(CliStores, PortableModeUsesTheDriveRoot) {

@@ -50,8 +50,8 @@ TEST(Archiv, NewestFirstAndStableWithinASecond) {
   EXPECT_EQ(a[now].cislo, 4);
   EXPECT_TRUE(a.nutnoRadit);
   a.Serad(a.pozadovaneRazeni, a.pozadovaneOdNejstarsi);
-  EXPECT_EQ(Texts(a), (std::vector<std::string>{TNText::Utf8ToCp1250("právě"), "novejsi-1", "novejsi-2",
-                                                "starsi", "bez-casu"}));
+  EXPECT_EQ(Texts(a), (std::vector<std::string>{TNText::Utf8ToCp1250("právě"), "novejsi-1",
+                                                "novejsi-2", "starsi", "bez-casu"}));
   ASSERT_EQ(a.poradi.size(), 5u);
   EXPECT_EQ(a.poradi[4], 4);
   a.Serad(1, true);  // the same order and nothing flagged: the direction alone sorts nothing
@@ -128,7 +128,7 @@ TEST(Archiv, ClearingWritesAnEmptyArchiveAndNumbersGoOn) {
   std::string bytes = ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 2u + 17 + 2 + 12);
   EXPECT_EQ(bytes.substr(21, 8), std::string("\0\0\0\0\0\0\0\0", 8));  // reserved, count
-  EXPECT_EQ(bytes.substr(29, 4), std::string("\x02\0\0\0", 4));         // next number
+  EXPECT_EQ(bytes.substr(29, 4), std::string("\x02\0\0\0", 4));        // next number
   TNArchiv r;
   ASSERT_TRUE(r.NactiSoubor(path));
   EXPECT_EQ(r.Pocet(), 0);
@@ -179,7 +179,8 @@ TEST(Archiv, FileRoundTripAndTruncatedPrefixes) {
     ends.push_back(ReadFileBytes(p).size());
   }
   std::string dir = MakeTempDir("prefix");
-  for (size_t len = 0; len < bytes.size(); len += (len < 200 || bytes.size() - len < 200 ? 1 : 499)) {
+  for (size_t len = 0; len < bytes.size();
+       len += (len < 200 || bytes.size() - len < 200 ? 1 : 499)) {
     ASSERT_TRUE(WriteFileBytes(dir + "a.dat", bytes.substr(0, len)));
     TNArchiv t;
     AddAt(t, At(2000, 1, 1, 1, 1, 1), "drzena");

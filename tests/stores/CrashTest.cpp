@@ -30,7 +30,8 @@ struct Stores {
     users.Add("admin", "Admin", true, true, "", "");
     for (int i = 0; i < 200 * (variant + 1); ++i) {
       kontakty[kontakty.Pridej(("Kontakt " + std::to_string(i)).c_str())].mobil = "777000111";
-      archiv.Pridej(0, "603000000", false, std::string(100, static_cast<char>('a' + variant)).c_str(), "", 1);
+      archiv.Pridej(0, "603000000", false,
+                    std::string(100, static_cast<char>('a' + variant)).c_str(), "", 1);
     }
     users.Add(variant ? "druhy" : "prvni", "X", true, true, "", "");
     users.current = 0;

@@ -17,7 +17,9 @@ using kurk3test::MakeTempDir;
 using kurk3test::ReadFileBytes;
 using kurk3test::WriteFileBytes;
 
-TNString U(const char* utf8) { return TNText::FromUtf8(utf8); }
+TNString U(const char* utf8) {
+  return TNText::FromUtf8(utf8);
+}
 
 const TNCommon& ShippedTable() {
   static TNCommon common;
@@ -27,7 +29,8 @@ const TNCommon& ShippedTable() {
 }
 
 // The neighbour-exchange sort the order must equal, run on the names alone.
-std::vector<int32_t> BubbleOrder(const TNCommon& common, std::vector<TNString> names, bool descending) {
+std::vector<int32_t> BubbleOrder(const TNCommon& common, std::vector<TNString> names,
+                                 bool descending) {
   std::vector<int32_t> ids(names.size());
   for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int32_t>(i);
   bool exchanged = true;
@@ -56,15 +59,15 @@ TEST(Kontakty, ShippedCollationTable) {
   };
   const Case cases[] = {
       {"Adam", "Bohumil", -1},
-      {"adam", "Bohumil", -1},     // case does not outweigh the letter
-      {"Cyril", "Čapek", -1},      // č is a letter of its own after c
+      {"adam", "Bohumil", -1},  // case does not outweigh the letter
+      {"Cyril", "Čapek", -1},   // č is a letter of its own after c
       {"Čapek", "David", -1},
       {"Ráček", "Řehoř", -1},
       {"Šimon", "Tomáš", -1},
       {"Zdeněk", "Žofie", -1},
-      {"Adam", "Ádám", -1},        // an accented letter after its base letter
-      {"Jan", "Jana", -1},         // a name before the longer names it begins
-      {"Jan Novák", "Jana", -1},   // the space first
+      {"Adam", "Ádám", -1},       // an accented letter after its base letter
+      {"Jan", "Jana", -1},        // a name before the longer names it begins
+      {"Jan Novák", "Jana", -1},  // the space first
       {"Novák", "Nováková", -1},
       {"Eva", "Eva", 0},
       {"", "", 0},
@@ -102,7 +105,8 @@ TEST(Kontakty, MissingTableSortsByLengthLongestFirst) {
 TEST(Kontakty, SortEqualsTheExchangeSortBothWays) {
   const TNCommon& table = ShippedTable();
   std::mt19937 rng(7);
-  const char* pieces[] = {"a", "á", "A", "c", "č", "ch", "Ch", " ", "ř", "r", "z", "ž", "-", "1", "\x01"};
+  const char* pieces[] = {"a", "á", "A", "c", "č", "ch", "Ch",  " ",
+                          "ř", "r", "z", "ž", "-", "1",  "\x01"};
   for (int round = 0; round < 20; ++round) {
     std::vector<TNString> names;
     int n = 1 + static_cast<int>(rng() % 60);
@@ -162,7 +166,8 @@ TEST(Kontakty, RemovingMarked) {
   for (const auto& c : cases) {
     TNKontakty k;
     k.NastavPorovnani(&ShippedTable());
-    for (size_t i = 0; i < c.marks.size(); ++i) k.Pridej(std::string(1, static_cast<char>('a' + i)).c_str());
+    for (size_t i = 0; i < c.marks.size(); ++i)
+      k.Pridej(std::string(1, static_cast<char>('a' + i)).c_str());
     k.Serad(0, false);
     k.OznacVse(0);
     for (size_t i = 0; i < c.marks.size(); ++i) k[static_cast<int32_t>(i)].oznaceni = c.marks[i];
@@ -205,7 +210,8 @@ TEST(Kontakty, FindNumber) {
       {"777111222", 7, 0, 0}, {"777111222", 7, 1, 2}, {"777111222", 7, 3, -1},
       {"603000111", 7, 0, 1}, {"60300011", 7, 0, -1}, {"777111222", 6, 0, -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(k.NajdiCislo(c.number, c.field, c.from), c.index) << c.number;
+  for (const auto& c : cases)
+    EXPECT_EQ(k.NajdiCislo(c.number, c.field, c.from), c.index) << c.number;
 }
 
 TNKontakty& FilledBook(TNKontakty& k) {
@@ -307,7 +313,8 @@ TEST(Kontakty, EveryTruncatedPrefixKeepsTheCompleteContacts) {
       continue;
     }
     int32_t complete = 0;
-    while (complete + 1 < static_cast<int32_t>(ends.size()) && ends[complete + 1] <= len) ++complete;
+    while (complete + 1 < static_cast<int32_t>(ends.size()) && ends[complete + 1] <= len)
+      ++complete;
     ASSERT_EQ(r.Pocet(), complete) << len;
     for (int32_t i = 0; i < complete; ++i) {
       EXPECT_EQ(r[i].jmeno.View(), k[i].jmeno.View());

@@ -36,9 +36,12 @@ TEST(Protect, RoundTripBindsContextAndDetectsChanges) {
     bool ok;
   };
   const Case cases[] = {
-      {blob, "Proxy_Pass", true},      {other, "Proxy_Pass", true},
-      {blob, "SmsUcet_Pass", false},   {changed, "Proxy_Pass", false},
-      {blob.substr(0, 27), "Proxy_Pass", false}, {"", "Proxy_Pass", false},
+      {blob, "Proxy_Pass", true},
+      {other, "Proxy_Pass", true},
+      {blob, "SmsUcet_Pass", false},
+      {changed, "Proxy_Pass", false},
+      {blob.substr(0, 27), "Proxy_Pass", false},
+      {"", "Proxy_Pass", false},
   };
   for (const auto& c : cases) {
     std::string clear = "leftover";

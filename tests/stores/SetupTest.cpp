@@ -108,13 +108,20 @@ TEST(Setup, DefaultsInTheirOrderAndTypes) {
   };
   // First and last defaults, one of every width, and the ones with unusual values.
   const Case cases[] = {
-      {"Proxy_Pouzivat", 4, 0},          {"ZobrazovatRozsirenyTitulek", 4, 1},
-      {"PoziceSidebaru", 1, 2},          {"SirkaSidebaru", 2, 180},
-      {"OknoX", 3, -1},                  {"SirkaOkna", 3, 750},
-      {"VyskaOkna", 3, 570},             {"TrideniKontaktu", 1, 1},
-      {"SMSPayment", 2, 160},            {"SmsUcet_ID", 3, -1},
-      {"Kredit", 3, -1},                 {"CreditOK", 4, 0},
-      {"SMSmanagerCredit", 3, -1},       {"VodafoneSenderID", 1, 0},
+      {"Proxy_Pouzivat", 4, 0},
+      {"ZobrazovatRozsirenyTitulek", 4, 1},
+      {"PoziceSidebaru", 1, 2},
+      {"SirkaSidebaru", 2, 180},
+      {"OknoX", 3, -1},
+      {"SirkaOkna", 3, 750},
+      {"VyskaOkna", 3, 570},
+      {"TrideniKontaktu", 1, 1},
+      {"SMSPayment", 2, 160},
+      {"SmsUcet_ID", 3, -1},
+      {"Kredit", 3, -1},
+      {"CreditOK", 4, 0},
+      {"SMSmanagerCredit", 3, -1},
+      {"VodafoneSenderID", 1, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(s.GetType(c.key), c.type) << c.key;
@@ -386,6 +393,21 @@ TEST(Setup, PasswordThatDoesNotDecryptReadsEmpty) {
   TNSetup d;
   ASSERT_TRUE(d.LoadFile(damaged));
   EXPECT_TRUE(d.GetText("Proxy_Pass").IsEmpty());
+}
+
+TEST(Setup, WithoutProtectionAPasswordIsNotWrittenAtAll) {
+  TNProtect::SetKeyFolder("/proc/kurk3-no-such-folder/");  // no key can be made there
+  TNSetup s;
+  s.SetText("SMSmanagerPass", "jen-v-pameti", kSetupText16);
+  EXPECT_EQ(s.GetText("SMSmanagerPass").Str(), "jen-v-pameti");  // still usable this run
+  std::string path = MakeTempDir() + "setup.dat";
+  ASSERT_TRUE(s.SaveFile(path));
+  TNProtect::SetKeyFolder("");
+  EXPECT_FALSE(HoldsText(ReadFileBytes(path), "jen-v-pameti"));
+  TNSetup r;
+  ASSERT_TRUE(r.LoadFile(path));
+  EXPECT_EQ(r.Find("SMSmanagerPass"), 49);
+  EXPECT_TRUE(r.GetText("SMSmanagerPass").IsEmpty());
 }
 
 TEST(Setup, ImportsFromTheEarlierProductFolderOnce) {

@@ -37,5 +37,6 @@ inline std::string Complemented(const std::string& s) {
 
 // True when the bytes hold the text in clear or complemented.
 inline bool HoldsText(const std::string& bytes, const std::string& text) {
-  return bytes.find(text) != std::string::npos || bytes.find(Complemented(text)) != std::string::npos;
+  return bytes.find(text) != std::string::npos ||
+         bytes.find(Complemented(text)) != std::string::npos;
 }

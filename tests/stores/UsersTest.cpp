@@ -38,7 +38,8 @@ std::string UsersFile(int version, int32_t current, const std::vector<Profile>& 
   w.WriteInt(current, 4);
   w.WriteInt(static_cast<int32_t>(profiles.size()), 4);
   for (const auto& p : profiles) {
-    for (const char* t : {p.user, p.display, p.password, p.hint}) TNString(t).WriteTo(w, true, 8, true);
+    for (const char* t : {p.user, p.display, p.password, p.hint})
+      TNString(t).WriteTo(w, true, 8, true);
     w.WriteBool(p.remember);
     w.WriteBool(p.autoLogin);
   }
@@ -89,7 +90,8 @@ TEST(Users, PasswordVerifiers) {
       {TNString("heslo123"), "heslo123", false},  // a clear password is no verifier
   };
   for (const auto& c : cases)
-    EXPECT_EQ(TNPasswordHash::Verify(c.verifier, c.typed), c.ok) << c.verifier.Str() << " / " << c.typed;
+    EXPECT_EQ(TNPasswordHash::Verify(c.verifier, c.typed), c.ok)
+        << c.verifier.Str() << " / " << c.typed;
 }
 
 TEST(Users, DefaultProfileWhenNothingLoads) {
@@ -119,8 +121,9 @@ TEST(Users, DefaultProfileWhenNothingLoads) {
 
 TEST(Users, VersionOneLogsInAndIsSavedAsVersionTwo) {
   std::string path = MakeTempDir() + "users.dat";
-  ASSERT_TRUE(WriteFileBytes(path, UsersFile(1, 1, {{"admin", "Admin", "", "", true, true},
-                                                     {"petr", "Petr", "tajne77", "sedm", false, true}})));
+  ASSERT_TRUE(WriteFileBytes(path, UsersFile(1, 1,
+                                             {{"admin", "Admin", "", "", true, true},
+                                              {"petr", "Petr", "tajne77", "sedm", false, true}})));
   TNUsers users;
   ASSERT_TRUE(users.LoadFile(path));
   ASSERT_EQ(users.Count(), 2);
@@ -215,7 +218,8 @@ TEST(Users, TruncatedFilesKeepCompleteProfiles) {
     ASSERT_LE(users.Count(), 3);
     EXPECT_GE(users.current, 0);
     EXPECT_LT(users.current, users.Count());
-    for (int32_t i = 0; i < users.Count(); ++i) EXPECT_EQ(users[i].userName.Str(), profiles[i].user);
+    for (int32_t i = 0; i < users.Count(); ++i)
+      EXPECT_EQ(users[i].userName.Str(), profiles[i].user);
     if (users.Count() >= 2) {
       EXPECT_TRUE(users.CheckPassword(1, "tajne77"));
     }
@@ -324,8 +328,8 @@ TEST_F(LoginPages, NewProfileMessages) {
     sink.shown.clear();
     int32_t before = users.Count();
     int32_t index = -1;
-    EXPECT_EQ(TNPrihlaseni::PridatNovehoUzivatele(users, c.user, "Zobrazené", c.pass, c.repeat,
-                                                  "", &index),
+    EXPECT_EQ(TNPrihlaseni::PridatNovehoUzivatele(users, c.user, "Zobrazené", c.pass, c.repeat, "",
+                                                  &index),
               c.ok)
         << c.user;
     ASSERT_EQ(sink.shown.size(), 1u) << c.user;
@@ -354,13 +358,15 @@ TEST_F(LoginPages, ProfileSettingsTabs) {
     TNLoginFocus focus;
   };
   const Case cases[] = {
-      {0, "spatne", "", "", "", false, "Zadali jste špatné Původní heslo!", TNLoginFocus::CurrentPassword},
+      {0, "spatne", "", "", "", false, "Zadali jste špatné Původní heslo!",
+       TNLoginFocus::CurrentPassword},
       {1, "spatne", "", "", "", false, "Zadali jste špatné heslo!", TNLoginFocus::Password},
       {2, "", "", "", "", false, "Zadali jste špatné heslo!", TNLoginFocus::Password},
       {1, "a b", "", "", "", false,
        "Heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla.",
        TNLoginFocus::Password},
-      {1, "heslo1", "", "", "Moje nápověda", true, "Návodný text byl úspěšně změněn.", TNLoginFocus::None},
+      {1, "heslo1", "", "", "Moje nápověda", true, "Návodný text byl úspěšně změněn.",
+       TNLoginFocus::None},
       {2, "heslo1", "", "", "Petr Novák", true, "Jméno bylo úspěšně změněno.", TNLoginFocus::None},
       {0, "heslo1", "nove1", "nove2", "", false,
        "Nové heslo a Nové heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Nové heslo "
@@ -368,15 +374,17 @@ TEST_F(LoginPages, ProfileSettingsTabs) {
        TNLoginFocus::RepeatPassword},
       {0, "heslo1", "nove1", "nove1", "", true, "Heslo bylo úspěšně změněno.", TNLoginFocus::None},
       {0, "nove1", "", "", "", true, "Heslo bylo úspěšně změněno.", TNLoginFocus::None},
-      {9, "", "", "", "", false, "V aplikaci došlo k neznámé chybě!\nUkončete program a spusťte jej znovu.",
+      {9, "", "", "", "", false,
+       "V aplikaci došlo k neznámé chybě!\nUkončete program a spusťte jej znovu.",
        TNLoginFocus::None},
   };
   for (const auto& c : cases) {
     sink.shown.clear();
     TNLoginFocus focus = TNLoginFocus::None;
-    EXPECT_EQ(TNPrihlaseni::UlozNastaveniUzivatele(users, petr, c.tab, c.password, c.newPass,
-                                                   c.newRepeat, TNText::FromUtf8(c.newText), &focus),
-              c.ok)
+    EXPECT_EQ(
+        TNPrihlaseni::UlozNastaveniUzivatele(users, petr, c.tab, c.password, c.newPass, c.newRepeat,
+                                             TNText::FromUtf8(c.newText), &focus),
+        c.ok)
         << c.message;
     ASSERT_EQ(sink.shown.size(), 1u) << c.message;
     EXPECT_EQ(sink.shown[0].text, c.message);
