@@ -1,6 +1,5 @@
 #include "core/TNCommon.h"
 
-#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -64,11 +63,26 @@ const LengthRules kPairTexts = {
     "Heslo je příliš dlouhé!\nMaximální délka hesla je 35 znaků.",
     "Heslo obsahuje nepovolené znaky!\nPovolené znaky jsou: písmena bez háčků a čárek a čísla."};
 
+// The password rules first; then the repeat must match, and the focus goes to it when not.
+std::string CheckPair(const TNString& edit, const TNString& repeat, const LengthRules& texts,
+                      const char* mismatch, bool* focusRepeat) {
+  if (focusRepeat) *focusRepeat = false;
+  std::string message = CheckLengthAndChars(edit, 35, kPasswordChars, texts);
+  if (!message.empty()) return message;
+  if (edit.View() != repeat.View()) {
+    if (focusRepeat) *focusRepeat = true;
+    return mismatch;
+  }
+  return {};
+}
+
 bool SchemeAllowed(const std::string& url) {
   static const char* const kSchemes[] = {"http://", "https://", "mailto:"};
   for (const char* scheme : kSchemes) {
     const size_t n = std::strlen(scheme);
-    if (url.size() > n && strncasecmp(url.c_str(), scheme, n) == 0) return true;
+    if (url.size() > n && TNString(url.data(), static_cast<int32_t>(n)).Equals(scheme, false)) {
+      return true;
+    }
   }
   return false;
 }
@@ -148,28 +162,18 @@ std::string TNCommon::CheckPassword(const TNString& edit) {
 
 std::string TNCommon::CheckNewPasswordPair(const TNString& edit, const TNString& repeat,
                                            bool* focusRepeat) {
-  if (focusRepeat) *focusRepeat = false;
-  std::string message = CheckLengthAndChars(edit, 35, kPasswordChars, kNewPairTexts);
-  if (!message.empty()) return message;
-  if (edit.View() != repeat.View()) {
-    if (focusRepeat) *focusRepeat = true;
-    return "Nové heslo a Nové heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Nové "
-           "heslo (znovu)\" musí být shodný!";
-  }
-  return {};
+  return CheckPair(edit, repeat, kNewPairTexts,
+                   "Nové heslo a Nové heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a "
+                   "\"Nové heslo (znovu)\" musí být shodný!",
+                   focusRepeat);
 }
 
 std::string TNCommon::CheckPasswordPair(const TNString& edit, const TNString& repeat,
                                         bool* focusRepeat) {
-  if (focusRepeat) *focusRepeat = false;
-  std::string message = CheckLengthAndChars(edit, 35, kPasswordChars, kPairTexts);
-  if (!message.empty()) return message;
-  if (edit.View() != repeat.View()) {
-    if (focusRepeat) *focusRepeat = true;
-    return "Heslo a Heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Heslo (znovu)\" "
-           "musí být shodný!";
-  }
-  return {};
+  return CheckPair(edit, repeat, kPairTexts,
+                   "Heslo a Heslo (znovu) nejsou stejná!\nObsah polí \"Nové heslo\" a \"Heslo "
+                   "(znovu)\" musí být shodný!",
+                   focusRepeat);
 }
 
 std::string TNCommon::LinkUrl(const char* url, bool withReferrer) const {

@@ -62,4 +62,13 @@ TEST(OpenLink, OnlyWebAndMailAddressesAreOpened) {
   EXPECT_EQ(WaitForFile(dir + "args"), "mailto:podpora@example.org\n");
 }
 
+TEST(OpenLink, SchemesMatchInAnyLetterCase) {
+  const std::string dir = kurk3test::MakeTempDir("link");
+  EnvGuard env;
+  env.Set("BROWSER", MakeBrowser(dir));
+  TNCommon common;
+  common.OpenLink("HTTPS://Example.org/Shop", false);
+  EXPECT_EQ(WaitForFile(dir + "args"), "HTTPS://Example.org/Shop\n");
+}
+
 }  // namespace
