@@ -81,26 +81,23 @@ std::string TNDirs::ToAllUsersFolder(bool productLevel) {
   return path;
 }
 
-std::string TNDirs::ToContactsFolder() {
+std::string TNDirs::ProfileFolder(const char* leaf) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   const bool portable = Portable;
   std::string path = Base(userData);
   Enter(path, company);
   if (portable) Enter(path, "Users");
   Enter(path, profile);
-  Enter(path, "Contacts");
+  Enter(path, leaf);
   return path;
 }
 
+std::string TNDirs::ToContactsFolder() {
+  return ProfileFolder("Contacts");
+}
+
 std::string TNDirs::ToMailFolder() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  const bool portable = Portable;
-  std::string path = Base(userData);
-  Enter(path, company);
-  if (portable) Enter(path, "Users");
-  Enter(path, profile);
-  Enter(path, "Mail");
-  return path;
+  return ProfileFolder("Mail");
 }
 
 std::string TNDirs::ToUpdateFolder() {

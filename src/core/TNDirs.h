@@ -53,5 +53,7 @@ class TNDirs {
  private:
   std::string Base(const std::string& normalBase);
   std::string ProgramFolderLocked();
+  // company/[Users/]profile/leaf below the user data folder (or the drive root).
+  std::string ProfileFolder(const char* leaf);
   std::recursive_mutex lock_;
 };

@@ -55,6 +55,29 @@ int32_t FindClause(const TNStringList& tokens, const char* word, bool last = fal
   return found;
 }
 
+// Whether a cell that compares as cmp (sign only) with the value meets operator code.
+bool Ordered(int cmp, int32_t code) {
+  switch (code) {
+    case 1:
+    case 2:
+    case 3:
+      return cmp == 0;
+    case 4:
+    case 5:
+      return cmp != 0;
+    case 6:
+      return cmp > 0;
+    case 7:
+      return cmp >= 0;
+    case 8:
+      return cmp < 0;
+    case 9:
+      return cmp <= 0;
+    default:
+      return false;
+  }
+}
+
 // A condition made ready for matching many rows.
 struct Matcher {
   TNKind kind = TNKind::None;
@@ -88,25 +111,7 @@ struct Matcher {
     switch (kind) {
       case TNKind::Integer: {
         int32_t c = row.ints[position];
-        switch (code) {
-          case 1:
-          case 2:
-          case 3:
-            return c == number;
-          case 4:
-          case 5:
-            return c != number;
-          case 6:
-            return c > number;
-          case 7:
-            return c >= number;
-          case 8:
-            return c < number;
-          case 9:
-            return c <= number;
-          default:
-            return false;
-        }
+        return Ordered(c < number ? -1 : (c > number ? 1 : 0), code);
       }
       case TNKind::Text: {
         const TNString& t = row.texts[position];
@@ -125,28 +130,8 @@ struct Matcher {
             return false;
         }
       }
-      case TNKind::Time: {
-        int cmp = row.times[position].Compare(time);
-        switch (code) {
-          case 1:
-          case 2:
-          case 3:
-            return cmp == 0;
-          case 4:
-          case 5:
-            return cmp != 0;
-          case 6:
-            return cmp > 0;
-          case 7:
-            return cmp >= 0;
-          case 8:
-            return cmp < 0;
-          case 9:
-            return cmp <= 0;
-          default:
-            return false;
-        }
-      }
+      case TNKind::Time:
+        return Ordered(row.times[position].Compare(time), code);
       case TNKind::Boolean: {
         bool b = row.bools[position] != 0;
         switch (code) {
