@@ -33,6 +33,18 @@ std::string MakeText() {
   return text;
 }
 
+// A column list as long as the table allows, with one row naming every column.
+std::string MakeWideText() {
+  std::string text = "<table name=\"Wide\"><col>";
+  std::string row = "<row>";
+  for (int i = 0; i < kRows; ++i) {
+    text += "<item name=\"c" + std::to_string(i) + "\" type=\"0\">Column " + std::to_string(i) +
+            "</item>";
+    row += "<item>" + std::to_string(i) + "</item>";
+  }
+  return text + "</col>" + row + "</row></table>";
+}
+
 template <typename F>
 double MedianMs(F&& body) {
   std::vector<double> times;
@@ -80,6 +92,15 @@ int main() {
     liked = r ? r->MatchCount() : -1;
   });
 
+  std::string wideRaw = MakeWideText();
+  TNString wide(wideRaw.data(), static_cast<int32_t>(wideRaw.size()));
+  int32_t wideColumns = 0;
+  double wideMs = MedianMs([&] {
+    TNTable w("Wide");
+    w.LoadTable("Wide", nullptr, wide);
+    wideColumns = w.ColumnCount();
+  });
+
   std::printf("LoadTable, %d rows x 5 columns (%zu bytes): %.2f ms (median of %d; %d rows read)\n",
               kRows, raw.size(), loadMs, kRuns, loadedRows);
   std::printf("SELECT ... WHERE Id > 2500 AND Shown = 1 over %d rows: %.2f ms (%d rows)\n", kRows,
@@ -88,7 +109,10 @@ int main() {
       "SELECT ... WHERE Title LIKE '%%number 7%%' OR Shown = 0 over %d rows: %.2f ms (%d "
       "rows)\n",
       kRows, likeMs, liked);
+  std::printf("LoadTable, 1 row x %d columns (%zu bytes): %.2f ms (%d columns read)\n", kRows,
+              wideRaw.size(), wideMs, wideColumns);
   std::printf("target: 100 ms or less each -> %s\n",
-              loadMs <= 100 && selectMs <= 100 && likeMs <= 100 ? "met" : "MISSED");
+              loadMs <= 100 && selectMs <= 100 && likeMs <= 100 && wideMs <= 100 ? "met"
+                                                                                 : "MISSED");
   return 0;
 }

@@ -412,21 +412,34 @@ bool TNTable::LoadTable(const char* tableName, const char* path, const TNString&
   std::vector<int32_t> mapping;
   TNString colContent;
   if (content.ElementText("col", nullptr, false, colContent, 0)) {
-    for (int32_t i = 0;; ++i) {
-      TNString itemAttributes;
-      TNString caption;
+    // Walked in one pass like the rows below, so a long column list costs no more than its
+    // length; item i found this way is the one an indexed search would find.
+    const int32_t colLimit = colContent.Length() - 1;
+    int32_t cs = 0;
+    TNString itemAttributes;
+    TNString caption;
+    TNString colName;
+    while (colLimit >= 0) {
+      int32_t as, ae, ics, ice;
+      if (!colContent.FindElement("item", cs, colLimit, as, ae, ics, ice)) break;
+      cs = ice;
       int32_t column = -1;
-      if (colContent.ElementWithAttributes("item", nullptr, true, itemAttributes, caption, i)) {
-        TNString colName;
-        if (itemAttributes.Attribute("name", colName)) {
-          int32_t type = 50;
-          if (!itemAttributes.AttributeInt("type", type)) type = 50;
-          column = FindColumn(colName.c_str());
-          if (column < 0) column = AddColumn(colName.c_str(), type, 0);
-          if (column >= 0) SetCaption(column, caption);
+      // An item without attribute text defines no column.
+      if (colContent.CompactCopy(as, ae, itemAttributes) &&
+          itemAttributes.Attribute("name", colName)) {
+        int32_t type = 50;
+        if (!itemAttributes.AttributeInt("type", type)) type = 50;
+        column = FindColumn(colName.c_str());
+        if (column < 0) column = AddColumn(colName.c_str(), type, 0);
+        if (column >= 0) {
+          if (ice < ics) {
+            caption.Clear();
+          } else {
+            colContent.Substring(ics, ice - ics + 1, caption);
+            caption.DecodeEntities();
+          }
+          SetCaption(column, caption);
         }
-      } else if (!colContent.ElementText("item", nullptr, false, caption, i)) {
-        break;  // no item i: the column list is complete
       }
       if (TNAllocFault::Check()) return false;
       try {

@@ -137,14 +137,16 @@ TEST(Fuzz, Statements) {
   }
 }
 
-TEST(Fuzz, LoadTable) {
-  const std::string base =
-      "<reply><advertisement><table name=\"Advertisement\">\n<col>\n"
-      "<item name=\"Title\" type=\"50\">Title</item>\n<item name=\"N\" type=\"0\">N</item>\n"
-      "<item name=\"B\" type='150'>B &amp;lt;</item>\n<item name=\"D\" type=\"100\">D</item>\n"
-      "</col>\n<row><item>first &amp; title</item><item>12</item><item>1</item><item>9</item>"
-      "</row>\n<row><item>second</item><item>-3</item><item>0</item></row>\n"
-      "</table></advertisement></reply>";
+const char kTaggedBase[] =
+    "<reply><advertisement><table name=\"Advertisement\">\n<col>\n"
+    "<item name=\"Title\" type=\"50\">Title</item>\n<item name=\"N\" type=\"0\">N</item>\n"
+    "<item name=\"B\" type='150'>B &amp;lt;</item>\n<item name=\"D\" type=\"100\">D</item>\n"
+    "</col>\n<row><item>first &amp; title</item><item>12</item><item>1</item><item>9</item>"
+    "</row>\n<row><item>second</item><item>-3</item><item>0</item></row>\n"
+    "</table></advertisement></reply>";
+
+// One to six random edits: pieces of the tagged form inserted, bytes erased or replaced, a cut.
+std::string Damage(std::string text, std::mt19937& rng) {
   static const char* const kPieces[] = {
       "<",        ">",      "</",    "<item",  "</item>",
       "<row>",    "</row>", "<col>", "</col>", "<table name=\"Advertisement\">",
@@ -152,28 +154,121 @@ TEST(Fuzz, LoadTable) {
       " ",        "&amp;",  "&lt;",  "\n",     "\0",
       "-",        "9"};
   const size_t nPieces = sizeof kPieces / sizeof kPieces[0];
+  int edits = 1 + static_cast<int>(rng() % 6);
+  for (int e = 0; e < edits && !text.empty(); ++e) {
+    size_t at = rng() % (text.size() + 1);
+    switch (rng() % 4) {
+      case 0:
+        text.insert(at, kPieces[rng() % nPieces]);
+        break;
+      case 1:
+        text.erase(at, 1 + rng() % 8);
+        break;
+      case 2:
+        if (at < text.size()) text[at] = static_cast<char>(rng() % 256);
+        break;
+      case 3:
+        text.resize(at);
+        break;
+    }
+  }
+  return text;
+}
+
+// The tagged-text reading done plainly with the indexed element readers: the table by its name
+// attribute, column item i and row item i each searched from the start of their parent.
+void IndexedLoad(TNTable& t, const char* name, const char* path, const TNString& input) {
+  TNString text(input);
+  TNString attributes, content;
+  if (!text.ElementWithAttribute("table", path, false, attributes, content, name, "name")) return;
+  std::vector<int32_t> mapping;
+  TNString col;
+  if (content.ElementText("col", nullptr, false, col, 0)) {
+    for (int32_t i = 0;; ++i) {
+      TNString itemAttributes, caption, columnName;
+      int32_t column = -1;
+      if (col.ElementWithAttributes("item", nullptr, true, itemAttributes, caption, i)) {
+        if (itemAttributes.Attribute("name", columnName)) {
+          int32_t type = 50;
+          if (!itemAttributes.AttributeInt("type", type)) type = 50;
+          column = t.FindColumn(columnName.c_str());
+          if (column < 0) column = t.AddColumn(columnName.c_str(), type, 0);
+          if (column >= 0) t.SetCaption(column, caption);
+        }
+      } else if (!col.ElementText("item", nullptr, false, caption, i)) {
+        break;
+      }
+      mapping.push_back(column);
+    }
+  }
+  for (int32_t k = 0;; ++k) {
+    TNString row;
+    if (!content.ElementText("row", nullptr, false, row, k)) break;
+    const int32_t r = t.AddRow();
+    if (r < 0) continue;
+    for (size_t i = 0; i < mapping.size(); ++i) {
+      TNString value;
+      if (!row.ElementText("item", nullptr, true, value, static_cast<int32_t>(i))) break;
+      if (mapping[i] < 0) continue;
+      const TNTableCol& c = t.Column(mapping[i]);
+      t.SetTextAt(c.position, c.type, value, r);
+    }
+  }
+}
+
+// Everything LoadTable can set, as text: columns with type, caption and position; rows with
+// id, live flag and every cell read back.
+std::string Dump(const TNTable& t) {
+  std::string out;
+  for (int32_t i = 0; i < t.ColumnCount(); ++i) {
+    const TNTableCol& c = t.Column(i);
+    out += c.name.Str() + "|" + std::to_string(c.type) + "|" + c.caption.Str() + "|" +
+           std::to_string(c.position) + "\n";
+  }
+  for (int32_t r = 0; r < t.RowCount(); ++r) {
+    out += std::to_string(t.Row(r).id) + (t.IsLive(r) ? "+" : "-");
+    for (int32_t i = 0; i < t.ColumnCount(); ++i) {
+      TNString cell;
+      const TNTableCol& c = t.Column(i);
+      out += t.GetTextAt(c.position, c.type, cell, r) ? "|" + cell.Str() : "|#";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(Fuzz, LoadTableReadsAsTheIndexedElementReaders) {
+  std::mt19937 rng(2024);
+  TNTable kept("Advertisement");
+  TNTable keptIndexed("Advertisement");
+  int withRows = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = Damage(kTaggedBase, rng);
+    TNString input(text.data(), static_cast<int32_t>(text.size()));
+    const char* path = round % 3 == 0 ? nullptr : "reply advertisement";
+    TNTable fresh("Advertisement");
+    TNTable indexed("Advertisement");
+    ASSERT_TRUE(fresh.LoadTable("Advertisement", path, input));
+    IndexedLoad(indexed, "Advertisement", path, input);
+    ASSERT_EQ(Dump(fresh), Dump(indexed)) << text;
+    if (fresh.RowCount() > 0) ++withRows;
+    // Loads onto a table that already has columns and rows agree as well.
+    ASSERT_TRUE(kept.LoadTable("Advertisement", path, input));
+    IndexedLoad(keptIndexed, "Advertisement", path, input);
+    if (round % 50 == 0) {
+      ASSERT_EQ(Dump(kept), Dump(keptIndexed)) << text;
+      kept.Clear();
+      keptIndexed.Clear();
+    }
+  }
+  EXPECT_GT(withRows, 500);  // many damaged texts still hold a table with rows
+}
+
+TEST(Fuzz, LoadTable) {
   std::mt19937 rng(77);
   TNTable kept("Advertisement");  // one table reloaded again and again, as the login does
   for (int round = 0; round < 3000; ++round) {
-    std::string text = base;
-    int edits = 1 + static_cast<int>(rng() % 6);
-    for (int e = 0; e < edits && !text.empty(); ++e) {
-      size_t at = rng() % (text.size() + 1);
-      switch (rng() % 4) {
-        case 0:
-          text.insert(at, kPieces[rng() % nPieces]);
-          break;
-        case 1:
-          text.erase(at, 1 + rng() % 8);
-          break;
-        case 2:
-          if (at < text.size()) text[at] = static_cast<char>(rng() % 256);
-          break;
-        case 3:
-          text.resize(at);
-          break;
-      }
-    }
+    const std::string text = Damage(kTaggedBase, rng);
     TNString input(text.data(), static_cast<int32_t>(text.size()));
     TNTable fresh("Advertisement");
     ASSERT_TRUE(fresh.LoadTable("Advertisement", "reply advertisement", input));

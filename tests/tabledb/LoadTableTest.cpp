@@ -129,6 +129,8 @@ TEST(LoadTable, ColumnItems) {
       "<item name=\"flag\" type=\"150\">F</item>"
       "<item name=\"when\" type=\"100\">W</item>"
       "<item name=\"odd\" type=\"-7\">O</item>"
+      "<item name=\"empty\"></item>"
+      "<item \n name = \"spaced\"\ttype='0'> keeps &lt;blanks&gt; </item>"
       "</col>"
       "<row><item>p1</item><item>12</item><item>u</item><item>z</item><item>3</item>"
       "<item>100</item><item>o</item></row>"
@@ -136,7 +138,7 @@ TEST(LoadTable, ColumnItems) {
       "</table>";
   TNTable t("t");
   ASSERT_TRUE(t.LoadTable("t", nullptr, text));
-  ASSERT_EQ(t.ColumnCount(), 5);
+  ASSERT_EQ(t.ColumnCount(), 7);
   struct Col {
     const char* name;
     int32_t type;
@@ -146,7 +148,9 @@ TEST(LoadTable, ColumnItems) {
                       {"n", 0, "Number"},
                       {"flag", 150, "F"},
                       {"when", 100, "W"},
-                      {"odd", -7, "O"}};
+                      {"odd", -7, "O"},
+                      {"empty", 50, ""},
+                      {"spaced", 0, " keeps <blanks> "}};
   for (const Col& c : cols) {
     int32_t i = t.FindColumn(c.name);
     ASSERT_GE(i, 0) << c.name;
