@@ -1,4 +1,5 @@
 // Searching and cleaning a web page of 1 MiB: TNString against std::string on the same bytes.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -56,6 +57,7 @@ std::string MakePage(size_t size, unsigned seed) {
 int main() {
   const size_t kPage = 1 << 20;
   long sink = 0;
+  double worst = 0;  // the slowest of the timed text operations
 
   // 1. A 40-byte marker near the end of the page.
   {
@@ -69,6 +71,7 @@ int main() {
     std::printf("Find 40-byte marker in 1 MiB:            %8.3f ms/op  (ignoring case %.3f ms)\n",
                 ours, ci);
     std::printf("  std::string::find, same page:          %8.3f ms/op\n", std_);
+    worst = std::max({worst, ours, ci});
   }
 
   // 2. Decoding 50,000 entities and removing diacritics over 1 MiB.
@@ -108,6 +111,8 @@ int main() {
         "%.3f ms, decoding %.3f ms)\n",
         ours, copy, decode - copy);
     std::printf("  std::string copy + find, same page:    %8.3f ms/op\n", std_);
+    worst = std::max(worst, ours);
   }
+  std::printf("target: 5 ms or less each -> %s\n", worst <= 5.0 ? "met" : "MISSED");
   return sink == 42 ? 1 : 0;
 }
