@@ -111,8 +111,8 @@ int main() {
       kRows, likeMs, liked);
   std::printf("LoadTable, 1 row x %d columns (%zu bytes): %.2f ms (%d columns read)\n", kRows,
               wideRaw.size(), wideMs, wideColumns);
-  std::printf("target: 100 ms or less each -> %s\n",
-              loadMs <= 100 && selectMs <= 100 && likeMs <= 100 && wideMs <= 100 ? "met"
-                                                                                 : "MISSED");
+  std::printf(
+      "target: 100 ms or less each -> %s\n",
+      loadMs <= 100 && selectMs <= 100 && likeMs <= 100 && wideMs <= 100 ? "met" : "MISSED");
   return 0;
 }
