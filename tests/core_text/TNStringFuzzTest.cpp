@@ -233,4 +233,119 @@ TEST(TNStringFuzz, ElementAndAttributeReadersStayInsideTheText) {
   }
 }
 
+// Attribute by its steps: every unquoted occurrence moves the search on by the name's length
+// plus one from where the last search started.
+bool PlainAttribute(const std::string& text, const std::string& name, std::string& out) {
+  const int32_t len = static_cast<int32_t>(text.size());
+  const int32_t m = static_cast<int32_t>(name.size());
+  const std::string key = name + "=";
+  int32_t s = 0;
+  while (s < len - m) {
+    bool found = false;
+    const int32_t p = PlainFind(text, key, s, false, 0, found);
+    if (!found) return false;
+    if (p != 0 && text[p - 1] != ' ' && text[p - 1] != '"' && text[p - 1] != '\'') return false;
+    const size_t v = static_cast<size_t>(p + m + 1);
+    const char q = v < text.size() ? text[v] : '\0';
+    if (q == '"' || q == '\'') {
+      const size_t close = text.find(q, v + 1);
+      if (close == std::string::npos) return false;
+      out = text.substr(v + 1, close - v - 1);
+      return true;
+    }
+    s += m + 1;
+  }
+  return false;
+}
+
+// ElementWithAttribute by its steps: the first element at or after s, then s moves on by the
+// name's length plus one.
+bool PlainElementWithAttribute(TNString& t, const char* name, const char* path,
+                               std::string& attributes, std::string& content,
+                               const std::string& value, const std::string& attributeName) {
+  int32_t s, e;
+  if (!t.FindPath(path, s, e)) return false;
+  const int32_t limit = e == 0 ? t.Length() - 1 : e;
+  const int32_t step = static_cast<int32_t>(std::string(name).size()) + 1;
+  while (s < e) {
+    int32_t as, ae, cs, ce;
+    if (!t.FindElement(name, s, limit, as, ae, cs, ce)) return false;
+    TNString compact;
+    if (!t.CompactCopy(as, ae, compact)) return false;
+    std::string got;
+    if (PlainAttribute(compact.Str(), attributeName, got) && got == value) {
+      attributes = compact.Str();
+      content = ce >= cs ? t.Str().substr(static_cast<size_t>(cs), static_cast<size_t>(ce - cs + 1))
+                         : std::string();
+      return true;
+    }
+    s += step;
+  }
+  return false;
+}
+
+TEST(TNStringFuzz, AttributeSearchesSkipAsTheStepRulesDo) {
+  std::mt19937 rng(4242);
+  int attributesFound = 0;
+  int elementsFound = 0;
+  const std::vector<std::string> attributePieces = {
+      "id=",   "xid=",     " ",    "\"",    "'",   "1", "2",      "id", "=",
+      "k='v'", "ID=\"2\"", "id=3", "\"1\"", "'2'", "a", " id=\"", "i"};
+  const std::vector<std::string> elementPieces = {"<it id=\"1\">a</it>",
+                                                  "<it id='2' k='v'>b</it>",
+                                                  "<it>c</it>",
+                                                  "<it id=1 k=\"v\">d</it>",
+                                                  "<it xid=\"2\">e</it>",
+                                                  "<it  id = \"2\" >f</it>",
+                                                  "<r>",
+                                                  "</r>",
+                                                  "<it",
+                                                  ">",
+                                                  "</it>",
+                                                  " id=\"1\"",
+                                                  "'",
+                                                  "\"",
+                                                  " ",
+                                                  "x",
+                                                  "</IT>",
+                                                  "<its>"};
+  for (int iter = 0; iter < 6000; ++iter) {
+    const std::string attributes = RandomFrom(rng, attributePieces, 10);
+    TNString a = Make(attributes);
+    for (const char* name : {"id", "k", "i"}) {
+      std::string expected;
+      const bool plain = PlainAttribute(attributes, name, expected);
+      TNString got;
+      ASSERT_EQ(a.Attribute(name, got), plain) << attributes << " / " << name;
+      if (plain) {
+        ASSERT_EQ(got.Str(), expected) << attributes << " / " << name;
+        ++attributesFound;
+      }
+    }
+    const std::string doc = RandomFrom(rng, elementPieces, 20);
+    for (const char* path : {static_cast<const char*>(nullptr), "r"}) {
+      for (const char* value : {"1", "2", "v"}) {
+        const char* attributeName = value[0] == 'v' ? "k" : "id";
+        TNString t = Make(doc);
+        std::string plainAttributes, plainContent;
+        TNString plainText = Make(doc);
+        const bool plain = PlainElementWithAttribute(plainText, "it", path, plainAttributes,
+                                                     plainContent, value, attributeName);
+        TNString attrs, content;
+        ASSERT_EQ(t.ElementWithAttribute("it", path, false, attrs, content, value, attributeName),
+                  plain)
+            << doc << " / " << value;
+        if (plain) {
+          ASSERT_EQ(attrs.Str(), plainAttributes) << doc;
+          ASSERT_EQ(content.Str(), plainContent) << doc;
+          ++elementsFound;
+        }
+      }
+    }
+  }
+  // The random texts hold enough hits for the comparison to mean something.
+  EXPECT_GT(attributesFound, 1000);
+  EXPECT_GT(elementsFound, 2000);
+}
+
 }  // namespace
