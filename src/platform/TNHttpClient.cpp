@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -171,6 +172,29 @@ void TNHttpClient::SetDefaultCaFile(const std::string& path) {
 std::string TNHttpClient::DefaultCaFile() {
   std::lock_guard<std::mutex> lock(g_defaultsLock);
   return g_caFile;
+}
+
+std::string TNHttpClient::SystemProxy() {
+  for (const char* name : {"http_proxy", "HTTP_PROXY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+std::string TNHttpClient::ResolveUrl(const std::string& base, const std::string& reference) {
+  std::call_once(g_globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  CURLU* u = curl_url();
+  if (u == nullptr) return {};
+  std::string out;
+  if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(u, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK) {
+    char* text = nullptr;
+    if (curl_url_get(u, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) out = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(u);
+  return out;
 }
 
 std::vector<std::string_view> TNHttpClient::SplitLines(std::string_view text) {

@@ -52,6 +52,13 @@ class TNHttpClient {
   static void SetDefaultCaFile(const std::string& path);
   static std::string DefaultCaFile();
 
+  // The desktop's proxy setting: $http_proxy, else $HTTP_PROXY; empty when none is set.
+  static std::string SystemProxy();
+
+  // A reference (absolute, "/path", "page?x" ...) resolved against the address it came from;
+  // empty when either cannot be read as an address.
+  static std::string ResolveUrl(const std::string& base, const std::string& reference);
+
   // The lines of a text (LF or CRLF ends a line; empty lines dropped).
   static std::vector<std::string_view> SplitLines(std::string_view text);
 

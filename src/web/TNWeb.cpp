@@ -1,0 +1,229 @@
+#include "web/TNWeb.h"
+
+#include <mutex>
+#include <new>
+
+#include "core/TNDeployment.h"
+#include "core/TNMessageSink.h"
+#include "platform/TNHttpClient.h"
+#include "stores/TNSetup.h"
+
+namespace {
+
+std::mutex g_cursorLock;
+std::function<void(bool)> g_cursor;
+
+void Kurzor(bool busy) {
+  std::function<void(bool)> fn;
+  {
+    std::lock_guard<std::mutex> lock(g_cursorLock);
+    fn = g_cursor;
+  }
+  if (fn) fn(busy);
+}
+
+// Shows the busy cursor for as long as it lives.
+struct BusyCursor {
+  explicit BusyCursor(bool on) : on_(on) {
+    if (on_) Kurzor(true);
+  }
+  ~BusyCursor() {
+    if (on_) Kurzor(false);
+  }
+  bool on_;
+};
+
+void Tell(const char* text, const char* caption, TNMsgIcon icon) {
+  MessageSink().Show(text, caption, icon, TNMsgButtons::Ok);
+}
+
+const char* const kSpojeniSelhalo =
+    "Spojení se serverem se nepodařilo navázat.\nOvěřte, zda je počítač skutečně připojen k "
+    "internetu, případně změňte nastavení proxy serveru.";
+
+}  // namespace
+
+TNWeb::TNWeb() = default;
+TNWeb::~TNWeb() = default;
+
+void TNWeb::NastavProxy(bool pouzit, const TNString& host, const TNString& heslo,
+                        const TNString& uzivatel, bool overit, const TNString& port) {
+  ProxyPouzit = pouzit;
+  ProxyHost.AssignFrom(host);
+  ProxyHeslo.AssignFrom(heslo);
+  ProxyUzivatel.AssignFrom(uzivatel);
+  ProxyOverit = overit;
+  ProxyPort.AssignFrom(port);
+}
+
+void TNWeb::NastavKlienta(TNHttpClient& client, bool pouzit, const TNString& host,
+                          const TNString& port, bool overit, const TNString& uzivatel,
+                          const TNString& heslo) {
+  client.ProxyHost.clear();
+  client.ProxyPort.clear();
+  client.ProxyUser.clear();
+  client.ProxyPass.clear();
+  if (pouzit) {
+    client.ProxyHost = host.Str();
+    client.ProxyPort = port.Str();
+    if (overit) {
+      client.ProxyUser = uzivatel.Str();
+      client.ProxyPass = heslo.Str();
+    }
+  }
+  const std::string caFile = TNDeployment::Current().CaFile();
+  if (!caFile.empty()) client.CaFile = caFile;
+}
+
+void TNWeb::NastavKlienta(TNHttpClient& client, const TNSetup* nastaveni) {
+  if (nastaveni == nullptr) {
+    NastavKlienta(client, false, TNString(), TNString(), false, TNString(), TNString());
+    return;
+  }
+  const bool pouzit = nastaveni->GetBool("Proxy_Pouzivat");
+  const bool overit = pouzit && nastaveni->GetBool("Proxy_Overovat");
+  NastavKlienta(client, pouzit, pouzit ? nastaveni->GetText("Proxy_Host") : TNString(),
+                pouzit ? nastaveni->GetText("Proxy_Port") : TNString(), overit,
+                overit ? nastaveni->GetText("Proxy_User") : TNString(),
+                overit ? nastaveni->GetText("Proxy_Pass") : TNString());
+}
+
+int32_t TNWeb::Posli(const TNString& url, const char* metoda, bool parsovat, bool ulozitCookies,
+                     bool ulozitHlavicky, bool poslatHlavicky) {
+  try {
+    TNHttpClient client;
+    client.Clear();
+    client.UserAgent = kUserAgent;
+    client.Cancel = Preruseni;
+    client.Cookies = Cookies.Str();
+    if (poslatHlavicky) client.Headers = Hlavicky.Str();
+    NastavKlienta(client, ProxyPouzit, ProxyHost, ProxyPort, ProxyOverit, ProxyUzivatel,
+                  ProxyHeslo);
+
+    if (!client.HTTPMethod(metoda != nullptr ? metoda : "GET", url.Str())) {
+      Vysledek.Clear();
+      return -1;
+    }
+    if (ulozitCookies) {
+      Cookies.AssignBytes(client.Cookies.data(), static_cast<int32_t>(client.Cookies.size()));
+    }
+    if (ulozitHlavicky) {
+      Hlavicky.AssignBytes(client.Headers.data(), static_cast<int32_t>(client.Headers.size()));
+    }
+    // Every byte of the body, NUL bytes included; the body stays in memory (no shared file).
+    if (client.Document.empty()) {
+      Vysledek = "OK";
+    } else if (!Vysledek.AssignBytes(client.Document.data(),
+                                     static_cast<int32_t>(client.Document.size()))) {
+      throw std::bad_alloc();
+    }
+    if (parsovat) {
+      Odpoved.reset();
+      Odpoved = std::make_unique<TNWebData>();
+      Odpoved->Parsuj(Vysledek);
+    }
+    return 1;
+  } catch (...) {
+    Vysledek = "Nastala vyjimka...";
+    return -2;
+  }
+}
+
+TNString TNWeb::HttpSend(const TNSetup& nastaveni, const TNString& url, bool kurzor,
+                         TNWebData* data, bool parsovat) {
+  TNWeb web;
+  web.NastavProxy(nastaveni.GetBool("Proxy_Pouzivat"), nastaveni.GetText("Proxy_Host"),
+                  nastaveni.GetText("Proxy_Pass"), nastaveni.GetText("Proxy_User"),
+                  nastaveni.GetBool("Proxy_Overovat"), nastaveni.GetText("Proxy_Port"));
+  {
+    BusyCursor busy(kurzor);
+    web.Posli(url, "GET", parsovat, false, false, false);
+  }
+  if (parsovat && data != nullptr && web.Odpoved) data->Kopiruj(*web.Odpoved);
+  return web.Vysledek;
+}
+
+void TNWeb::NastavKurzor(std::function<void(bool)> kurzor) {
+  std::lock_guard<std::mutex> lock(g_cursorLock);
+  g_cursor = std::move(kurzor);
+}
+
+TNString TNWeb::ZakodujUrl(const TNString& text) {
+  static const char* hex = "0123456789ABCDEF";
+  TNString out;
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    const uint8_t c = text.At(i);
+    if (c == ' ') {
+      out.AppendChar('+');
+    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out.AppendChar(c);
+    } else {
+      out.AppendChar('%');
+      out.AppendChar(static_cast<uint8_t>(hex[c >> 4]));
+      out.AppendChar(static_cast<uint8_t>(hex[c & 15]));
+    }
+  }
+  return out;
+}
+
+int32_t TNWeb::ZjistitProxy(TNString& host, TNString& port) {
+  const std::string value = TNHttpClient::SystemProxy();
+  if (value.empty()) {
+    Tell("Nastavení proxy serveru nebylo nalezeno.\nProxy server pravděpodobně není potřeba "
+         "nastavovat.",
+         "Nenastaveno", TNMsgIcon::Info);
+    return 0;
+  }
+  // The variable holds an address ("http://user:pass@host:port/"); the page wants host and port.
+  std::string rest = value;
+  const size_t scheme = rest.find("://");
+  if (scheme != std::string::npos) rest = rest.substr(scheme + 3);
+  rest = rest.substr(0, rest.find('/'));
+  const size_t at = rest.rfind('@');
+  if (at != std::string::npos) rest = rest.substr(at + 1);
+  const size_t colon = rest.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) {
+    Tell("Při zjišťování nastavení došlo k neznámé chybě!\nZkuste akci opakovat.\nV případě "
+         "dalších neúspěchů kontaktujte výrobce.",
+         "Chyba", TNMsgIcon::Error);
+    return -1;
+  }
+  host = TNString(rest.substr(0, colon).c_str());
+  port = TNString(rest.substr(colon + 1).c_str());
+  Tell("Nastavení proxy serveru bylo úspěšně zjištěno a nastaveno.\nNyní otestujte správnost "
+       "nastavení.",
+       "Hotovo", TNMsgIcon::Info);
+  return 1;
+}
+
+int32_t TNWeb::OveritProxy(const TNString& host, const TNString& port, bool overit,
+                           const TNString& uzivatel, const TNString& heslo) {
+  try {
+    TNHttpClient client;
+    client.Clear();
+    client.UserAgent = kUserAgent;
+    NastavKlienta(client, !host.IsEmpty(), host, port, overit, uzivatel, heslo);
+    const std::string url = TNDeployment::Current().BaseAddress() + "test.php";
+    bool ok;
+    {
+      BusyCursor busy(true);
+      ok = client.HTTPMethod("get", url);
+    }
+    if (!ok) {
+      Tell(kSpojeniSelhalo, "Chyba", TNMsgIcon::Error);
+      return -1;
+    }
+    if (client.Document == "[ServerCheck:1:]") {
+      Tell("Spojení proběhlo úspěšně.\nUložte nastavení proxy serveru a pokračujte v práci.",
+           "Úspěšné spojení", TNMsgIcon::Info);
+      return 1;
+    }
+    Tell("Spojení bylo navázáno, ale kontrolní řetězec nesouhlasí.\nNastavení proxy serveru je "
+         "ale pravděpodobně správné.\nV případě potíží kontaktujte výrobce programu.",
+         "Chyba", TNMsgIcon::Error);
+    return 0;
+  } catch (...) {
+    Tell(kSpojeniSelhalo, "Výjimka", TNMsgIcon::Error);
+    return -2;
+  }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One request to the home server, made on the calling thread: the body comes back as text and,
+// when asked, parsed into tagged reply items. Also the proxy settings every request applies,
+// the two operations of the proxy page, and the query encoding of every request builder.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/TNString.h"
+#include "web/TNWebData.h"
+
+class TNHttpClient;
+class TNSetup;
+
+class TNWeb {
+ public:
+  TNWeb();
+  ~TNWeb();
+  TNWeb(const TNWeb&) = delete;
+  TNWeb& operator=(const TNWeb&) = delete;
+
+  void NastavProxy(bool pouzit, const TNString& host, const TNString& heslo,
+                   const TNString& uzivatel, bool overit, const TNString& port);
+  // 1 done, -1 the request did not complete, -2 an exception occurred.
+  int32_t Posli(const TNString& url, const char* metoda, bool parsovat, bool ulozitCookies,
+                bool ulozitHlavicky, bool poslatHlavicky);
+
+  // One GET through a fresh TNWeb with the proxy settings of `nastaveni`; returns the body
+  // ("OK" for an empty one, empty after a failure). When parsing is asked and data is given,
+  // the parsed items are copied into it; a failed request leaves data untouched.
+  static TNString HttpSend(const TNSetup& nastaveni, const TNString& url, bool kurzor,
+                           TNWebData* data, bool parsovat);
+  // Where the busy cursor is shown and hidden (the window installs it; none by default).
+  static void NastavKurzor(std::function<void(bool)> kurzor);
+
+  // Space to "+", A-Z a-z 0-9 kept, every other byte "%XX" (upper-case hex).
+  static TNString ZakodujUrl(const TNString& text);
+
+  // Proxy detection from http_proxy / HTTP_PROXY: 1 found (host and port filled), 0 none,
+  // -1 unreadable; the user is told through the message sink either way.
+  static int32_t ZjistitProxy(TNString& host, TNString& port);
+  // Connection test with the values on the page: 1 "[ServerCheck:1:]" came back, 0 another
+  // body, -1 no connection, -2 an exception; the user is told through the message sink.
+  static int32_t OveritProxy(const TNString& host, const TNString& port, bool overit,
+                             const TNString& uzivatel, const TNString& heslo);
+
+  // Applies the proxy of the settings store (none when nastaveni is null) and the deployment's
+  // CA file to a client.
+  static void NastavKlienta(TNHttpClient& client, const TNSetup* nastaveni);
+  static void NastavKlienta(TNHttpClient& client, bool pouzit, const TNString& host,
+                            const TNString& port, bool overit, const TNString& uzivatel,
+                            const TNString& heslo);
+
+  static constexpr const char* kUserAgent =
+      "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 2.0.50727)";
+
+  TNString Vysledek;
+  TNString Cookies;
+  TNString Hlavicky;
+  std::unique_ptr<TNWebData> Odpoved;
+  bool ProxyPouzit = false;
+  TNString ProxyHost;
+  TNString ProxyPort;
+  bool ProxyOverit = false;
+  TNString ProxyUzivatel;
+  TNString ProxyHeslo;
+  // Set from another thread to end the running request.
+  const std::atomic<bool>* Preruseni = nullptr;
+};
