@@ -128,7 +128,8 @@ void ChildStandin::Stop() {
 
 bool ChildStandin::Script(const ScriptedReply& reply) {
   httplib::Client client("127.0.0.1", httpPort_);
-  auto res = client.Post("/__script", EncodeScript(reply), "application/x-www-form-urlencoded");
+  // Form fields sent as text/plain: the server library caps form-typed bodies at 8 KiB.
+  auto res = client.Post("/__script", EncodeScript(reply), "text/plain");
   return res && res->status == 200;
 }
 

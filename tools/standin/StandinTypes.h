@@ -40,7 +40,9 @@ struct ScriptedReply {
   int times = 0;  // 0: until reset; otherwise used this many times, then forgotten
 };
 
-// Both forms travel as "name=value&..." form fields to the control endpoint.
+// A script travels to POST /__script as "name=value&..." form fields (method, path, status,
+// header (repeatable, "Name: value"), body, content_type, delay_ms, action reply|drop|hang,
+// times), in the query or in a body of any content type (send bodies over 8 KiB as text/plain).
 std::string EncodeScript(const ScriptedReply& reply);
 bool DecodeScript(const std::multimap<std::string, std::string>& fields, ScriptedReply& out);
 // One request as one JSON line; bytes outside printable ASCII are written as \u00XX.
