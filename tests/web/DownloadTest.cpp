@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -387,6 +389,32 @@ TEST(Picture, JpegIsReadToo) {
   EXPECT_EQ(Le32(bmp, 22), 8u);
   std::vector<int> p = BmpPixel(bmp, 5, 5);
   for (int v : p) EXPECT_NEAR(v, 200, 3);
+}
+
+TEST(Picture, ConvertsOnSeveralThreadsAtOnce) {
+  const std::string folder = kurk3test::MakeTempDir("threads");
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&folder, &wrong, t] {
+      for (int i = 0; i < 15; ++i) {
+        const unsigned char shade = static_cast<unsigned char>(t * 60 + i);
+        std::vector<unsigned char> rgb(5 * 4 * 3, shade);
+        std::string png;
+        stbi_write_png_to_func(AppendTo, &png, 5, 4, 3, rgb.data(), 15);
+        const std::string base = folder + std::to_string(t) + "-" + std::to_string(i);
+        if (!kurk3test::WriteFileBytes(base + ".png", png) ||
+            !TNDownload::ObrazekNaBitmapu(base + ".png", base + ".bmp")) {
+          ++wrong;
+          continue;
+        }
+        const std::string bmp = kurk3test::ReadFileBytes(base + ".bmp");
+        if (bmp.size() < 54 || BmpPixel(bmp, 4, 3) != std::vector<int>{shade, shade, shade}) ++wrong;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Picture, MissingOrBrokenSourcesFail) {
