@@ -8,6 +8,8 @@
 #include "core/TNDeployment.h"
 #include "core/TNMessageSink.h"
 #include "stores/TNSetup.h"
+#include "platform/TNHttpClient.h"
+#include "web/TNDownload.h"
 #include "web/TNWeb.h"
 
 using kurk3standin::InProcessStandin;
@@ -192,6 +194,25 @@ TEST_F(Web, NoProxyUnlessTheSettingSaysSo) {
   // "user:secret" in Base64.
   EXPECT_NE(got[1].find("\r\nProxy-Authorization: Basic dXNlcjpzZWNyZXQ=\r\n"), std::string::npos)
       << got[1];
+}
+
+TEST_F(Web, AServerThatNeverAnswersEndsInAFailureNotAHang) {
+  RawServer silent;
+  ASSERT_TRUE(silent.Start(RawServer::Mode::Silent));
+  TNHttpClient::SetDefaultTimeouts(500, 800);
+  TNWeb web;
+  const int32_t posli = web.Posli(TNString((silent.Base() + "/").c_str()), "GET", true, false, false, false);
+  TNSetup setup;
+  const TNString sent = TNWeb::HttpSend(setup, TNString((silent.Base() + "/x").c_str()), false, nullptr, false);
+  TNDownload page;
+  const bool ziskej = page.Ziskej(TNString((silent.Base() + "/y").c_str()), false);
+  TNHttpClient::SetDefaultTimeouts(15000, 60000);
+  EXPECT_EQ(posli, -1);
+  EXPECT_TRUE(web.Vysledek.IsEmpty());
+  EXPECT_TRUE(sent.IsEmpty());
+  EXPECT_FALSE(ziskej);
+  EXPECT_EQ(page.KodVysledku, 0);
+  EXPECT_EQ(silent.Received().size(), 3u);  // each was accepted and read, never answered
 }
 
 TEST(WebEncoding, ZakodujUrl) {
