@@ -201,9 +201,16 @@ bool Server::Start(const Options& options) {
     }
     httpsThread_ = std::thread([this] { https_->listen_after_bind(); });
   }
-  // The sockets already listen; connections queue until the accept loops run.
   httpThread_ = std::thread([this] { http_->listen_after_bind(); });
-  return true;
+  // A stop() that comes before an accept loop runs would be lost and the join would hang, so
+  // Start returns only once both loops run.
+  for (int i = 0; i < 1000; ++i) {
+    if (http_->is_running() && (!https_ || https_->is_running())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  error_ = "the server did not start";
+  Stop();
+  return false;
 }
 
 void Server::Stop() {
