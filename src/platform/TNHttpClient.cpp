@@ -108,7 +108,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool ParsePort(const std::string& text, long& port) {
+bool ParsePort(const std::string& entered, long& port) {
+  const std::string_view text = Trim(entered);
   if (text.empty() || text.size() > 5) return false;
   long v = 0;
   for (char c : text) {
@@ -290,7 +291,8 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
     } else {
       long port = 0;
       if (!ParsePort(ProxyPort, port)) return fail("invalid proxy port \"" + ProxyPort + "\"");
-      curl_easy_setopt(h, CURLOPT_PROXY, ProxyHost.c_str());
+      const std::string host(Trim(ProxyHost));
+      curl_easy_setopt(h, CURLOPT_PROXY, host.c_str());
       curl_easy_setopt(h, CURLOPT_PROXYPORT, port);
       curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
       curl_easy_setopt(h, CURLOPT_NOPROXY, "");

@@ -194,6 +194,12 @@ TEST_F(Web, NoProxyUnlessTheSettingSaysSo) {
   // "user:secret" in Base64.
   EXPECT_NE(got[1].find("\r\nProxy-Authorization: Basic dXNlcjpzZWNyZXQ=\r\n"), std::string::npos)
       << got[1];
+
+  // Blanks typed around the host and port on the proxy page do not matter.
+  setup.SetText("Proxy_Host", " 127.0.0.1 ", kSetupText16);
+  setup.SetText("Proxy_Port", TNString((" " + std::to_string(trap.Port()) + " ").c_str()), kSetupText16);
+  EXPECT_EQ(TNWeb::HttpSend(setup, Url("/direct"), false, nullptr, false).Str(), "trap!");
+  EXPECT_EQ(trap.Received().size(), 3u);
 }
 
 TEST_F(Web, AServerThatNeverAnswersEndsInAFailureNotAHang) {
