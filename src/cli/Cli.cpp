@@ -16,7 +16,9 @@ namespace kurk3cli {
   X("contacts", RunContacts,                                                                   \
     "contacts list | add | edit ID | remove ID... | import SOUBOR | export SOUBOR   adresář")  \
   X("archive", RunArchive, "archive list | remove ČÍSLO... | clear   archiv odeslaných zpráv") \
-  X("profiles", RunProfiles, "profiles list   lokální uživatelské účty")
+  X("profiles", RunProfiles, "profiles list   lokální uživatelské účty")                           \
+  X("send", RunSendCommand,                                                                      \
+    "send --to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR] [--yes | --no]   SMS")
 
 #define KURK3_DECLARE(word, function, help) int function(CliContext& cx);
 KURK3_CLI_COMMANDS(KURK3_DECLARE)

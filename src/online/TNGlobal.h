@@ -18,6 +18,7 @@
 class TNKontext;
 class TNWindowPort;
 class TNSetup;
+class TNWebData;
 class TNOdesilanaZprava;
 
 class TNGlobal : public TOnlineHost {
@@ -133,6 +134,11 @@ class TNGlobal : public TOnlineHost {
   };
   bool NaHlavnim() const;
   TNSetup& Setup();
+  // One GET through a fresh request object with the proxy settings; the body, or the empty
+  // text when the request failed. reply (when given) receives the parsed items.
+  std::string HttpSend(const std::string& url, bool busyCursor, TNWebData* reply);
+  // AppID, AppPrefix, InstID, Version (and sul) of the home-server queries.
+  std::string Identita(bool sul) const;
 
   TNKontext& kontext_;
   TNWindowPort* port_ = nullptr;

@@ -54,6 +54,9 @@ class TNKontext {
   std::unique_ptr<TNOdesilanaZprava> zprava;
   std::unique_ptr<TNGlobal> global;
 
+  // Deployment values (deployment.conf or $KURK3_DEPLOYMENT) into the fields above, and the
+  // deployment's extra CA file for every HTTPS request.
+  void NactiNasazeni();
   // The start-up steps that need no window: folder names, identity values, portable mode,
   // the "restart" parameter, version record, base address, settings (and "CreditOK" off),
   // the log file of the message. The window runs its own steps around these.

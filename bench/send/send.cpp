@@ -1,0 +1,130 @@
+// Whole-process cost of one send: `kurk3-cli send` to the stand-in SMSmanager against `curl -s`
+// of the very request it makes. Both run as child processes, alternately, N times each; the
+// median wall time of each and the median of the pairwise ratios are printed.
+//
+//   bench_send [runs]             measure (default 21 runs)
+//   bench_send --print [seconds]  set everything up, print the environment and both commands,
+//                                 and keep the stand-in running for that long (default 600 s)
+//                                 so they can be timed by hand (e.g. with /usr/bin/time -v).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "StandinHarness.h"
+#include "core/TNDeployment.h"
+#include "online/TNKontext.h"
+#include "platform/TNBrowser.h"
+#include "stores/TNSetup.h"
+
+namespace {
+
+double RunOnce(const std::vector<std::string>& argv, int& status) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = TNBrowser::Spawn(argv);
+  status = pid < 0 ? -1 : TNBrowser::Wait(pid);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool print = argc > 1 && std::string(argv[1]) == "--print";
+  int runs = !print && argc > 1 ? std::atoi(argv[1]) : 21;
+  if (runs < 3) runs = 3;
+
+  // A private home for the program's files, passed on to the children.
+  char tmpl[] = "/tmp/kurk3-bench-send-XXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string home = tmpl;
+  setenv("HOME", home.c_str(), 1);
+  for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+    setenv(v, (home + "/" + v).c_str(), 1);
+  setenv("TMPDIR", home.c_str(), 1);
+
+  kurk3standin::InProcessStandin standin;
+  kurk3standin::Options o;
+  o.caFile = home + "/ca.pem";
+  if (!standin.Start(o)) {
+    std::fprintf(stderr, "stand-in did not start\n");
+    return 1;
+  }
+  const std::string deployment = home + "/deployment.conf";
+  kurk3standin::WriteDeploymentFile(standin, deployment);
+  setenv("KURK3_DEPLOYMENT", deployment.c_str(), 1);
+  TNDeployment d;
+  d.LoadFile(deployment);
+  TNDeployment::SetCurrent(d);
+
+  std::string url;
+  {
+    TNKontext k;
+    k.NactiNasazeni();
+    char a0[] = "bench";
+    char* args[] = {a0, nullptr};
+    k.Spust(1, args);
+    k.setup->SetText("SMSmanagerLogin", "bench@example.cz");
+    k.setup->SetText("SMSmanagerPass", "heslo");
+    k.setup->SetBool("Archivovat", true);
+    if (!k.UlozNastaveni()) {
+      std::fprintf(stderr, "settings not written\n");
+      return 1;
+    }
+  }
+  const std::vector<std::string> ours = {std::string(KURK3_BIN_DIR) + "/kurk3-cli", "send", "--to",
+                                         "777123456", "--gateway", "6", "--text", "Ahoj"};
+  int status = 0;
+  RunOnce(ours, status);  // warm-up, and it tells us the exact request
+  auto reqs = standin.RequestsFor("/Send");
+  if (status != 0 || reqs.empty()) {
+    std::fprintf(stderr, "kurk3-cli send failed (status %d)\n", status);
+    return 1;
+  }
+  url = standin.HttpsBase() + "/Send?" + reqs.back().query;
+  const std::vector<std::string> curl = {"curl", "-s", "-o", "/dev/null", "--cacert", o.caFile, url};
+
+  if (print) {
+    int seconds = argc > 2 ? std::atoi(argv[2]) : 600;
+    std::printf("export HOME=%s TMPDIR=%s KURK3_DEPLOYMENT=%s\n", home.c_str(), home.c_str(),
+                deployment.c_str());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+      std::printf("export %s=%s\n", v, getenv(v));
+    std::string a, b;
+    for (const auto& s : ours) a += Quote(s) + " ";
+    for (const auto& s : curl) b += Quote(s) + " ";
+    std::printf("ours: %s\ncurl: %s\n", a.c_str(), b.c_str());
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return 0;
+  }
+
+  std::vector<double> a, b, ratio;
+  int failures = 0;
+  for (int i = 0; i < runs; ++i) {
+    double ta = RunOnce(ours, status);
+    failures += status != 0;
+    double tb = RunOnce(curl, status);
+    failures += status != 0;
+    a.push_back(ta);
+    b.push_back(tb);
+    ratio.push_back(ta / tb);
+  }
+  std::printf("runs: %d (failed: %d)\n", runs, failures);
+  std::printf("kurk3-cli send: median %.2f ms (min %.2f, max %.2f)\n", Median(a),
+              *std::min_element(a.begin(), a.end()), *std::max_element(a.begin(), a.end()));
+  std::printf("curl -s:        median %.2f ms (min %.2f, max %.2f)\n", Median(b),
+              *std::min_element(b.begin(), b.end()), *std::max_element(b.begin(), b.end()));
+  std::printf("ratio ours/curl: median %.2f\n", Median(ratio));
+  standin.Stop();
+  return failures == 0 ? 0 : 1;
+}

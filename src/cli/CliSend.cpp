@@ -1,0 +1,340 @@
+#include "cli/CliSend.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliContext.h"
+#include "online/TNGlobal.h"
+#include "online/TNKontext.h"
+#include "platform/TNInstanceLock.h"
+#include "platform/TNTerminal.h"
+#include "sending/TNOdesilanaZprava.h"
+#include "sending/TNWindowPort.h"
+#include "stores/TNSetup.h"
+
+namespace kurk3cli {
+
+namespace {
+
+void Usage(std::ostream& o) {
+  o << "Použití: kurk3-cli send --to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR]\n"
+       "                        [--yes | --no]\n"
+       "  --to ČÍSLO         devítimístné číslo příjemce (bez +420)\n"
+       "  --gateway N        brána: 1 Vodafone, 2 O2, 3 T-Mobile, 4 placená SMS,\n"
+       "                     5 SMSmanager Kvalitní, 6 SMSmanager Levné;\n"
+       "                     bez volby podle kontaktu a předvolby čísla\n"
+       "  --text TEXT        text zprávy (jinak --text-file nebo standardní vstup)\n"
+       "  --yes / --no       odpověď na všechny dotazy\n"
+       "Návratový kód: 0 doručeno, 3 přerušeno, 1 jiná chyba, 2 chybné použití.\n";
+}
+
+// The window of a terminal: progress lines and boxes are printed, questions answered by
+// --yes/--no or read from the input, the paid-SMS password read without echo.
+class TerminalPort : public TNWindowPort {
+ public:
+  TerminalPort(std::istream& in, std::ostream& out, std::ostream& err, int answer, bool terminal)
+      : in_(in), out_(out), err_(err), answer_(answer), terminal_(terminal) {}
+
+  std::string prijemce;
+  int brana = 0;
+  std::string text;
+  bool archivovat = false, vymazatText = false, vymazatCislo = false;
+  int odesilatel = 0;
+
+  TNMsgResult Show(const std::string& t, const std::string& c, TNMsgIcon icon,
+                   TNMsgButtons b) override {
+    std::ostream& o = icon == TNMsgIcon::Error || icon == TNMsgIcon::Warning ? err_ : out_;
+    o << "[" << c << "] " << t << "\n";
+    o.flush();
+    if (b == TNMsgButtons::Ok) return TNMsgResult::Ok;
+    const bool okCancel = b == TNMsgButtons::OkCancel;
+    bool yes;
+    if (answer_ != 0) {
+      yes = answer_ > 0;
+      out_ << (yes ? "> ano\n" : "> ne\n");
+    } else {
+      out_ << "Ano/Ne? [a/n] ";
+      out_.flush();
+      std::string line;
+      if (!std::getline(in_, line)) line.clear();
+      yes = line == "a" || line == "A" || line == "ano" || line == "y" || line == "yes";
+    }
+    if (yes) return okCancel ? TNMsgResult::Ok : TNMsgResult::Yes;
+    return okCancel || b == TNMsgButtons::YesNoCancel ? TNMsgResult::Cancel : TNMsgResult::No;
+  }
+  std::string Prijemce() override { return prijemce; }
+  void SetPrijemce(const std::string& n) override { prijemce = n; }
+  int Brana() override { return brana; }
+  void SetBrana(int i) override { brana = i; }
+  std::string Text() override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void SetTextMaxLength(int c) override { maxLength_ = c; }
+  int TextMaxLength() override { return maxLength_; }
+  bool Archivovat() override { return archivovat; }
+  bool VymazatText() override { return vymazatText; }
+  bool VymazatCislo() override { return vymazatCislo; }
+  void SetPoOdeslani(bool a, bool t, bool c) override {
+    archivovat = a;
+    vymazatText = t;
+    vymazatCislo = c;
+  }
+  void SetOdesilatele(const std::vector<std::string>&, int sel, bool) override { odesilatel = sel; }
+  int OdesilatelIndex() override { return odesilatel; }
+  void SetJmenoPrijemce(const std::string&, const std::string&, int) override {}
+  void SetUpravitPrijemceEnabled(bool) override {}
+  void SetNadpisZpravy(const std::string&) override {}
+  void SetOdeslaniPovoleno(bool) override {}
+  void SetOdeslanoProuzek(bool) override {}
+  void ShowPage(const std::string& p) override { page_ = p; }
+  std::string ActivePage() override { return page_; }
+  void SetPrubehPrijemce(const std::string& c) override {
+    out_ << "Příjemce: " << c << "\n";
+    out_.flush();
+  }
+  void ClearProgress() override {}
+  void AddProgressLine(const std::string& l) override {
+    out_ << l << "\n";
+    out_.flush();
+  }
+  void ShowFailureButtons() override {}
+  void SetOkCaption(const std::string&) override {}
+  void StartOdeslanoTimer(int) override {}
+  void StopOdeslanoTimer() override {}
+  TNDialogAnswer DialogPage(const std::string& page, int, int) override {
+    TNDialogAnswer a;
+    if (page == "ZadatHesloSmsUctu") {
+      a.opened = true;
+      std::string password;
+      bool got;
+      if (terminal_) {
+        got = TNTerminal::ReadSecret("Heslo SMS účtu: ", password);
+      } else {
+        out_ << "Heslo SMS účtu: ";
+        out_.flush();
+        got = static_cast<bool>(std::getline(in_, password));
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+      }
+      a.confirmed = got && !password.empty();
+      a.text = password;
+      return a;
+    }
+    if (page == "SmsUcet")
+      err_ << "Uživatelský účet nastavíte v programu SMS Kurýrek: Nastavení - Uživatelský účet...\n";
+    else if (page == "SMSmanager")
+      err_ << "Účet SMSmanager nastavíte v programu SMS Kurýrek: Nastavení - SMSmanager účet...\n";
+    return a;
+  }
+  void SetStatusText(const std::string&) override {}
+  void SetActivity(const std::string&, bool) override {}
+  void SetCreditPanel(const std::string&, const std::string&) override {}
+  void SetSMSmanagerPanel(const std::string&, const std::string&) override {}
+  void SetBusyCursor(bool) override {}
+  void PlaySound(int) override {}
+  void UlozHodnotyNastaveni() override {}
+  void CloseMainWindow() override {}
+
+  void PostToMain(std::function<void()> fn) override {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      posted_.push_back(std::move(fn));
+    }
+    cv_.notify_all();
+  }
+  // Runs posted calls until done() or, on each quiet 50 ms, checks interrupt.
+  void Run(const std::function<bool()>& done, const std::function<void()>& idle) {
+    while (!done()) {
+      std::function<void()> fn;
+      {
+        std::unique_lock<std::mutex> g(lock_);
+        cv_.wait_for(g, std::chrono::milliseconds(50), [&] { return !posted_.empty(); });
+        if (!posted_.empty()) {
+          fn = std::move(posted_.front());
+          posted_.pop_front();
+        }
+      }
+      if (fn)
+        fn();
+      else
+        idle();
+    }
+  }
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int answer_;  // 1 yes, -1 no, 0 ask
+  bool terminal_;
+  int maxLength_ = 760;
+  std::string page_ = "Message";
+  std::mutex lock_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> posted_;
+};
+
+// Line breaks as the window holds them (CR LF); trailing ones dropped.
+std::string NormaliseText(std::string t) {
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r') {
+      if (i + 1 < t.size() && t[i + 1] == '\n') continue;
+      out += "\r\n";
+    } else if (t[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += t[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunSendCommand(CliContext& cx) {
+  std::vector<std::string> args = {"send"};
+  args.insert(args.end(), cx.args.begin(), cx.args.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return RunSend(static_cast<int>(args.size()), argv.data(), cx.in, cx.out, cx.err);
+}
+
+int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  static std::atomic<bool> interrupted{false};
+  SendOptions o;
+  o.interrupt = &interrupted;
+  o.terminal = TNTerminal::StdinIsTerminal();
+  TNTerminal::CatchInterrupt(&interrupted);
+  int r = RunSend(argc, argv, in, out, err, o);
+  TNTerminal::CatchInterrupt(nullptr);
+  return r;
+}
+
+int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+            const SendOptions& options) {
+  std::string to, text, textFile;
+  bool haveText = false, haveFile = false;
+  int gateway = -1;
+  int answer = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& target) {
+      if (i + 1 >= argc) return false;
+      target = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--to") {
+      if (!value(to)) return Usage(err), 2;
+    } else if (a == "--gateway") {
+      if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '6') {
+        err << "Brána musí být číslo 1 až 6.\n";
+        return Usage(err), 2;
+      }
+      gateway = v[0] - '0';
+    } else if (a == "--text") {
+      if (!value(text)) return Usage(err), 2;
+      haveText = true;
+    } else if (a == "--text-file") {
+      if (!value(textFile)) return Usage(err), 2;
+      haveFile = true;
+    } else if (a == "--yes") {
+      answer = 1;
+    } else if (a == "--no") {
+      answer = -1;
+    } else if (a == "--help" || a == "-h") {
+      Usage(out);
+      return 0;
+    } else {
+      err << "Neznámá volba: " << a << "\n";
+      return Usage(err), 2;
+    }
+  }
+  if (to.empty() || (haveText && haveFile)) return Usage(err), 2;
+
+  TNInstanceLock lock;
+  if (!lock.Acquire()) {
+    err << "Program SMS Kurýrek právě běží. Zprávu odešlete v něm, nebo jej nejprve ukončete.\n";
+    return 1;
+  }
+
+  if (haveFile) {
+    std::ifstream f(textFile, std::ios::binary);
+    if (!f) {
+      err << "Soubor s textem nelze otevřít: " << textFile << "\n";
+      return 1;
+    }
+    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  } else if (!haveText) {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.clear();
+  }
+
+  TNKontext k;
+  k.NactiNasazeni();
+  char arg0[] = "kurk3-cli";
+  char* args[] = {arg0, nullptr};
+  k.Spust(1, args);
+  TNGlobal& g = *k.global;
+  TNSetup& s = *k.setup;
+  TerminalPort port(in, out, err, answer, options.terminal);
+  g.SetPort(&port);
+  g.PrvniZmenaPrijemce = false;
+  // A single send needs neither the login nor the account check before it.
+  g.PozadavekPrihlaseni.store(false);
+  g.PozadavekUcetSMSmanager.store(false);
+
+  port.SetPoOdeslani(s.GetBool("Archivovat"), s.GetBool("VymazatText"), s.GetBool("VymazatCislo"));
+  port.text = NormaliseText(text);
+  port.prijemce = to;
+  if (gateway > 0) {
+    port.brana = gateway;
+    g.ZmenaBrany();
+  } else {
+    g.ZmenaPrijemce();
+  }
+
+  bool done = false;
+  int32_t kod = 3998;
+  g.NaVysledek = [&](int32_t v) {
+    kod = v;
+    done = true;
+    g.Ukoncit.store(true);
+  };
+  g.OdeslatZpravu();
+  if (!k.zprava->Aktivni.load()) {
+    g.NaVysledek = nullptr;
+    g.SetPort(nullptr);
+    k.UlozNastaveni();
+    return 1;
+  }
+  k.Pripraveno();
+  g.SpustPracovnika();
+  bool cancelled = false;
+  port.Run([&] { return done; },
+           [&] {
+             if (!cancelled && options.interrupt && options.interrupt->load()) {
+               cancelled = true;
+               g.ZrusitOdesilani();
+             }
+           });
+  g.Zastav();
+  g.NaVysledek = nullptr;
+  g.SetPort(nullptr);
+  if (!k.UlozNastaveni()) err << "Nastavení se nepodařilo uložit.\n";
+  if (kod == 1) return 0;
+  if (kod == 3997) return 3;
+  return 1;
+}
+
+}  // namespace kurk3cli

@@ -1,0 +1,96 @@
+#include "online/TNKontext.h"
+
+#include <cstring>
+
+#include "core/TNCommon.h"
+#include "core/TNDeployment.h"
+#include "core/TNDirs.h"
+#include "core/TNText.h"
+#include "online/TNGlobal.h"
+#include "platform/TNHttpClient.h"
+#include "sending/TNOdesilanaZprava.h"
+#include "stores/TNArchiv.h"
+#include "stores/TNKontakty.h"
+#include "stores/TNSetup.h"
+
+TNKontext::TNKontext() {
+  common = std::make_unique<TNCommon>();
+  dirs = std::make_unique<TNDirs>();
+  setup = std::make_unique<TNSetup>();
+  kontakty = std::make_unique<TNKontakty>();
+  kontakty->NastavPorovnani(common.get());
+  archiv = std::make_unique<TNArchiv>();
+  zprava = std::make_unique<TNOdesilanaZprava>();
+  global = std::make_unique<TNGlobal>(*this);
+}
+
+TNKontext::~TNKontext() {
+  // Reverse order; the controller stops its worker first.
+  global.reset();
+  zprava.reset();
+  archiv.reset();
+  kontakty.reset();
+  setup.reset();
+  dirs.reset();
+  common.reset();
+}
+
+void TNKontext::Spust(int argc, char** argv) {
+  // Log folder: the company folder of the all-users data, before the other names are set.
+  dirs->product.clear();
+  dirs->profile.clear();
+  common->SetLogFolder(dirs->ToAllUsersFolder(false));
+  dirs->company = kMaker;
+  dirs->product = kTitleToken;
+  dirs->profile = kDefaultProfile;
+  CisloAplikace = kAppNumber;
+  PrefixAplikace = kAppPrefix;
+  const std::string program = dirs->ToProgramFolder();
+  common->LoadCollation(program + "znaky.dat");
+  dirs->ReadPortable();
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && std::strcmp(argv[i], "restart") == 0) global->PoRestartu.store(true);
+  }
+  TitulProduktu = TNText::FromUtf8("SMS Kurýrek 3");
+  std::string home = homeServer;
+  while (!home.empty() && home.back() == '/') home.pop_back();
+  ZakladniAdresa = (home + "/products/sms-pigeon/app01/").c_str();
+  dirs->ReadPortable();
+  setup->Load(*dirs);
+  setup->SetBool("CreditOK", false);
+  common->ReadReferrer(program);
+  if (global->UlozitArchiv) archiv->Nacti(*dirs);
+  if (global->UlozitKontakty) kontakty->Nacti(*dirs);
+  zprava->SetLogFile(CestaLogu());
+}
+
+void TNKontext::NactiNasazeni() {
+  TNDeployment d = TNDeployment::Current();
+  homeServer = d.HomeServer();
+  if (!d.SmsmanagerEndpoint().empty()) smsmanagerEndpoint = d.SmsmanagerEndpoint();
+  smsmanagerWeb = d.SmsmanagerWeb();
+  smsmanagerSupport = d.SmsmanagerSupport();
+  homeServiceLabel = d.HomeServiceLabel();
+  makerWeb = d.MakerWeb();
+  if (!d.CaFile().empty()) TNHttpClient::SetDefaultCaFile(d.CaFile());
+}
+
+void TNKontext::Pripraveno() { global->StavAplikace.store(1); }
+
+bool TNKontext::UlozNastaveni() { return setup->Save(*dirs); }
+
+std::string TNKontext::CestaLogu() { return dirs->ToUsersFolder(true, true) + "sms_log.txt"; }
+
+TNOdesilaciKontext TNKontext::OdesilaciKontext() {
+  TNOdesilaciKontext k;
+  k.zprava = zprava.get();
+  k.setup = setup.get();
+  k.zakladniAdresa = ZakladniAdresa.Str();
+  k.cisloAplikace = CisloAplikace;
+  k.prefixAplikace = kAppPrefix;
+  k.instId = global->InstID.load();
+  k.smsmanagerEndpoint = smsmanagerEndpoint;
+  k.smsmanagerWeb = smsmanagerWeb;
+  k.smsmanagerSupport = smsmanagerSupport;
+  return k;
+}

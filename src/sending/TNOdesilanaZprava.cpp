@@ -1,0 +1,156 @@
+#include "sending/TNOdesilanaZprava.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "core/TNText.h"
+#include "sending/TNWindowPort.h"
+
+namespace {
+
+// The log is a convenience copy of the progress: written whole and renamed into place, but not
+// forced to disk, so a send is not slowed down by it.
+void WriteWhole(const std::string& path, const TNString& bytes) {
+  if (path.empty()) return;
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out.write(bytes.c_str(), bytes.Length());
+    if (!out) {
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+}
+
+}  // namespace
+
+TNOdesilanaZprava::TNOdesilanaZprava() {
+  for (auto& f : OdeslanaCast) f.store(false);
+  Vynuluj();
+}
+
+void TNOdesilanaZprava::Vynuluj() {
+  Aktivni.store(false);
+  Predvolba = 0;
+  Brana = 0;
+  PocetCasti = 0;
+  for (auto& f : OdeslanaCast) f.store(false);
+  HlidaniZobrazeno.store(false);
+  Prijemce.Clear();
+  JmenoKontaktu.Clear();
+  Text.Clear();
+  UcetHeslo.Clear();
+  CisloOdesilatele.Clear();
+  for (auto& c : Casti) c.Clear();
+  ZtratovyText = false;
+  std::lock_guard<std::mutex> g(lock_);
+  Prubeh.Clear();
+  PosledniAktivita = 0;
+  Necinnost = 0;
+}
+
+void TNOdesilanaZprava::SetLogFile(const std::string& path) {
+  std::lock_guard<std::mutex> g(lock_);
+  logFile_ = path;
+}
+
+bool TNOdesilanaZprava::NactiZOkna(
+    TNWindowPort& port, const std::function<TNString(const TNString&)>& jmenoKontaktu) {
+  Vynuluj();
+  if (NaVymazani) NaVymazani();
+  auto fail = [&](const char* text) {
+    port.Show(text, "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+    return false;
+  };
+  Prijemce = TNText::FromUtf8(port.Prijemce());
+  if (Prijemce.Length() != 9) return fail("Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
+  for (int32_t i = 0; i < Prijemce.Length(); ++i) {
+    if (Prijemce.At(i) < '0' || Prijemce.At(i) > '9')
+      return fail("Telefonní číslo příjemce musí obsahovat pouze číslice!");
+  }
+  Brana = port.Brana();
+  if (Brana < 1) return fail("Není nastaven operátor příjemcova mobilního telefonu!");
+  if (jmenoKontaktu) JmenoKontaktu = jmenoKontaktu(Prijemce);
+  bool lossy = false;
+  Text = TNText::FromUtf8(port.Text(), &lossy);
+  ZtratovyText = lossy;
+  if (Text.IsEmpty()) return fail("Není vyplněn text SMS zprávy, který chcete odeslat!");
+  Archivovat = port.Archivovat();
+  VymazatText = port.VymazatText();
+  VymazatCislo = port.VymazatCislo();
+  return true;
+}
+
+void TNOdesilanaZprava::RozdelNaCasti(int32_t s, int32_t p) {
+  for (auto& c : Casti) c.Clear();
+  const int32_t len = Text.Length();
+  const bool split = Brana != 1;
+  if (!split || len <= s || p <= 0) {
+    PocetCasti = 1;
+    Casti[0] = Text;
+    return;
+  }
+  const int32_t q = len / p;
+  const int32_t r = len % p;
+  int32_t count = q + (r > 0 ? 1 : 0);
+  const bool cut = count > kMaxCasti;
+  if (cut) count = kMaxCasti;
+  PocetCasti = count;
+  auto part = [&](int32_t index, int32_t from, int32_t n) {
+    TNString& c = Casti[index];
+    c.Clear();
+    c.AppendChar(static_cast<uint8_t>('0' + index + 1));
+    c.AppendChar('/');
+    c.AppendChar(static_cast<uint8_t>('0' + count));
+    c.AppendChar(' ');
+    int32_t room = s - c.Length();
+    if (n > room) n = room < 0 ? 0 : room;
+    c.AppendBytes(Text.c_str() + from, n);
+  };
+  for (int32_t i = 0; i < q && i < kMaxCasti; ++i) part(i, p * i, p);
+  if (r > 0 && !cut) part(q, len - r, r);
+}
+
+void TNOdesilanaZprava::PridejRadek(const TNString& line) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    Prubeh.AppendBytes(line.c_str(), line.Length());
+    Prubeh.Append("\r\n");
+    WriteWhole(logFile_, Prubeh);
+    PosledniAktivita = static_cast<int64_t>(std::time(nullptr));
+    Necinnost = 0;
+    if (NaRadek) NaRadek(line);
+  }
+  if (PoRadku) PoRadku();
+}
+
+void TNOdesilanaZprava::PridejRadek(const char* utf8Line) { PridejRadek(TNText::FromUtf8(utf8Line)); }
+
+int32_t TNOdesilanaZprava::HlidaciTik(int64_t now) {
+  std::lock_guard<std::mutex> g(lock_);
+  if (Aktivni.load() && PosledniAktivita + 3 < now) ++Necinnost;
+  return Necinnost;
+}
+
+TNString TNOdesilanaZprava::PrubehKopie() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return Prubeh;
+}
+
+void TNOdesilanaZprava::VynulujNecinnost() {
+  std::lock_guard<std::mutex> g(lock_);
+  Necinnost = 0;
+}
+
+int32_t TNOdesilanaZprava::NecinnostNyni() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return Necinnost;
+}

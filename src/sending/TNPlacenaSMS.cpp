@@ -1,0 +1,121 @@
+#include "sending/TNPlacenaSMS.h"
+
+#include "core/TNCommon.h"
+#include "sending/TNOdesilanaZprava.h"
+#include "stores/TNSetup.h"
+#include "web/TNWeb.h"
+#include "web/TNWebData.h"
+
+namespace {
+
+std::string Enc(const TNString& s) { return TNCommon::UrlEncode(s.c_str()).Str(); }
+
+int32_t Polozka(TNWebData* d, const char* name, bool* present = nullptr) {
+  int32_t i = d ? d->Najdi(name, 0) : -1;
+  if (present) *present = i >= 0;
+  return i >= 0 ? (*d)[i].Cislo : 0;
+}
+
+}  // namespace
+
+std::string TNPlacenaSMS::Adresa(const TNOdesilaciKontext& k, const TNString& text) {
+  TNSetup& s = *k.setup;
+  const TNOdesilanaZprava& z = *k.zprava;
+  return k.zakladniAdresa + "sms-payed.php?Recipient=" + Enc(z.Prijemce) + "&Text=" + Enc(text) +
+         "&AppID=" + std::to_string(k.cisloAplikace) + "&AppPrefix=" +
+         Enc(k.prefixAplikace.c_str()) + "&InstID=" + std::to_string(k.instId) +
+         "&Username=" + Enc(s.GetText("SmsUcet_Username")) +
+         "&UserID=" + Enc(s.GetText("SmsUcet_ID")) + "&Password=" + Enc(z.UcetHeslo) +
+         "&Sender=" + Enc(z.CisloOdesilatele);
+}
+
+int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
+  TNOdesilanaZprava& z = *k.zprava;
+  TNString text = z.Text;
+  text.RemoveDiacritics();
+  z.PridejRadek("Diakritika z textu odstraněna.");
+  if (!z.Aktivni.load()) {
+    z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
+    return 3997;
+  }
+  z.PridejRadek("Zahajuji odesílání zprávy...");
+  TNWeb web;
+  web.NastavProxy(*k.setup);
+  web.Zruseni = &z.Zruseno;
+  if (!z.Aktivni.load()) {
+    z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
+    return 3997;
+  }
+  z.PridejRadek("Odesílám SMS...");
+  int32_t vysledek = 0;
+  bool konec = false;  // ends without the retry hint
+  if (web.Posli(Adresa(k, text).c_str(), "GET", true, true, true, false) != 1) {
+    if (!z.Zruseno.load()) z.PridejRadek("Neodesláno! Chyba spojení ze serverem.");
+  } else {
+    TNWebData* d = web.Odpoved.get();
+    if (Polozka(d, "VypadekPlacene") > 0) {
+      z.PridejRadek("Neodesláno! Došlo k výpadku služby na serveru.");
+      z.PridejRadek("Server má pravděpodobně technické potíže.");
+      z.PridejRadek("Zkuste SMS odeslat za několik minut.");
+      z.PridejRadek("Omlouváme se za výpadek na jehož odstranění pracujeme.");
+      vysledek = -99;
+      konec = true;
+    } else {
+      if (Polozka(d, "ChybaPricteniOdeslaneSms") == 1)
+        z.PridejRadek("Přičtení odeslané SMS k Vašemu účtu se nezdařilo.");
+      bool present = false;
+      int32_t kod = Polozka(d, "OdeslaniSMS", &present);
+      if (present) {
+        z.PridejRadek(std::to_string(kod).c_str());
+        switch (kod) {
+          case 1:
+            z.PridejRadek("Zpráva byla úspěšně odeslána.");
+            vysledek = 1;
+            break;
+          case 0:
+            z.PridejRadek("Neodesláno! Chyba spojení s databází na serveru.");
+            vysledek = 0;
+            break;
+          case 2:
+            z.PridejRadek("Neodesláno! Došlo k chybě požadavku při komunikaci se serverem.");
+            vysledek = 2;
+            break;
+          case 3:
+            z.PridejRadek("Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.");
+            vysledek = 3;
+            break;
+          case 4:
+            z.PridejRadek("Neodesláno! Špatné heslo Uživatelského účtu!");
+            z.PridejRadek("Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"");
+            vysledek = 4;
+            konec = true;
+            break;
+          case 5:
+            z.PridejRadek("Neodesláno! Uživatelské jméno neexistuje!");
+            z.PridejRadek("Nastavte správný Uživatelský účet. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"");
+            vysledek = 5;
+            konec = true;
+            break;
+          case 6:
+            z.PridejRadek("Neodesláno! Nemáte dostatečný kredit pro odeslání placené SMS!");
+            z.PridejRadek("Dobijte si kredit. Informace naleznete v menu \"SMS - Kredit\"");
+            vysledek = 6;
+            konec = true;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+  if (!konec) {
+    if (!z.Aktivni.load()) {
+      z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
+      vysledek = 3997;
+    } else if (vysledek != 1) {
+      z.PridejRadek("Ukončuji odesílání. Odešlete SMS znovu.");
+    }
+  }
+  if (vysledek != 1 && vysledek != 3997) z.PridejRadek("Zpráva NEBYLA odeslána!");
+  return vysledek;
+}

@@ -1,0 +1,184 @@
+#include "sending/TNSMSmanager.h"
+
+#include <openssl/evp.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "core/TNCommon.h"
+#include "core/TNText.h"
+#include "sending/TNOdesilanaZprava.h"
+#include "stores/TNSetup.h"
+#include "web/TNDownload.h"
+
+namespace {
+
+std::string Enc(const TNString& s) { return TNCommon::UrlEncode(s.c_str()).Str(); }
+
+void Radek(TNOdesilanaZprava& z, const std::string& utf8) { z.PridejRadek(utf8.c_str()); }
+
+// The digits of bytes [from, to) as one number; other bytes are skipped. A run of digits too
+// long for the type stays at the largest value instead of wrapping round.
+int32_t Cislice(const TNString& s, int32_t from, int32_t to) {
+  int64_t n = 0;
+  for (int32_t i = from; i < to && i < s.Length(); ++i) {
+    uint8_t c = s.At(i);
+    if (c < '0' || c > '9') continue;
+    n = n * 10 + (c - '0');
+    if (n > INT32_MAX) n = INT32_MAX;
+  }
+  return static_cast<int32_t>(n);
+}
+
+int32_t Najdi(const TNString& s, const char* what, int32_t from = 0) {
+  std::string_view v = s.View();
+  size_t p = v.find(what, static_cast<size_t>(from));
+  return p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
+}
+
+bool Ziskej(const TNOdesilaciKontext& k, const std::string& url, TNString& body,
+            const std::atomic<bool>* zruseno) {
+  TNDownload d;
+  d.NastavProxy(*k.setup);
+  d.Zruseni = zruseno;
+  if (!d.Ziskej(url.c_str(), false)) return false;
+  body = d.Dokument;
+  return true;
+}
+
+}  // namespace
+
+std::string TNSMSmanager::Koncovy(const std::string& endpoint) {
+  std::string e = endpoint;
+  while (!e.empty() && e.back() == '/') e.pop_back();
+  return e;
+}
+
+std::string TNSMSmanager::HesloOtisk(const TNString& heslo) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_Digest(heslo.c_str(), static_cast<size_t>(heslo.Length()), md, &len, EVP_sha1(),
+                 nullptr) != 1)
+    return std::string();
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < len; ++i) {
+    out += kHex[md[i] >> 4];
+    out += kHex[md[i] & 15];
+  }
+  return out;
+}
+
+std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, int brana,
+                                         const TNString& text) {
+  TNSetup& s = *k.setup;
+  const TNOdesilanaZprava& z = *k.zprava;
+  std::string url = Koncovy(k.smsmanagerEndpoint) + "/Send?username=" +
+                    Enc(s.GetText("SMSmanagerLogin")) +
+                    "&password=" + HesloOtisk(s.GetText("SMSmanagerPass")) + "&number=420" +
+                    Enc(z.Prijemce) + "&message=" + Enc(text);
+  if (brana == 5) {
+    TNString sender = s.GetText("SMSmanagerSender");
+    if (!sender.IsEmpty() && s.GetInt("SMSmanagerSenderID") > 0) url += "&sender=" + Enc(sender);
+  }
+  url += brana == 5 ? "&gateway=high" : "&gateway=lowcost";
+  return url;
+}
+
+std::string TNSMSmanager::AdresaUctu(const TNOdesilaciKontext& k) {
+  TNSetup& s = *k.setup;
+  return Koncovy(k.smsmanagerEndpoint) + "/GetUserInfo?username=" +
+         Enc(s.GetText("SMSmanagerLogin")) + "&password=" + HesloOtisk(s.GetText("SMSmanagerPass"));
+}
+
+int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, int brana) {
+  TNOdesilanaZprava& z = *k.zprava;
+  TNString text = z.Text;
+  text.RemoveDiacritics();
+  if (!z.Aktivni.load()) {
+    z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
+    return 3997;
+  }
+  const std::string url = AdresaOdeslani(k, brana, text);
+  if (!z.Aktivni.load()) {
+    z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
+    return 3997;
+  }
+  z.PridejRadek("Odesílám SMS...");
+  int32_t vysledek = 0;
+  TNString body;
+  if (!Ziskej(k, url, body, &z.Zruseno)) {
+    // A request ended by the user's cancel is no connection failure.
+    if (!z.Zruseno.load()) z.PridejRadek("Neodesláno! Chyba spojení ze serverem.");
+  } else if (Najdi(body, "OK|") >= 0) {
+    z.PridejRadek("Zpráva byla úspěšně odeslána.");
+    vysledek = 1;
+  } else {
+    vysledek = ChybaSMSmanager(k, body);
+    if (vysledek == 0) {
+      z.PridejRadek("Neodesláno! Došlo k neznámé chybě. Výpis chyby:");
+      z.PridejRadek(body);
+    }
+  }
+  if (!z.Aktivni.load()) {
+    z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
+    vysledek = 3997;
+  }
+  if (vysledek != 1 && vysledek != 3997) z.PridejRadek("Zpráva NEBYLA odeslána!");
+  return vysledek;
+}
+
+int32_t TNSMSmanager::ChybaSMSmanager(const TNOdesilaciKontext& k, const TNString& body) {
+  int32_t p = Najdi(body, "ERROR|");
+  if (p < 0) return 0;
+  p += 6;
+  const int32_t n = Cislice(body, p, p + 255);
+  TNOdesilanaZprava& z = *k.zprava;
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "Neodesláno! Došlo k chybě číslo %d.", n);
+  z.PridejRadek(buf);
+  std::string text;
+  switch (n) {
+    case 101: text = "Text chyby: Neexistující data požadavku (chybí XMLDATA parametr u XML API)."; break;
+    case 102: text = "Text chyby: Metoda neexistuje."; break;
+    case 103: text = "Text chyby: Neplatné uživatelské jméno nebo heslo."; break;
+    case 104: text = "Text chyby: Neplatný parametr 'brána'."; break;
+    case 105: text = "Text chyby: Nedostatek kreditu. Dobijte kredit na " + k.smsmanagerWeb; break;
+    case 201: text = "Text chyby: Žádná platná telefonní čísla v požadavku."; break;
+    case 202: text = "Text chyby: Text zprávy neexistuje nebo je příliš dlouhý."; break;
+    case 203:
+      text = "Text chyby: Neplatný parametr 'číslo odesílatele' (odesílatele nejprve nastavte ve "
+             "webovém rozhraní).";
+      break;
+    default:
+      if (n < 900)
+        text = "Text chyby: NEZNÁMÁ CHYBA.";
+      else
+        text = "Text chyby: Systémová chyba (informujte se na " + k.smsmanagerSupport + ").";
+      break;
+  }
+  Radek(z, text);
+  return n;
+}
+
+bool TNSMSmanager::ZjistiUcet(const TNOdesilaciKontext& k) {
+  TNSetup& s = *k.setup;
+  if (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty()) return true;
+  TNString body;
+  if (!Ziskej(k, AdresaUctu(k), body, nullptr)) return false;
+  const int32_t prvni = Najdi(body, "|");
+  if (prvni >= 0) {
+    uint8_t type = s.GetType("SMSmanagerCredit");
+    s.SetInt("SMSmanagerCredit", Cislice(body, 0, prvni),
+             TNSetupItem::IsIntType(type) ? type : static_cast<uint8_t>(kSetupInt32));
+    const int32_t druhy = Najdi(body, "|", prvni + 1);
+    if (s.GetText("SMSmanagerSender").IsEmpty() && druhy > prvni + 1) {
+      TNString sender;
+      body.Substring(prvni + 1, druhy - prvni - 1, sender);
+      s.SetText("SMSmanagerSender", sender, kSetupText16);
+      uint8_t t = s.GetType("SMSmanagerSenderID");
+      s.SetInt("SMSmanagerSenderID", 1, TNSetupItem::IsIntType(t) ? t : static_cast<uint8_t>(kSetupInt8));
+    }
+  }
+  return true;
+}

@@ -1,0 +1,305 @@
+// Start of a send, result handling, countdown and watchdog through the scripted window
+// (no worker: the tests play its part).
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "FakePort.h"
+#include "core/TNText.h"
+#include "online/TNGlobal.h"
+#include "online/TNKontext.h"
+#include "sending/TNOdesilanaZprava.h"
+#include "stores/TNArchiv.h"
+#include "stores/TNKontakty.h"
+#include "stores/TNSetup.h"
+
+namespace {
+
+class SendStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g().SetPort(&port);
+    g().PrvniZmenaPrijemce = false;
+    port.prijemce = "777123456";
+    port.brana = 5;
+    port.text = "Ahoj";
+    s().SetText("SMSmanagerLogin", "uzivatel");
+    s().SetText("SMSmanagerPass", "heslo");
+    s().SetText("SmsUcet_Username", "pepa");
+    s().SetText("SmsUcet_Pass", "ulozene");
+    s().SetText("VodafoneSender", "420777123456");
+  }
+  void TearDown() override { g().SetPort(nullptr); }
+  TNGlobal& g() { return *k.global; }
+  TNSetup& s() { return *k.setup; }
+  TNOdesilanaZprava& z() { return *k.zprava; }
+  TNKontext k;
+  FakePort port;
+};
+
+TEST_F(SendStart, StartsTheSend) {
+  int32_t i = k.kontakty->Pridej("Jana");
+  (*k.kontakty)[i].mobil = "777123456";
+  port.progress = {"stary radek"};
+  g().OdeslatZpravu();
+  EXPECT_TRUE(port.boxes.empty());
+  EXPECT_TRUE(z().Aktivni.load());
+  EXPECT_EQ(z().Brana, 5);
+  EXPECT_EQ(z().PocetCasti, 1);
+  EXPECT_EQ(port.page, "PrubehOdesilani");
+  EXPECT_EQ(port.prubehPrijemce, "Jana [+420 777123456]");
+  EXPECT_EQ(port.sounds, std::vector<int>{3});
+  EXPECT_TRUE(port.progress.empty());  // the list starts empty for every send
+  EXPECT_EQ(port.timerInterval, 0);
+}
+
+TEST_F(SendStart, RecipientLabelWithoutContact) {
+  g().OdeslatZpravu();
+  EXPECT_EQ(port.prubehPrijemce, "+420 777123456");
+}
+
+TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
+  struct Case {
+    const char* name;
+    int brana;
+    std::function<void(TNSetup&)> setup;
+    const char* caption;
+    const char* dialog;  // page opened, or nullptr
+  } cases[] = {
+      {"vodafone sender of 11", 1, [](TNSetup& s) { s.SetText("VodafoneSender", "42077712345"); },
+       "Nastavte číslo odesílatele.", "SmsUcet"},
+      {"vodafone sender of 13", 1, [](TNSetup& s) { s.SetText("VodafoneSender", "4207771234567"); },
+       "Nastavte číslo odesílatele.", "SmsUcet"},
+      {"paid without account", 4, [](TNSetup& s) { s.SetText("SmsUcet_Username", "ab"); },
+       "Placená SMS", nullptr},
+      {"smsmanager without login", 6, [](TNSetup& s) { s.SetText("SMSmanagerLogin", ""); },
+       "Účet není nastaven", "SMSmanager"},
+      {"smsmanager without password", 5, [](TNSetup& s) { s.SetText("SMSmanagerPass", ""); },
+       "Účet není nastaven", "SMSmanager"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    port.boxes.clear();
+    port.dialogs.clear();
+    port.brana = c.brana;
+    port.prijemce = "12";  // the recipient is checked only later
+    c.setup(s());
+    g().OdeslatZpravu();
+    ASSERT_EQ(port.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(port.boxes[0].caption, c.caption) << c.name;
+    EXPECT_EQ(port.dialogs.size(), c.dialog ? 1u : 0u) << c.name;
+    if (c.dialog && !port.dialogs.empty()) {
+      EXPECT_EQ(port.dialogs[0], c.dialog);
+    }
+    EXPECT_FALSE(z().Aktivni.load()) << c.name;
+    EXPECT_EQ(port.page, "Message") << c.name;
+  }
+}
+
+TEST_F(SendStart, PaidPasswordFromPromptSettingOrRestart) {
+  port.brana = 4;
+  // Not remembered: the prompt is asked; cancelling it stops the send.
+  port.dialogAnswers.push_back({true, false, ""});
+  g().OdeslatZpravu();
+  EXPECT_EQ(port.dialogs, std::vector<std::string>{"ZadatHesloSmsUctu"});
+  EXPECT_FALSE(z().Aktivni.load());
+
+  port.dialogAnswers.push_back({true, true, "napsané"});
+  g().OdeslatZpravu();
+  ASSERT_TRUE(z().Aktivni.load());
+  EXPECT_EQ(TNText::ToUtf8(z().UcetHeslo), "napsané");
+  z().Aktivni.store(false);
+
+  // Remembered, or after a restart: the stored password without asking.
+  port.dialogs.clear();
+  g().PoRestartu.store(true);
+  g().OdeslatZpravu();
+  EXPECT_TRUE(port.dialogs.empty());
+  EXPECT_EQ(z().UcetHeslo.Str(), "ulozene");
+}
+
+TEST_F(SendStart, SenderNumberOfThePaidMessage) {
+  struct Case {
+    int choice;
+    bool authorised;
+    const char* expected;
+  } cases[] = {{1, true, "420111"}, {1, false, ""}, {2, true, "420222"}, {3, true, "420333"},
+               {3, false, ""},      {0, true, ""}};
+  s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", true);
+  s().SetText("SmsUcet_CisloOdesilatele", "420111");
+  s().SetText("SmsUcet_CisloOdesilatele2", "420222");
+  s().SetText("SmsUcet_CisloOdesilatele3", "420333");
+  for (const Case& c : cases) {
+    s().SetInt("SmsUcet_NastaveniOdesilatele", c.choice);
+    s().SetBool("SmsUcet_OdesilatelAutorizovan", c.authorised);
+    s().SetBool("SmsUcet_Odesilatel2Autorizovan", c.authorised);
+    s().SetBool("SmsUcet_Odesilatel3Autorizovan", c.authorised);
+    port.brana = 4;
+    g().OdeslatZpravu();
+    ASSERT_TRUE(z().Aktivni.load());
+    EXPECT_EQ(z().CisloOdesilatele.Str(), c.expected) << c.choice << c.authorised;
+    z().Aktivni.store(false);
+  }
+}
+
+TEST_F(SendStart, OutageFallsBackToPaidAfterOneQuestion) {
+  s().SetBool("PriVypadkuOdeslatPlacenouSMS", true);
+  s().SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", false);
+  s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", true);
+  g().VypadekVodafone.store(true);
+  port.brana = 1;
+  port.answers.push_back(TNMsgResult::Cancel);
+  g().OdeslatZpravu();
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].caption, "Bezplatná brána není dostupná");
+  EXPECT_EQ(port.boxes[0].buttons, TNMsgButtons::OkCancel);
+  EXPECT_FALSE(z().Aktivni.load());
+  EXPECT_EQ(port.brana, 1);
+
+  g().OdeslatZpravu();  // OK this time
+  ASSERT_EQ(port.boxes.size(), 2u);
+  EXPECT_TRUE(z().Aktivni.load());
+  EXPECT_EQ(z().Brana, 4);
+  EXPECT_EQ(port.brana, 4);
+  EXPECT_TRUE(s().GetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS"));
+  ASSERT_GE(port.progress.size(), 6u);
+  EXPECT_EQ(port.progress[0], "Bezplatná SMS brána není k dispozici.");
+  EXPECT_EQ(port.progress[5], "Automatickou volbu můžete změnit v menu Nastavení.");
+  z().Aktivni.store(false);
+
+  port.brana = 1;  // later sends skip the question
+  g().OdeslatZpravu();
+  EXPECT_EQ(port.boxes.size(), 2u);
+  EXPECT_EQ(z().Brana, 4);
+}
+
+TEST_F(SendStart, CharactersWithoutPlaceAreToldBeforeTheSend) {
+  port.text = "Ahoj ☺";
+  port.answers.push_back(TNMsgResult::Cancel);
+  g().OdeslatZpravu();
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].caption, "Nepodporované znaky");
+  EXPECT_FALSE(z().Aktivni.load());
+  g().OdeslatZpravu();
+  EXPECT_TRUE(z().Aktivni.load());
+  EXPECT_EQ(z().Text.Str(), "Ahoj ?");
+}
+
+TEST_F(SendStart, SuccessArchivesClearsAndCountsDown) {
+  s().SetBool("Podpis_Vkladat", true);
+  s().SetText("Podpis_Text", "--");
+  port.archivovat = port.vymazatText = port.vymazatCislo = true;
+  g().OdeslatZpravu();
+  ASSERT_TRUE(z().Aktivni.load());
+  g().ZpracujVysledek(1);
+  EXPECT_FALSE(z().Aktivni.load());
+  ASSERT_EQ(k.archiv->Pocet(), 1);
+  EXPECT_EQ((*k.archiv)[0].mobil.Str(), "777123456");
+  EXPECT_EQ((*k.archiv)[0].text.Str(), "Ahoj");
+  EXPECT_EQ((*k.archiv)[0].brana, 5);
+  EXPECT_EQ(port.text, "\r\n--");
+  EXPECT_EQ(port.prijemce, "");
+  EXPECT_EQ(port.brana, 0);
+  EXPECT_EQ(port.sounds.back(), 1);
+  EXPECT_TRUE(port.odeslanoProuzek);
+  EXPECT_EQ(port.timerInterval, 1);
+  EXPECT_TRUE(g().PozadavekUcetSMSmanager.load());
+
+  std::vector<std::string> captions;
+  std::vector<std::string> pagesSeen;
+  for (int tick = 0; tick < 10 && port.timerInterval != 0; ++tick) {
+    g().TimerOdeslano();
+    captions.push_back(port.okCaption);
+    pagesSeen.push_back(port.page);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"OK (2)", "OK (1)", "OK (0)", "OK (0)"}));
+  EXPECT_EQ(pagesSeen, (std::vector<std::string>{"ZpravaOdeslana", "ZpravaOdeslana",
+                                                 "ZpravaOdeslana", "Message"}));
+  EXPECT_EQ(port.timerInterval, 0);
+}
+
+TEST_F(SendStart, OkButtonEndsTheCountdown) {
+  g().OdeslatZpravu();
+  g().ZpracujVysledek(1);
+  g().TimerOdeslano();
+  EXPECT_EQ(port.page, "ZpravaOdeslana");
+  g().Btn2OK();
+  EXPECT_EQ(port.page, "Message");
+  EXPECT_EQ(port.timerInterval, 0);
+}
+
+TEST_F(SendStart, FailureAndInterruptionKeepTheMessage) {
+  struct Case {
+    int32_t kod;
+    bool interruptedLine;
+  } cases[] = {{0, false}, {-99, false}, {103, false}, {3997, true}};
+  for (const Case& c : cases) {
+    port.archivovat = port.vymazatText = port.vymazatCislo = true;
+    port.prijemce = "777123456";
+    port.brana = 5;
+    port.text = "Ahoj";
+    port.sounds.clear();
+    g().OdeslatZpravu();
+    ASSERT_TRUE(z().Aktivni.load());
+    g().ZpracujVysledek(c.kod);
+    EXPECT_EQ(port.sounds, (std::vector<int>{3, 2})) << c.kod;
+    EXPECT_TRUE(port.failureButtons) << c.kod;
+    EXPECT_EQ(!port.progress.empty() && port.progress.back() == "Přerušeno uživatelem.",
+              c.interruptedLine)
+        << c.kod;
+    EXPECT_EQ(k.archiv->Pocet(), 0) << c.kod;
+    EXPECT_EQ(port.text, "Ahoj");
+    EXPECT_EQ(port.prijemce, "777123456");
+    EXPECT_EQ(port.page, "PrubehOdesilani");
+  }
+  g().Zpet();
+  EXPECT_EQ(port.page, "Message");
+}
+
+TEST_F(SendStart, CancelAddsItsLineAndLowersTheFlag) {
+  g().OdeslatZpravu();
+  g().ZrusitOdesilani();
+  EXPECT_FALSE(z().Aktivni.load());
+  EXPECT_TRUE(z().Zruseno.load());
+  EXPECT_EQ(port.progress.back(), "Zadávám příkaz pro ukončení odesílání...");
+}
+
+TEST_F(SendStart, WatchdogWarnsOnceWhenRestartIsOff) {
+  s().SetBool("PovolitAutomatickyRestart3", false);
+  g().OdeslatZpravu();
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  z().PridejRadek("posledni");
+  // 119 silent ticks: nothing yet.
+  for (int i = 0; i < 119; ++i) z().HlidaciTik(now + 10);
+  g().TimerHodiny();  // the tick of the real clock; within 3 s of the last line it does not count
+  EXPECT_TRUE(port.boxes.empty());
+  z().HlidaciTik(now + 10);
+  g().TimerHodiny();
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].caption, "Pravděpodobné selhání aplikace!");
+  EXPECT_EQ(z().NecinnostNyni(), 0);
+  EXPECT_FALSE(z().HlidaniZobrazeno.load());
+  EXPECT_FALSE(port.closed);
+  EXPECT_TRUE(z().Aktivni.load());  // the message is kept
+}
+
+TEST_F(SendStart, WatchdogRestartsWhenAllowed) {
+  s().SetBool("PovolitAutomatickyRestart3", true);
+  int restarts = 0;
+  g().SpustitRestart = [&] {
+    ++restarts;
+    return true;
+  };
+  g().OdeslatZpravu();
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  z().PridejRadek("posledni");
+  for (int i = 0; i < 120; ++i) z().HlidaciTik(now + 10);
+  g().TimerHodiny();
+  EXPECT_EQ(restarts, 1);
+  EXPECT_TRUE(g().Ukoncit.load());
+  EXPECT_EQ(port.savedWindowValues, 1);
+  EXPECT_TRUE(port.closed);
+  EXPECT_TRUE(port.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// `kurk3-cli send` in-process against the stand-in.
+#include <sstream>
+#include <thread>
+
+#include "E2EFixture.h"
+#include "cli/Cli.h"
+#include "cli/CliSend.h"
+#include "platform/TNInstanceLock.h"
+
+namespace {
+
+using kurk3standin::ReplyAction;
+using kurk3standin::ScriptedReply;
+
+class CliSend : public StandinTest {
+ protected:
+  void SetUp() override {
+    StandinTest::SetUp();
+    s().SetBool("Archivovat", true);
+    ASSERT_TRUE(k->UlozNastaveni());
+  }
+  int Run(std::vector<std::string> args, const std::string& input = "") {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::istringstream in(input);
+    out.str("");
+    err.str("");
+    kurk3cli::SendOptions o;
+    o.interrupt = &interrupt;
+    return kurk3cli::RunSend(static_cast<int>(args.size()), argv.data(), in, out, err, o);
+  }
+  std::string Query() {
+    auto req = Requests("/Send");
+    return req.empty() ? std::string() : req.back().query;
+  }
+  std::ostringstream out, err;
+  std::atomic<bool> interrupt{false};
+};
+
+TEST_F(CliSend, DeliversAndPrintsTheProgress) {
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "Dobrý den"}), 0)
+      << err.str();
+  EXPECT_EQ(out.str(),
+            "Příjemce: +420 777123456\nOdesílám SMS...\nZpráva byla úspěšně odeslána.\n");
+  EXPECT_NE(Query().find("&message=Dobry+den&gateway=lowcost"), std::string::npos) << Query();
+  TNArchiv a;
+  ASSERT_TRUE(a.Nacti(*k->dirs));
+  ASSERT_EQ(a.Pocet(), 1);
+  EXPECT_EQ(TNText::ToUtf8(a[0].text), "Dobrý den");
+}
+
+TEST_F(CliSend, TextFromInputOrFileKeepsItsLines) {
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "5"}, "Řádek 1\nŘádek 2\n"), 0);
+  EXPECT_NE(Query().find("&message=Radek+1%0D%0ARadek+2&"), std::string::npos) << Query();
+  const std::string file = kurk3test::MakeTempDir("text") + "zprava.txt";
+  kurk3test::WriteFileBytes(file, "Ahoj\r\nsvete");
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "5", "--text-file", file}), 0);
+  EXPECT_NE(Query().find("&message=Ahoj%0D%0Asvete&"), std::string::npos) << Query();
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "5", "--text-file", file + ".no"}), 1);
+}
+
+TEST_F(CliSend, GatewayFollowsThePrefixWithoutTheOption) {
+  EXPECT_EQ(Run({"send", "--to", "608123456", "--text", "x"}), 0) << err.str();
+  EXPECT_NE(Query().find("&gateway=high"), std::string::npos);
+  // A prefix of no operator leaves no gateway chosen.
+  EXPECT_EQ(Run({"send", "--to", "123456789", "--text", "x"}), 1);
+  EXPECT_NE(err.str().find("Není nastaven operátor příjemcova mobilního telefonu!"),
+            std::string::npos);
+}
+
+TEST_F(CliSend, ExitStatusOfFailures) {
+  Standin().Reply("/Send", 401, "ERROR|103");
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "5", "--text", "x"}), 1);
+  EXPECT_NE(out.str().find("Neodesláno! Došlo k chybě číslo 103.\n"), std::string::npos);
+  EXPECT_EQ(Run({"send", "--to", "77712345", "--gateway", "5", "--text", "x"}), 1);
+  EXPECT_NE(err.str().find("[Chyba] Telefonní číslo příjemce musí obsahovat přesně 9 číslic!"),
+            std::string::npos);
+}
+
+TEST_F(CliSend, BadUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"send"},
+      {"send", "--text", "x"},
+      {"send", "--to", "777123456", "--gateway", "7", "--text", "x"},
+      {"send", "--to", "777123456", "--gateway", "x", "--text", "x"},
+      {"send", "--to", "777123456", "--gateway"},
+      {"send", "--to", "777123456", "--text", "x", "--text-file", "f"},
+      {"send", "--to", "777123456", "--bogus"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c), 2) << c.size();
+    EXPECT_NE(err.str().find("Použití: kurk3-cli send"), std::string::npos);
+  }
+  EXPECT_TRUE(Requests("/Send").empty());
+}
+
+TEST_F(CliSend, InterruptCancelsTheSend) {
+  ScriptedReply r;
+  r.path = "/Send";
+  r.action = ReplyAction::Hang;
+  r.delayMs = 8000;
+  Standin().Script(r);
+  std::thread t([&] {
+    while (Requests("/Send").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    interrupt.store(true);
+  });
+  int code = Run({"send", "--to", "777123456", "--gateway", "5", "--text", "x"});
+  t.join();
+  EXPECT_EQ(code, 3);
+  EXPECT_NE(out.str().find("Zadávám příkaz pro ukončení odesílání...\n"), std::string::npos);
+  EXPECT_NE(out.str().find("Přerušeno uživatelem.\n"), std::string::npos);
+  TNArchiv a;
+  a.Nacti(*k->dirs);
+  EXPECT_EQ(a.Pocet(), 0);
+}
+
+TEST_F(CliSend, PaidPasswordIsAskedWhenNotRemembered) {
+  s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", false);
+  ASSERT_TRUE(k->UlozNastaveni());
+  const std::string script = std::string("/products/sms-pigeon/app01/sms-payed.php");
+  Standin().Reply(script, 200, "[OdeslaniSMS:1:]");
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "4", "--text", "x"}, "jiné heslo\n"), 0)
+      << err.str();
+  auto req = Requests(script);
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_NE(req[0].query.find("&Password=jin%E9+heslo&"), std::string::npos);
+  // No password typed: nothing is sent.
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "4", "--text", "x"}, ""), 1);
+  EXPECT_EQ(Requests(script).size(), 1u);
+}
+
+TEST_F(CliSend, QuestionsAnsweredByOption) {
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "Ahoj ☺", "--no"}), 1);
+  EXPECT_NE(out.str().find("[Nepodporované znaky]"), std::string::npos);
+  EXPECT_TRUE(Requests("/Send").empty());
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "Ahoj ☺", "--yes"}), 0);
+  EXPECT_NE(Query().find("&message=Ahoj+%3F&"), std::string::npos) << Query();
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "Ahoj ☺"}, "a\n"), 0);
+}
+
+TEST_F(CliSend, RefusesWhileTheProgramRuns) {
+  TNInstanceLock lock;
+  ASSERT_TRUE(lock.Acquire());
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "x"}), 1);
+  EXPECT_NE(err.str().find("běží"), std::string::npos);
+  EXPECT_TRUE(Requests("/Send").empty());
+}
+
+TEST_F(CliSend, DispatchedFromTheCommandLine) {
+  std::vector<std::string> args = {"kurk3-cli", "send", "--to", "777123456", "--gateway", "6",
+                                   "--text", "x"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::istringstream in;
+  EXPECT_EQ(kurk3cli::Run(static_cast<int>(args.size()), argv.data(), in, out, err), 0) << err.str();
+}
+
+}  // namespace

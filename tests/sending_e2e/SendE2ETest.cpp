@@ -1,0 +1,415 @@
+// Gateways 4, 5 and 6 end to end: the worker, the flows and the result handling against the
+// stand-in servers.
+#include <string>
+#include <vector>
+
+#include "E2EFixture.h"
+#include "sending/TNSMSmanager.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using kurk3standin::ReplyAction;
+using kurk3standin::ScriptedReply;
+
+const char* const kHomeBase = "/products/sms-pigeon/app01/";
+
+class SMSmanagerSend : public StandinTest {};
+class PaidSend : public StandinTest {};
+
+TEST_F(SMSmanagerSend, DeliveredWithTheExactRequest) {
+  struct Case {
+    int brana;
+    int senderId;
+    const char* sender;
+    const char* query;
+  } cases[] = {
+      {5, 1, "420777000111",
+       "username=jan%2Enovak%40example%2Ecz&password=6e017b5464f820a6c1bb5e9f6d711a667a80d8ea"
+       "&number=420777123456&message=Prilis+zlutoucky+kun&sender=420777000111&gateway=high"},
+      {5, 0, "420777000111",
+       "username=jan%2Enovak%40example%2Ecz&password=6e017b5464f820a6c1bb5e9f6d711a667a80d8ea"
+       "&number=420777123456&message=Prilis+zlutoucky+kun&gateway=high"},
+      {5, 1, "",
+       "username=jan%2Enovak%40example%2Ecz&password=6e017b5464f820a6c1bb5e9f6d711a667a80d8ea"
+       "&number=420777123456&message=Prilis+zlutoucky+kun&gateway=high"},
+      {6, 1, "420777000111",
+       "username=jan%2Enovak%40example%2Ecz&password=6e017b5464f820a6c1bb5e9f6d711a667a80d8ea"
+       "&number=420777123456&message=Prilis+zlutoucky+kun&gateway=lowcost"},
+  };
+  for (const Case& c : cases) {
+    Standin().Reset();
+    k->archiv->Vymaz();
+    s().SetInt("SMSmanagerSenderID", c.senderId, kSetupInt8);
+    s().SetText("SMSmanagerSender", c.sender);
+    EXPECT_EQ(Send(c.brana, "Příliš žluťoučký kůň"), 1) << c.query;
+    auto req = Requests("/Send");
+    ASSERT_EQ(req.size(), 1u);
+    EXPECT_EQ(req[0].method, "GET");
+    EXPECT_TRUE(req[0].tls);
+    EXPECT_EQ(req[0].query, c.query);
+    EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...", "Zpráva byla úspěšně odeslána."}));
+    EXPECT_EQ(port.sounds, (std::vector<int>{3, 1}));
+    ASSERT_EQ(k->archiv->Pocet(), 1);
+    // The archive keeps the text as written, diacritics included.
+    EXPECT_EQ(TNText::ToUtf8((*k->archiv)[0].text), "Příliš žluťoučký kůň");
+    EXPECT_EQ((*k->archiv)[0].brana, c.brana);
+    EXPECT_TRUE(g().PozadavekUcetSMSmanager.load());
+    g().PozadavekUcetSMSmanager.store(false);
+  }
+}
+
+TEST_F(SMSmanagerSend, PasswordDigestIsOverWindows1250Bytes) {
+  s().SetText("SMSmanagerPass", TNText::FromUtf8("žluťoučký kůň"));
+  EXPECT_EQ(TNSMSmanager::HesloOtisk(s().GetText("SMSmanagerPass")),
+            "7057f3aafa4adbb3a484b4fa4ec374b1b764db2e");
+  EXPECT_EQ(TNSMSmanager::HesloOtisk(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  Send(6, "x");
+  auto req = Requests("/Send");
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_NE(req[0].query.find("&password=7057f3aafa4adbb3a484b4fa4ec374b1b764db2e&"),
+            std::string::npos);
+}
+
+TEST_F(SMSmanagerSend, EveryErrorNumberHasItsLines) {
+  const std::string web = k->smsmanagerWeb;
+  const std::string support = k->smsmanagerSupport;
+  struct Case {
+    const char* body;
+    int status;
+    int32_t code;
+    std::string text;
+  } cases[] = {
+      {"ERROR|101", 400, 101, "Text chyby: Neexistující data požadavku (chybí XMLDATA parametr u XML API)."},
+      {"ERROR|102", 400, 102, "Text chyby: Metoda neexistuje."},
+      {"ERROR|103", 401, 103, "Text chyby: Neplatné uživatelské jméno nebo heslo."},
+      {"ERROR|104", 400, 104, "Text chyby: Neplatný parametr 'brána'."},
+      {"ERROR|105", 402, 105, "Text chyby: Nedostatek kreditu. Dobijte kredit na " + web},
+      {"ERROR|201", 400, 201, "Text chyby: Žádná platná telefonní čísla v požadavku."},
+      {"ERROR|202", 400, 202, "Text chyby: Text zprávy neexistuje nebo je příliš dlouhý."},
+      {"ERROR|203", 400, 203,
+       "Text chyby: Neplatný parametr 'číslo odesílatele' (odesílatele nejprve nastavte ve "
+       "webovém rozhraní)."},
+      {"ERROR|150", 200, 150, "Text chyby: NEZNÁMÁ CHYBA."},
+      {"ERROR|900", 500, 900, "Text chyby: Systémová chyba (informujte se na " + support + ")."},
+      {"xx ERROR|9a9x9 and more", 200, 999,
+       "Text chyby: Systémová chyba (informujte se na " + support + ")."},
+  };
+  for (const Case& c : cases) {
+    Standin().Reset();
+    Standin().Reply("/Send", c.status, c.body);
+    EXPECT_EQ(Send(5, "Ahoj"), c.code) << c.body;
+    EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...",
+                                    "Neodesláno! Došlo k chybě číslo " + std::to_string(c.code) + ".",
+                                    c.text, "Zpráva NEBYLA odeslána!"}))
+        << c.body;
+    EXPECT_EQ(port.sounds, (std::vector<int>{3, 2}));
+    EXPECT_TRUE(port.failureButtons);
+    EXPECT_EQ(k->archiv->Pocet(), 0);
+  }
+}
+
+TEST_F(SMSmanagerSend, UnrecognisedRepliesAreShownWhole) {
+  struct Case {
+    const char* body;
+    Lines lines;
+  } cases[] = {
+      {"<html>Service Unavailable</html>",
+       {"Odesílám SMS...", "Neodesláno! Došlo k neznámé chybě. Výpis chyby:",
+        "<html>Service Unavailable</html>", "Zpráva NEBYLA odeslána!"}},
+      {"ERROR|",
+       {"Odesílám SMS...", "Neodesláno! Došlo k chybě číslo 0.", "Text chyby: NEZNÁMÁ CHYBA.",
+        "Neodesláno! Došlo k neznámé chybě. Výpis chyby:", "ERROR|", "Zpráva NEBYLA odeslána!"}},
+      // Exact letter case: "ok|" is no success.
+      {"ok|1|420777123456",
+       {"Odesílám SMS...", "Neodesláno! Došlo k neznámé chybě. Výpis chyby:",
+        "ok|1|420777123456", "Zpráva NEBYLA odeslána!"}},
+  };
+  for (const Case& c : cases) {
+    Standin().Reset();
+    Standin().Reply("/Send", 200, c.body);
+    EXPECT_EQ(Send(6, "Ahoj"), 0) << c.body;
+    EXPECT_EQ(port.progress, c.lines) << c.body;
+  }
+}
+
+TEST_F(SMSmanagerSend, DroppedConnectionFails) {
+  ScriptedReply r;
+  r.path = "/Send";
+  r.action = ReplyAction::Drop;
+  r.body = "OK|1|420777123456 and much more that never arrives";
+  Standin().Script(r);
+  EXPECT_EQ(Send(5, "Ahoj"), 0);
+  EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...", "Neodesláno! Chyba spojení ze serverem.",
+                                  "Zpráva NEBYLA odeslána!"}));
+  EXPECT_EQ(k->archiv->Pocet(), 0);
+}
+
+TEST_F(SMSmanagerSend, CancelDuringTheRequest) {
+  ScriptedReply r;
+  r.path = "/Send";
+  r.action = ReplyAction::Hang;
+  r.delayMs = 8000;
+  Standin().Script(r);
+  port.prijemce = "777123456";
+  port.brana = 5;
+  port.text = "Ahoj";
+  port.archivovat = true;
+  handled = false;
+  g().OdeslatZpravu();
+  ASSERT_TRUE(port.RunUntil([&] {
+    return !port.progress.empty() && port.progress.back() == "Odesílám SMS...";
+  }));
+  g().ZrusitOdesilani();
+  ASSERT_TRUE(port.RunUntil([&] { return handled; }));
+  EXPECT_EQ(result, 3997);
+  EXPECT_EQ(port.progress,
+            (Lines{"Odesílám SMS...", "Zadávám příkaz pro ukončení odesílání...",
+                   "Odesílání SMS bylo ukončeno uživatelem.", "Přerušeno uživatelem."}));
+  EXPECT_EQ(port.sounds, (std::vector<int>{3, 2}));
+  EXPECT_EQ(k->archiv->Pocet(), 0);
+}
+
+TEST_F(SMSmanagerSend, SuccessArrivingAfterCancelCountsAsInterrupted) {
+  ScriptedReply r;
+  r.path = "/Send";
+  r.body = "OK|77|420777123456";
+  r.delayMs = 1500;
+  Standin().Script(r);
+  port.prijemce = "777123456";
+  port.brana = 6;
+  port.text = "Ahoj";
+  port.archivovat = true;
+  handled = false;
+  g().OdeslatZpravu();
+  ASSERT_TRUE(port.RunUntil([&] {
+    return !port.progress.empty() && port.progress.back() == "Odesílám SMS...";
+  }));
+  g().ZrusitOdesilani();
+  ASSERT_TRUE(port.RunUntil([&] { return handled; }));
+  EXPECT_EQ(result, 3997);
+  EXPECT_EQ(k->archiv->Pocet(), 0);
+  EXPECT_EQ(port.progress.back(), "Přerušeno uživatelem.");
+}
+
+TEST_F(SMSmanagerSend, AccountRequestReadsCreditAndSender) {
+  struct Case {
+    const char* body;
+    const char* storedSender;
+    int32_t credit;
+    const char* sender;
+    int32_t senderId;
+  } cases[] = {
+      {"9999.50|420777123456|high", "", 999950, "420777123456", 1},
+      {"12.50|420777123456|high", "420606000000", 1250, "420606000000", 0},
+      {"0|", "", 0, "", 0},
+      {"no separator 77", "", -1, "", 0},
+  };
+  for (const Case& c : cases) {
+    Standin().Reset();
+    s().SetInt("SMSmanagerCredit", -1);
+    s().SetText("SMSmanagerSender", c.storedSender);
+    s().SetInt("SMSmanagerSenderID", 0, kSetupInt8);
+    Standin().Reply("/GetUserInfo", 200, c.body);
+    TNSMSmanager m;
+    EXPECT_TRUE(m.ZjistiUcet(k->OdesilaciKontext())) << c.body;
+    EXPECT_EQ(s().GetInt("SMSmanagerCredit"), c.credit) << c.body;
+    EXPECT_EQ(s().GetText("SMSmanagerSender").Str(), c.sender) << c.body;
+    EXPECT_EQ(s().GetInt("SMSmanagerSenderID"), c.senderId) << c.body;
+    auto req = Requests("/GetUserInfo");
+    ASSERT_EQ(req.size(), 1u);
+    EXPECT_EQ(req[0].query,
+              "username=jan%2Enovak%40example%2Ecz&password=6e017b5464f820a6c1bb5e9f6d711a667a80d8ea");
+  }
+}
+
+TEST_F(SMSmanagerSend, AccountRequestIsRepeatedWhileItFails) {
+  ScriptedReply r;
+  r.path = "/GetUserInfo";
+  r.action = ReplyAction::Drop;
+  r.times = 2;
+  Standin().Script(r);
+  Standin().Reply("/GetUserInfo", 200, "250.00|420777123456|high");
+  g().PozadavekUcetSMSmanager.store(true);
+  ASSERT_TRUE(port.RunUntil([&] { return !g().PozadavekUcetSMSmanager.load(); }));
+  EXPECT_EQ(Requests("/GetUserInfo").size(), 3u);
+  EXPECT_EQ(s().GetInt("SMSmanagerCredit"), 25000);
+  ASSERT_TRUE(port.RunUntil([&] { return port.smsmanagerPanel == "250,00 Kč"; }));
+}
+
+TEST_F(SMSmanagerSend, NoAccountMeansNoRequest) {
+  s().SetText("SMSmanagerLogin", "");
+  TNSMSmanager m;
+  EXPECT_TRUE(m.ZjistiUcet(k->OdesilaciKontext()));
+  EXPECT_TRUE(Requests("/GetUserInfo").empty());
+}
+
+TEST_F(PaidSend, DeliveredWithTheExactRequest) {
+  s().SetInt("SmsUcet_NastaveniOdesilatele", 1);
+  s().SetBool("SmsUcet_OdesilatelAutorizovan", true);
+  s().SetText("SmsUcet_CisloOdesilatele", "420777000111");
+  Standin().Reply(std::string(kHomeBase) + "sms-payed.php", 200, "<p>[OdeslaniSMS:1:]</p>");
+  EXPECT_EQ(Send(4, "Příliš žluťoučký kůň"), 1);
+  auto req = Requests(std::string(kHomeBase) + "sms-payed.php");
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_EQ(req[0].query,
+            "Recipient=777123456&Text=Prilis+zlutoucky+kun&AppID=5&AppPrefix=kurk3&InstID=0"
+            "&Username=pepa%2Enovak&UserID=&Password=tajn%E9+heslo&Sender=420777000111");
+  EXPECT_EQ(port.progress, (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
+                                  "Odesílám SMS...", "1", "Zpráva byla úspěšně odeslána."}));
+  EXPECT_EQ(k->archiv->Pocet(), 1);
+  // After a paid message the outages and the home credit are read anew.
+  ASSERT_TRUE(port.RunUntil([&] {
+    return !Requests(std::string(kHomeBase) + "get-user-account-info.php").empty();
+  }));
+  EXPECT_FALSE(Requests(std::string(kHomeBase) + "get-failures.php").empty());
+}
+
+TEST_F(PaidSend, EmptySenderIsStillSent) {
+  s().SetInt("SmsUcet_NastaveniOdesilatele", 0);
+  Standin().Reply(std::string(kHomeBase) + "sms-payed.php", 200, "[OdeslaniSMS:1:]");
+  Send(4, "x");
+  auto req = Requests(std::string(kHomeBase) + "sms-payed.php");
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_EQ(req[0].query.substr(req[0].query.size() - 8), "&Sender=");
+}
+
+TEST_F(PaidSend, ServerCodesAndOutage) {
+  const Lines head = {"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
+                      "Odesílám SMS..."};
+  const std::string retry = "Ukončuji odesílání. Odešlete SMS znovu.";
+  const std::string notSent = "Zpráva NEBYLA odeslána!";
+  struct Case {
+    const char* body;
+    int32_t code;
+    Lines tail;
+  } cases[] = {
+      {"[OdeslaniSMS:0:]", 0, {"0", "Neodesláno! Chyba spojení s databází na serveru.", retry, notSent}},
+      {"[OdeslaniSMS:2:]", 2,
+       {"2", "Neodesláno! Došlo k chybě požadavku při komunikaci se serverem.", retry, notSent}},
+      {"[OdeslaniSMS:3:]", 3,
+       {"3", "Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.", retry,
+        notSent}},
+      {"[OdeslaniSMS:4:]", 4,
+       {"4", "Neodesláno! Špatné heslo Uživatelského účtu!",
+        "Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"", notSent}},
+      {"[OdeslaniSMS:5:]", 5,
+       {"5", "Neodesláno! Uživatelské jméno neexistuje!",
+        "Nastavte správný Uživatelský účet. Nastavení naleznete v menu \"Nastavení - Uživatelský "
+        "účet\"",
+        notSent}},
+      {"[OdeslaniSMS:6:]", 6,
+       {"6", "Neodesláno! Nemáte dostatečný kredit pro odeslání placené SMS!",
+        "Dobijte si kredit. Informace naleznete v menu \"SMS - Kredit\"", notSent}},
+      {"[VypadekPlacene:1:][OdeslaniSMS:1:]", -99,
+       {"Neodesláno! Došlo k výpadku služby na serveru.", "Server má pravděpodobně technické potíže.",
+        "Zkuste SMS odeslat za několik minut.",
+        "Omlouváme se za výpadek na jehož odstranění pracujeme.", notSent}},
+      {"<html>bez polozek</html>", 0, {retry, notSent}},
+      {"[OdeslaniSMS:9:]", 0, {"9", retry, notSent}},
+      {"[ChybaPricteniOdeslaneSms:1:][OdeslaniSMS:1:]", 1,
+       {"Přičtení odeslané SMS k Vašemu účtu se nezdařilo.", "1", "Zpráva byla úspěšně odeslána."}},
+  };
+  for (const Case& c : cases) {
+    Standin().Reset();
+    k->archiv->Vymaz();
+    Standin().Reply(std::string(kHomeBase) + "sms-payed.php", 200, c.body);
+    EXPECT_EQ(Send(4, "Ahoj"), c.code) << c.body;
+    Lines expected = head;
+    expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(port.progress, expected) << c.body;
+    EXPECT_EQ(k->archiv->Pocet(), c.code == 1 ? 1 : 0) << c.body;
+  }
+}
+
+TEST_F(PaidSend, DroppedConnection) {
+  ScriptedReply r;
+  r.path = std::string(kHomeBase) + "sms-payed.php";
+  r.action = ReplyAction::Drop;
+  r.body = "[OdeslaniSMS:1:] and the rest";
+  Standin().Script(r);
+  EXPECT_EQ(Send(4, "Ahoj"), 0);
+  EXPECT_EQ(port.progress,
+            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...", "Odesílám SMS...",
+                   "Neodesláno! Chyba spojení ze serverem.", "Ukončuji odesílání. Odešlete SMS znovu.",
+                   "Zpráva NEBYLA odeslána!"}));
+}
+
+TEST_F(PaidSend, OutageRequestSetsTheFlags) {
+  Standin().Reply(std::string(kHomeBase) + "get-failures.php", 200,
+                  "[VypadekVodafone:1:][VypadekO2:0:][VypadekTMobile:1:]");
+  g().VypadekO2.store(true);
+  g().VypadekPlacene.store(true);
+  g().NactiVypadky();
+  EXPECT_TRUE(g().VypadekVodafone.load());
+  EXPECT_FALSE(g().VypadekO2.load());
+  EXPECT_TRUE(g().VypadekTMobile.load());
+  EXPECT_TRUE(g().VypadekPlacene.load());  // absent: unchanged
+  EXPECT_TRUE(g().ServerDostupny.load());
+  auto req = Requests(std::string(kHomeBase) + "get-failures.php");
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_EQ(req[0].query, "AppID=5&AppPrefix=kurk3&InstID=0&Version=315&sul=kvt");
+
+  ScriptedReply drop;
+  drop.path = std::string(kHomeBase) + "get-failures.php";
+  drop.action = ReplyAction::Drop;
+  Standin().Reset();
+  Standin().Script(drop);
+  g().NactiVypadky();
+  EXPECT_FALSE(g().ServerDostupny.load());
+  EXPECT_TRUE(g().VypadekVodafone.load());
+}
+
+TEST_F(PaidSend, AccountRequestFillsTheSettings) {
+  s().SetText("SmsUcet_CisloOdesilatele2", "420111222333");
+  Standin().Reply(std::string(kHomeBase) + "get-user-account-info.php", 200,
+                  "[UserID:42:][Credit:250:][PhoneNo1:420777000111:][Email:pepa\\@example.cz:]");
+  g().NactiUcet(false, true);
+  EXPECT_EQ(s().GetInt("SmsUcet_ID"), 42);
+  EXPECT_EQ(s().GetInt("Kredit"), 250);
+  EXPECT_TRUE(s().GetBool("CreditOK"));
+  EXPECT_EQ(s().GetText("SmsUcet_CisloOdesilatele").Str(), "420777000111");
+  EXPECT_TRUE(s().GetBool("SmsUcet_OdesilatelAutorizovan"));
+  EXPECT_FALSE(s().GetBool("SmsUcet_Odesilatel2Autorizovan"));
+  EXPECT_EQ(s().GetText("SmsUcet_CisloOdesilatele2").Str(), "420111222333");
+  EXPECT_EQ(s().GetText("SmsUcet_Email").Str(), "pepa@example.cz");
+  EXPECT_EQ(port.credit, "2,50 Kč");
+  EXPECT_TRUE(port.boxes.empty());
+  auto req = Requests(std::string(kHomeBase) + "get-user-account-info.php");
+  ASSERT_EQ(req.size(), 1u);
+  EXPECT_EQ(req[0].query,
+            "Username=pepa%2Enovak&Password=tajn%E9+heslo&UserID=&AppPrefix=kurk3&InstID=0"
+            "&Version=315&sul=kvt");
+
+  // An error reply is shown when asked and clears the account data.
+  Standin().Reset();
+  Standin().Reply(std::string(kHomeBase) + "get-user-account-info.php", 200,
+                  "[ErrorCode:4:][ErrorText:Spatne heslo:]");
+  g().NactiUcet(false, true);
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].caption, "Chyba nastavení Uživatelského účtu [4]");
+  EXPECT_EQ(port.boxes[0].text,
+            "Spatne heslo\nPro nastavení Uživatelského účtu klikněte na menu Nastavení - "
+            "Uživatelský účet.");
+  EXPECT_EQ(s().GetInt("SmsUcet_ID"), -1);
+  EXPECT_EQ(s().GetInt("Kredit"), -1);
+  EXPECT_FALSE(s().GetBool("CreditOK"));
+  EXPECT_FALSE(s().GetBool("SmsUcet_OdesilatelAutorizovan"));
+  EXPECT_EQ(port.credit, "Kredit");
+  g().NactiUcet(false, false);
+  EXPECT_EQ(port.boxes.size(), 1u);
+}
+
+TEST_F(PaidSend, ServerOutageFallbackSendsPaid) {
+  s().SetBool("PriVypadkuOdeslatPlacenouSMS", true);
+  s().SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", false);
+  g().VypadekO2.store(true);
+  Standin().Reply(std::string(kHomeBase) + "sms-payed.php", 200, "[OdeslaniSMS:1:]");
+  EXPECT_EQ(Send(2, "Ahoj", "601123456"), 1);
+  EXPECT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(Requests(std::string(kHomeBase) + "sms-payed.php").size(), 1u);
+  EXPECT_EQ(port.progress.front(), "Bezplatná SMS brána není k dispozici.");
+  EXPECT_EQ((*k->archiv)[0].brana, 4);
+}
+
+}  // namespace
