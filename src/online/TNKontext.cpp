@@ -1,13 +1,18 @@
 #include "online/TNKontext.h"
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "core/TNCommon.h"
 #include "core/TNDeployment.h"
 #include "core/TNDirs.h"
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
+#include "platform/TNBrowser.h"
 #include "platform/TNHttpClient.h"
+#include "platform/TNInstanceLock.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
@@ -22,6 +27,24 @@ TNKontext::TNKontext() {
   archiv = std::make_unique<TNArchiv>();
   zprava = std::make_unique<TNOdesilanaZprava>();
   global = std::make_unique<TNGlobal>(*this);
+  global->SpustitRestart = [] { return SpustRestart(); };
+}
+
+bool TNKontext::ZiskejZamek(TNInstanceLock& lock, bool poRestartu) {
+  if (lock.Acquire()) return true;
+  if (!poRestartu) return false;
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (lock.Acquire()) return true;
+  }
+  return false;
+}
+
+bool TNKontext::SpustRestart() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) return false;
+  return TNBrowser::Spawn({self.string(), "restart"}) > 0;
 }
 
 TNKontext::~TNKontext() {

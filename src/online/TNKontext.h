@@ -67,6 +67,11 @@ class TNKontext {
   bool UlozNastaveni();
   // What a gateway flow needs of the context (the installation number is the controller's).
   TNOdesilaciKontext OdesilaciKontext();
+  // The single-instance lock. A program started by the watchdog's restart waits up to ten
+  // seconds for the old one to let go of it, since both run for a moment.
+  static bool ZiskejZamek(TNInstanceLock& lock, bool poRestartu);
+  // Starts this program's own executable again with the parameter "restart".
+  static bool SpustRestart();
   // Path of "sms_log.txt" in the current user's product folder.
   std::string CestaLogu();
 };
