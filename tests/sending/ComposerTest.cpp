@@ -6,6 +6,7 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "sending/TNOdesilanaZprava.h"
+#include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 
@@ -282,6 +283,40 @@ TEST_F(Composer, CreditPanels) {
   g().ZobrazKredit();
   EXPECT_EQ(port.credit, "2,50 Kč");
   EXPECT_EQ(port.smsmanagerPanel, "9999,50 Kč");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Composer, ArchivedMessageStartsANewOne) {
+  s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
+  k.archiv->Pridej(0, "601000111", true, TNText::FromUtf8("Stará zpráva"), "", 6);
+  struct Case {
+    bool useNumber;
+    int32_t index;
+    const char* prijemce;
+    int brana;
+    const char* text;
+  } cases[] = {
+      // The archived gateway is set, then the recipient's prefix rule runs as on any change.
+      {true, 0, "601000111", 2, "Stará zpráva"},
+      {false, 0, "777123456", 5, "Stará zpráva"},
+      {true, 3, "777123456", 5, "rozepsaná"},  // an invalid index changes nothing but refreshes
+  };
+  for (const Case& c : cases) {
+    s().SetBool("DoNoveZpravyPouzitCisloPrijemce", c.useNumber);
+    port.prijemce = "777123456";
+    port.brana = 5;
+    port.text = "rozepsaná";
+    port.status.clear();
+    g().PouzijArchivovanou(c.index);
+    EXPECT_EQ(port.prijemce, c.prijemce) << c.index << c.useNumber;
+    EXPECT_EQ(port.brana, c.brana) << c.index << c.useNumber;
+    EXPECT_EQ(port.text, c.text);
+    EXPECT_FALSE(port.status.empty());
+    EXPECT_EQ(port.jmenoCaption, "[Uložit]");
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "FakePort.h"
-#include "TestEnv.h"
+#include "common/TestEnv.h"
 #include "core/TNText.h"
 #include "sending/TNOdesilanaZprava.h"
 

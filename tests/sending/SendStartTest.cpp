@@ -98,6 +98,7 @@ TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
 
 TEST_F(SendStart, PaidPasswordFromPromptSettingOrRestart) {
   port.brana = 4;
+  s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", false);
   // Not remembered: the prompt is asked; cancelling it stops the send.
   port.dialogAnswers.push_back({true, false, ""});
   g().OdeslatZpravu();
@@ -300,6 +301,19 @@ TEST_F(SendStart, WatchdogRestartsWhenAllowed) {
   EXPECT_EQ(port.savedWindowValues, 1);
   EXPECT_TRUE(port.closed);
   EXPECT_TRUE(port.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SendStart, WatchdogReplacesAFailedWorker) {
+  EXPECT_FALSE(g().PracovnikBezi());
+  g().OnlineSelhal.store(true);
+  g().TimerHodiny();
+  EXPECT_FALSE(g().OnlineSelhal.load());
+  EXPECT_TRUE(g().PracovnikBezi());
+  g().Zastav();
 }
 
 }  // namespace

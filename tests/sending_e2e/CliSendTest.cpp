@@ -18,6 +18,7 @@ class CliSend : public StandinTest {
     StandinTest::SetUp();
     s().SetBool("Archivovat", true);
     ASSERT_TRUE(k->UlozNastaveni());
+    ASSERT_TRUE(k->archiv->Uloz(*k->dirs));  // an empty archive on disk
   }
   int Run(std::vector<std::string> args, const std::string& input = "") {
     std::vector<char*> argv;

@@ -7,7 +7,7 @@
 
 #include "FakePort.h"
 #include "StandinHarness.h"
-#include "TestEnv.h"
+#include "common/TestEnv.h"
 #include "core/TNDeployment.h"
 #include "core/TNText.h"
 #include "online/TNGlobal.h"

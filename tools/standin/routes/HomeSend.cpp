@@ -39,29 +39,30 @@ int CheckAccount(const kurk3standin::Context& c, const httplib::Request& req) {
 }  // namespace
 
 void StandinRoutes_HomeSend(kurk3standin::Context& context) {
-  kurk3standin::Context* c = &context;
+  // The context handed to us lives only while the modules install: keep a copy.
+  const kurk3standin::Context c = context;
   const std::string base = kBase;
   context.Get(base + "sms-payed\\.php", [c](const httplib::Request& req, httplib::Response& res) {
     std::string body = "<html><body>";
-    if (Flag(*c, "Placene") == "1") {
+    if (Flag(c, "Placene") == "1") {
       body += Item("VypadekPlacene", "1");
     } else if (req.get_param_value("Recipient").size() != 9 || req.get_param_value("Text").empty()) {
       body += Item("OdeslaniSMS", "2");
     } else {
-      int account = CheckAccount(*c, req);
+      int account = CheckAccount(c, req);
       body += Item("OdeslaniSMS", account ? std::to_string(account) : "1");
     }
     res.set_content(body + "</body></html>", "text/html");
   });
   context.Get(base + "get-failures\\.php", [c](const httplib::Request&, httplib::Response& res) {
-    res.set_content(Item("VypadekVodafone", Flag(*c, "Vodafone")) + Item("VypadekO2", Flag(*c, "O2")) +
-                        Item("VypadekTMobile", Flag(*c, "TMobile")) +
-                        Item("VypadekPlacene", Flag(*c, "Placene")),
+    res.set_content(Item("VypadekVodafone", Flag(c, "Vodafone")) + Item("VypadekO2", Flag(c, "O2")) +
+                        Item("VypadekTMobile", Flag(c, "TMobile")) +
+                        Item("VypadekPlacene", Flag(c, "Placene")),
                     "text/html");
   });
   context.Get(base + "get-user-account-info\\.php",
               [c](const httplib::Request& req, httplib::Response& res) {
-                int account = CheckAccount(*c, req);
+                int account = CheckAccount(c, req);
                 if (account == 5) {
                   res.set_content(Item("ErrorCode", "5") + Item("ErrorText", "Uzivatel neexistuje."),
                                   "text/html");
@@ -72,7 +73,7 @@ void StandinRoutes_HomeSend(kurk3standin::Context& context) {
                                   "text/html");
                   return;
                 }
-                std::string credit = c->GetValue("home.credit");
+                std::string credit = c.GetValue("home.credit");
                 if (credit.empty()) credit = "10000";
                 res.set_content(Item("UserID", "1") + Item("Credit", credit) +
                                     Item("Email", "uzivatel@example.invalid"),

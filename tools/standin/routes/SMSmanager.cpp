@@ -39,10 +39,11 @@ void Error(httplib::Response& res, int code) {
 }  // namespace
 
 void StandinRoutes_SMSmanager(kurk3standin::Context& context) {
-  kurk3standin::Context* c = &context;
+  // The context handed to us lives only while the modules install: keep a copy.
+  const kurk3standin::Context c = context;
   context.Get("/Send", [c](const httplib::Request& req, httplib::Response& res) {
     static std::atomic<int> nextId{1000};
-    if (int e = CheckAccount(*c, req)) return Error(res, e);
+    if (int e = CheckAccount(c, req)) return Error(res, e);
     const std::string gateway = req.get_param_value("gateway");
     if (gateway != "high" && gateway != "lowcost" && gateway != "direct") return Error(res, 104);
     const std::string number = req.get_param_value("number");
@@ -50,17 +51,17 @@ void StandinRoutes_SMSmanager(kurk3standin::Context& context) {
     const std::string message = req.get_param_value("message");
     if (message.empty() || message.size() > 1000) return Error(res, 202);
     if (req.has_param("sender")) {
-      const std::string allowed = c->GetValue("smsmanager.sender");
+      const std::string allowed = c.GetValue("smsmanager.sender");
       if (gateway != "high" || (!allowed.empty() && req.get_param_value("sender") != allowed))
         return Error(res, 203);
     }
     res.set_content("OK|" + std::to_string(nextId++) + "|" + number, "text/plain");
   });
   context.Get("/GetUserInfo", [c](const httplib::Request& req, httplib::Response& res) {
-    if (int e = CheckAccount(*c, req)) return Error(res, e);
-    std::string credit = c->GetValue("smsmanager.credit");
+    if (int e = CheckAccount(c, req)) return Error(res, e);
+    std::string credit = c.GetValue("smsmanager.credit");
     if (credit.empty()) credit = "9999.50";
-    std::string sender = c->GetValue("smsmanager.sender");
+    std::string sender = c.GetValue("smsmanager.sender");
     if (sender.empty()) sender = "420777123456";
     res.set_content(credit + "|" + sender + "|high", "text/plain");
   });
