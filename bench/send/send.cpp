@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "StandinHarness.h"
 #include "core/TNDeployment.h"
 #include "online/TNKontext.h"
@@ -49,7 +53,11 @@ int main(int argc, char** argv) {
   const std::string home = tmpl;
   setenv("HOME", home.c_str(), 1);
   for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-    setenv(v, (home + "/" + v).c_str(), 1);
+  {
+    const std::string dir = home + "/" + v;
+    mkdir(dir.c_str(), 0700);
+    setenv(v, dir.c_str(), 1);
+  }
   setenv("TMPDIR", home.c_str(), 1);
 
   kurk3standin::InProcessStandin standin;
@@ -91,7 +99,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   url = standin.HttpsBase() + "/Send?" + reqs.back().query;
-  const std::vector<std::string> curl = {"curl", "-s", "-o", "/dev/null", "--cacert", o.caFile, url};
+  // curl trusts what we trust: the system's certificates and the stand-in's CA.
+  const std::string trust = home + "/trust.pem";
+  {
+    std::string bundle;
+    for (const std::string& f : {std::string("/etc/ssl/certs/ca-certificates.crt"), o.caFile}) {
+      FILE* in = std::fopen(f.c_str(), "rb");
+      if (!in) continue;
+      char buf[65536];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bundle.append(buf, n);
+      std::fclose(in);
+      bundle += "\n";
+    }
+    FILE* out = std::fopen(trust.c_str(), "wb");
+    if (!out) return 1;
+    std::fwrite(bundle.data(), 1, bundle.size(), out);
+    std::fclose(out);
+  }
+  const std::vector<std::string> curl = {"curl", "-s", "-o", "/dev/null", "--cacert", trust, url};
 
   if (print) {
     int seconds = argc > 2 ? std::atoi(argv[2]) : 600;
@@ -108,6 +134,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The children's output goes nowhere; ours keeps the terminal.
+  std::fflush(stdout);
+  int saved = dup(1);
+  int null = open("/dev/null", O_WRONLY);
+  dup2(null, 1);
+  close(null);
   std::vector<double> a, b, ratio;
   int failures = 0;
   for (int i = 0; i < runs; ++i) {
@@ -119,6 +151,8 @@ int main(int argc, char** argv) {
     b.push_back(tb);
     ratio.push_back(ta / tb);
   }
+  dup2(saved, 1);
+  close(saved);
   std::printf("runs: %d (failed: %d)\n", runs, failures);
   std::printf("kurk3-cli send: median %.2f ms (min %.2f, max %.2f)\n", Median(a),
               *std::min_element(a.begin(), a.end()), *std::max_element(a.begin(), a.end()));

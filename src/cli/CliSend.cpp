@@ -262,8 +262,10 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   }
   if (to.empty() || (haveText && haveFile)) return Usage(err), 2;
 
+  // Held for the whole send, so the window cannot start meanwhile; a lock that cannot be made
+  // at all (no runtime folder) does not stop a send.
   TNInstanceLock lock;
-  if (!lock.Acquire()) {
+  if (!lock.Acquire() && lock.HeldByOther()) {
     err << "Program SMS Kurýrek právě běží. Zprávu odešlete v něm, nebo jej nejprve ukončete.\n";
     return 1;
   }
@@ -304,6 +306,24 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     g.ZmenaPrijemce();
   }
 
+  // The settings are written back only when the send changed them (an answered question, a
+  // credit): a plain send then costs no rewrite of the file.
+  const std::vector<TNSetupItem> before = s.Items();
+  auto changed = [&] {
+    const std::vector<TNSetupItem> after = s.Items();
+    if (after.size() != before.size()) return true;
+    for (size_t i = 0; i < after.size(); ++i) {
+      const TNSetupItem& a = after[i];
+      const TNSetupItem& b = before[i];
+      if (a.type != b.type || a.integer != b.integer || a.key.View() != b.key.View() ||
+          a.text.View() != b.text.View() || a.intList != b.intList ||
+          a.textList.size() != b.textList.size() || a.dateTime.Compare(b.dateTime) != 0)
+        return true;
+      for (size_t j = 0; j < a.textList.size(); ++j)
+        if (a.textList[j].View() != b.textList[j].View()) return true;
+    }
+    return false;
+  };
   bool done = false;
   int32_t kod = 3998;
   g.NaVysledek = [&](int32_t v) {
@@ -315,7 +335,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   if (!k.zprava->Aktivni.load()) {
     g.NaVysledek = nullptr;
     g.SetPort(nullptr);
-    k.UlozNastaveni();
+    if (changed() && !k.UlozNastaveni()) err << "Nastavení se nepodařilo uložit.\n";
     return 1;
   }
   k.Pripraveno();
@@ -331,7 +351,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   g.Zastav();
   g.NaVysledek = nullptr;
   g.SetPort(nullptr);
-  if (!k.UlozNastaveni()) err << "Nastavení se nepodařilo uložit.\n";
+  if (changed() && !k.UlozNastaveni()) err << "Nastavení se nepodařilo uložit.\n";
   if (kod == 1) return 0;
   if (kod == 3997) return 3;
   return 1;

@@ -142,6 +142,12 @@ void TNGlobal::SpustPracovnika() {
   worker_ = std::make_unique<TOnline>(*this);
 }
 
+void TNGlobal::PracovnikSkoncil() {
+  // Zastav may be waiting for exactly this.
+  { std::lock_guard<std::mutex> g(queueLock_); }
+  queuePosted_.notify_all();
+}
+
 bool TNGlobal::PracovnikBezi() const { return worker_ && worker_->Bezi(); }
 
 void TNGlobal::Zastav() {
@@ -152,7 +158,8 @@ void TNGlobal::Zastav() {
   while (worker_->Bezi()) {
     VyridFrontu();
     std::unique_lock<std::mutex> g(queueLock_);
-    queuePosted_.wait_for(g, std::chrono::milliseconds(20), [&] { return !queue_.empty(); });
+    queuePosted_.wait_for(g, std::chrono::milliseconds(20),
+                          [&] { return !queue_.empty() || !worker_->Bezi(); });
   }
   VyridFrontu();
   worker_.reset();

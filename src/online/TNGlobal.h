@@ -120,6 +120,7 @@ class TNGlobal : public TOnlineHost {
   // Stop sequence's part: Ukoncit, then wait for the worker while still serving its calls.
   void Zastav();
   bool PracovnikBezi() const;
+  void PracovnikSkoncil() override;
 
   // Restart by the watchdog: how our own executable is started with "restart". Tests replace it.
   std::function<bool()> SpustitRestart;

@@ -17,10 +17,16 @@
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
+#include "stores/TNUsers.h"
+#include "tabledb/TNAppDatabases.h"
+#include "tabledb/TNMTSQL.h"
 
 TNKontext::TNKontext() {
   common = std::make_unique<TNCommon>();
   dirs = std::make_unique<TNDirs>();
+  users = std::make_unique<TNUsers>();
+  mtsql = std::make_unique<TNMTSQL>();
+  databases = std::make_unique<TNAppDatabases>();
   setup = std::make_unique<TNSetup>();
   kontakty = std::make_unique<TNKontakty>();
   kontakty->NastavPorovnani(common.get());
@@ -54,6 +60,9 @@ TNKontext::~TNKontext() {
   archiv.reset();
   kontakty.reset();
   setup.reset();
+  databases.reset();
+  mtsql.reset();
+  users.reset();
   dirs.reset();
   common.reset();
 }
@@ -71,6 +80,7 @@ void TNKontext::Spust(int argc, char** argv) {
   const std::string program = dirs->ToProgramFolder();
   common->LoadCollation(program + "znaky.dat");
   dirs->ReadPortable();
+  users->Load(*dirs);
   for (int i = 1; i < argc; ++i) {
     if (argv[i] && std::strcmp(argv[i], "restart") == 0) global->PoRestartu.store(true);
   }
@@ -78,6 +88,7 @@ void TNKontext::Spust(int argc, char** argv) {
   std::string home = homeServer;
   while (!home.empty() && home.back() == '/') home.pop_back();
   ZakladniAdresa = (home + "/products/sms-pigeon/app01/").c_str();
+  databases->Prepare();
   dirs->ReadPortable();
   setup->Load(*dirs);
   setup->SetBool("CreditOK", false);

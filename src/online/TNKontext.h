@@ -16,6 +16,9 @@ class TNOdesilanaZprava;
 class TNGlobal;
 class TNInstanceLock;
 class TNKontakty;
+class TNUsers;
+class TNMTSQL;
+class TNAppDatabases;
 class TNArchiv;
 
 class TNKontext {
@@ -48,6 +51,9 @@ class TNKontext {
   // Members, in their order of construction.
   std::unique_ptr<TNCommon> common;
   std::unique_ptr<TNDirs> dirs;
+  std::unique_ptr<TNUsers> users;
+  std::unique_ptr<TNMTSQL> mtsql;
+  std::unique_ptr<TNAppDatabases> databases;  // with the advertisement row list
   std::unique_ptr<TNSetup> setup;
   std::unique_ptr<TNKontakty> kontakty;
   std::unique_ptr<TNArchiv> archiv;
@@ -57,9 +63,11 @@ class TNKontext {
   // Deployment values (deployment.conf or $KURK3_DEPLOYMENT) into the fields above, and the
   // deployment's extra CA file for every HTTPS request.
   void NactiNasazeni();
-  // The start-up steps that need no window: folder names, identity values, portable mode,
-  // the "restart" parameter, version record, base address, settings (and "CreditOK" off),
-  // the log file of the message. The window runs its own steps around these.
+  // The start-up steps that need no window: log folder, folder names, identity values, the
+  // collation table, portable mode, profiles, the "restart" parameter, base address, the
+  // application tables, settings (and "CreditOK" off), referrer code, archive and contacts,
+  // the log file of the message. The window runs its own steps around these (the letter
+  // tables, "PocetSpusteni2" and StavAplikace belong to the window's start-up).
   void Spust(int argc, char** argv);
   // The program is ready: the worker may start its duties.
   void Pripraveno();

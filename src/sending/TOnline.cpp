@@ -45,6 +45,7 @@ void TOnline::Execute() {
     host_.OnlineSelhal.store(true);
   }
   running_.store(false);
+  host_.PracovnikSkoncil();
 }
 
 void TOnline::Pass() {

@@ -42,6 +42,8 @@ class TOnlineHost {
   // Worker-thread follow-up of a handled result.
   virtual void PoVysledku(int32_t kod) = 0;
   virtual void ZmenaBrany() = 0;
+  // Called on the worker's thread as its very last step.
+  virtual void PracovnikSkoncil() {}
 };
 
 constexpr int32_t kNeniBrana = -32768;
@@ -67,7 +69,7 @@ class TOnline {
   TOnlineHost& host_;
   std::mutex wakeLock_;
   std::condition_variable wake_;
-  bool woken_ = false;
+  bool woken_ = true;  // the first pass runs at once
   std::atomic<bool> running_{true};
   std::thread thread_;
 };
