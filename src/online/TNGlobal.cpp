@@ -691,16 +691,7 @@ void TNGlobal::ZkontrolujNarozeniny() {}
 // Home-server requests of the send path.
 
 std::string TNGlobal::HttpSend(const std::string& url, bool busyCursor, TNWebData* reply) {
-  if (busyCursor) NaHlavnimVlakne([this] { if (port_) port_->SetBusyCursor(true); });
-  TNWeb web;
-  web.NastavProxy(Setup());
-  std::string text;
-  if (web.Posli(url.c_str(), "GET", reply != nullptr, false, false, false) == 1) {
-    text = web.Vysledek.Str();
-    if (reply && web.Odpoved) reply->Kopiruj(*web.Odpoved);
-  }
-  if (busyCursor) NaHlavnimVlakne([this] { if (port_) port_->SetBusyCursor(false); });
-  return text;
+  return TNWeb::HttpSend(Setup(), TNString(url.c_str()), busyCursor, reply, reply != nullptr).Str();
 }
 
 std::string TNGlobal::Identita(bool sul) const {

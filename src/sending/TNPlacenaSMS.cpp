@@ -40,8 +40,10 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
   }
   z.PridejRadek("Zahajuji odesílání zprávy...");
   TNWeb web;
-  web.NastavProxy(*k.setup);
-  web.Zruseni = &z.Zruseno;
+  TNSetup& s = *k.setup;
+  web.NastavProxy(s.GetBool("Proxy_Pouzivat"), s.GetText("Proxy_Host"), s.GetText("Proxy_Pass"),
+                  s.GetText("Proxy_User"), s.GetBool("Proxy_Overovat"), s.GetText("Proxy_Port"));
+  web.Preruseni = &z.Zruseno;
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
     return 3997;
@@ -49,7 +51,7 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
   z.PridejRadek("Odesílám SMS...");
   int32_t vysledek = 0;
   bool konec = false;  // ends without the retry hint
-  if (web.Posli(Adresa(k, text).c_str(), "GET", true, true, true, false) != 1) {
+  if (web.Posli(TNString(Adresa(k, text).c_str()), "GET", true, true, true, false) != 1) {
     if (!z.Zruseno.load()) z.PridejRadek("Neodesláno! Chyba spojení ze serverem.");
   } else {
     TNWebData* d = web.Odpoved.get();

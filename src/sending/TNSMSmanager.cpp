@@ -38,10 +38,9 @@ int32_t Najdi(const TNString& s, const char* what, int32_t from = 0) {
 
 bool Ziskej(const TNOdesilaciKontext& k, const std::string& url, TNString& body,
             const std::atomic<bool>* zruseno) {
-  TNDownload d;
-  d.NastavProxy(*k.setup);
-  d.Zruseni = zruseno;
-  if (!d.Ziskej(url.c_str(), false)) return false;
+  TNDownload d(k.setup);
+  d.Preruseni = zruseno;
+  if (!d.Ziskej(TNString(url.c_str()), false)) return false;
   body = d.Dokument;
   return true;
 }
