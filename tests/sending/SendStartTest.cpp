@@ -317,3 +317,30 @@ TEST_F(SendStart, WatchdogReplacesAFailedWorker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SendStart, RestartedProgramResendsTheKeptMessage) {
+  // What the restarted window restored from the settings: recipient, gateway, text.
+  port.brana = 4;
+  s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", false);
+  g().PoRestartu.store(true);
+  g().TimerStart();
+  EXPECT_TRUE(g().PracovnikBezi());
+  EXPECT_TRUE(z().Aktivni.load());
+  EXPECT_TRUE(port.dialogs.empty());  // the stored password, no prompt
+  EXPECT_EQ(z().UcetHeslo.Str(), "ulozene");
+  EXPECT_EQ(port.page, "PrubehOdesilani");
+  z().Aktivni.store(false);  // keep the worker from sending it
+  g().Zastav();
+}
+
+TEST_F(SendStart, NormalStartSendsNothing) {
+  g().TimerStart();
+  EXPECT_TRUE(g().PracovnikBezi());
+  EXPECT_FALSE(z().Aktivni.load());
+  g().Zastav();
+  EXPECT_FALSE(g().PracovnikBezi());
+}
+
+}  // namespace
