@@ -68,6 +68,8 @@ TNKontext::~TNKontext() {
 }
 
 void TNKontext::Spust(int argc, char** argv) {
+  // The base address below is built from the deployment's home server.
+  NactiNasazeni();
   // Log folder: the company folder of the all-users data, before the other names are set.
   dirs->product.clear();
   dirs->profile.clear();

@@ -63,7 +63,7 @@ class TNKontext {
   // Deployment values (deployment.conf or $KURK3_DEPLOYMENT) into the fields above, and the
   // deployment's extra CA file for every HTTPS request.
   void NactiNasazeni();
-  // The start-up steps that need no window: log folder, folder names, identity values, the
+  // The start-up steps that need no window (the deployment values first): log folder, folder names, identity values, the
   // collation table, portable mode, profiles, the "restart" parameter, base address, the
   // application tables, settings (and "CreditOK" off), referrer code, archive and contacts,
   // the log file of the message. The window runs its own steps around these (the letter
