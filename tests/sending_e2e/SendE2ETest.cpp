@@ -335,6 +335,31 @@ TEST_F(PaidSend, DroppedConnection) {
                    "Zpráva NEBYLA odeslána!"}));
 }
 
+TEST_F(PaidSend, CancelDuringTheRequest) {
+  ScriptedReply r;
+  r.path = std::string(kHomeBase) + "sms-payed.php";
+  r.action = ReplyAction::Hang;
+  r.delayMs = 8000;
+  Standin().Script(r);
+  port.prijemce = "777123456";
+  port.brana = 4;
+  port.text = "Ahoj";
+  port.archivovat = true;
+  handled = false;
+  g().OdeslatZpravu();
+  ASSERT_TRUE(port.RunUntil([&] {
+    return !port.progress.empty() && port.progress.back() == "Odesílám SMS...";
+  }));
+  g().ZrusitOdesilani();
+  ASSERT_TRUE(port.RunUntil([&] { return handled; }));
+  EXPECT_EQ(result, 3997);
+  EXPECT_EQ(port.progress,
+            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...", "Odesílám SMS...",
+                   "Zadávám příkaz pro ukončení odesílání...",
+                   "Odesílání SMS bylo ukončeno uživatelem.", "Přerušeno uživatelem."}));
+  EXPECT_EQ(k->archiv->Pocet(), 0);
+}
+
 TEST_F(PaidSend, OutageRequestSetsTheFlags) {
   Standin().Reply(std::string(kHomeBase) + "get-failures.php", 200,
                   "[VypadekVodafone:1:][VypadekO2:0:][VypadekTMobile:1:]");
