@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Starts kurk3. By default on a stand-in of every server it talks to (kurk3-standin on loopback)
+# with a data folder of its own under the build folder, so a first try never touches your data.
+# ./run.sh --real starts it on your own data with the shipped deployment values.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+REAL=0
+case "${1:-}" in
+  --real) REAL=1 ;;
+  "") ;;
+  *) echo "usage: ./run.sh [--real]" >&2; exit 2 ;;
+esac
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "kurk3 is a window program and no display is available (DISPLAY and WAYLAND_DISPLAY are empty)."
+  echo "Start it from a desktop session, or try: xvfb-run ./run.sh"
+  exit 1
+fi
+
+./scripts/install-deps.sh
+BUILD=build/release
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target kurk3 kurk3-standin kurk3_data
+BIN="$PWD/$BUILD/bin"
+
+if [ "$REAL" = 1 ]; then
+  exec "$BIN/kurk3"
+fi
+
+DEMO="$PWD/$BUILD/demo"
+mkdir -p "$DEMO"/{data,state,config,cache,tmp,run}
+chmod 700 "$DEMO/run"
+
+"$BIN/kurk3-standin" --ca-file "$DEMO/standin-ca.pem" >"$DEMO/standin.out" 2>"$DEMO/standin.err" &
+STANDIN=$!
+trap 'kill "$STANDIN" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  grep -q '^ready' "$DEMO/standin.out" 2>/dev/null && break
+  kill -0 "$STANDIN" 2>/dev/null || { cat "$DEMO/standin.err" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q '^ready' "$DEMO/standin.out" || { echo "kurk3-standin did not start" >&2; exit 1; }
+HTTP="http://127.0.0.1:$(sed -n 's/^http_port=//p' "$DEMO/standin.out")"
+HTTPS_PORT="$(sed -n 's/^https_port=//p' "$DEMO/standin.out")"
+HTTPS="${HTTPS_PORT:+https://127.0.0.1:$HTTPS_PORT}"
+HTTPS="${HTTPS:-$HTTP}"
+
+cat >"$DEMO/deployment.conf" <<CONF
+# Every address points at kurk3-standin on loopback (written by run.sh).
+home_server = $HTTP
+product_page = $HTTP/products/sms-kuryrek/
+maker_web = ${HTTP#http://}
+home_service_label = Quenlor SMS
+vodafone_portal = $HTTPS
+o2_portal = $HTTP
+tmobile_portal = $HTTPS
+smsmanager_endpoint = $HTTPS
+smsmanager_web = $HTTP/smsmanager
+smsmanager_support = podpora@127.0.0.1
+ca_file = $DEMO/standin-ca.pem
+update_public_key =
+CONF
+
+echo "kurk3 runs on the stand-in at $HTTP with its data in $DEMO"
+XDG_DATA_HOME="$DEMO/data" XDG_STATE_HOME="$DEMO/state" XDG_CONFIG_HOME="$DEMO/config" \
+XDG_CACHE_HOME="$DEMO/cache" XDG_RUNTIME_DIR="$DEMO/run" TMPDIR="$DEMO/tmp" \
+KURK3_DEPLOYMENT="$DEMO/deployment.conf" "$BIN/kurk3"

@@ -1,0 +1,49 @@
+// kurk3: the window program.
+#include <QApplication>
+#include <cstring>
+#include <memory>
+
+#include "core/TNCommon.h"
+#include "core/TNText.h"
+#include "online/TNKontext.h"
+#include "platform/TNInstanceLock.h"
+#include "platform/TNRegistry.h"
+#include "ui/main/TNJedinaInstance.h"
+#include "ui/main/TNMessageBox.h"
+#include "ui/main/TfrmMain.h"
+
+int main(int argc, char** argv) {
+  // Used by the start-up benchmark only: leave as soon as the window has been shown.
+  bool quitWhenShown = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--quit-when-shown") == 0) quitWhenShown = true;
+
+  QApplication app(argc, argv);
+  TNMessageBox::Install();
+  TNRegistry registry("Quenlor", "SMS Kurýrek");
+  TNInstanceLock lock("KURK3");
+  if (!lock.Acquire()) {
+    TNJedinaInstance::DruheSpusteni(registry);
+    return 0;
+  }
+  QApplication::setApplicationName(QStringLiteral("kurk3"));
+  {
+    TNKontext kontext;
+    {
+      TfrmMain window(kontext, argc, argv, &registry);
+      window.SetQuitWhenShown(quitWhenShown);
+      TNJedinaInstance instance([&] {
+        kontext.common->Log(
+            TNText::FromUtf8("Zobrazení okna na žádost dalšího spuštění programu").c_str(),
+            nullptr);
+        window.ZobrazSe();
+      });
+      instance.Naslouchej(window.Handle());
+      window.show();
+      app.exec();
+    }
+    TNMessageBox::SetParentWindow(nullptr);
+  }
+  lock.Release();
+  return 0;
+}

@@ -1,0 +1,129 @@
+#include "ui/main/TNMessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+TNMessageBox& TNMessageBox::Instance() {
+  static TNMessageBox* box = new TNMessageBox();  // lives as long as the process
+  return *box;
+}
+
+TNMessageBox::TNMessageBox() {
+  if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
+}
+
+void TNMessageBox::Install() { SetMessageSink(&Instance()); }
+
+void TNMessageBox::SetParentWindow(QWidget* parent) {
+  std::lock_guard<std::mutex> g(Instance().lock_);
+  Instance().parent_ = parent;
+}
+
+void TNMessageBox::PushAnswer(TNMsgResult answer) {
+  std::lock_guard<std::mutex> g(Instance().lock_);
+  Instance().answers_.push_back(answer);
+}
+
+void TNMessageBox::ClearAnswers() {
+  std::lock_guard<std::mutex> g(Instance().lock_);
+  Instance().answers_.clear();
+}
+
+std::vector<TNMessageBox::Shown> TNMessageBox::History() {
+  std::lock_guard<std::mutex> g(Instance().lock_);
+  return Instance().history_;
+}
+
+void TNMessageBox::ClearHistory() {
+  std::lock_guard<std::mutex> g(Instance().lock_);
+  Instance().history_.clear();
+}
+
+void TNMessageBox::SetUnattended(bool on) {
+  std::lock_guard<std::mutex> g(Instance().lock_);
+  Instance().unattended_ = on;
+}
+
+TNMsgResult TNMessageBox::Box(const std::string& text, const std::string& caption,
+                              TNMsgIcon icon, TNMsgButtons buttons) {
+  return Instance().Show(text, caption, icon, buttons);
+}
+
+TNMsgResult TNMessageBox::Show(const std::string& text, const std::string& caption,
+                               TNMsgIcon icon, TNMsgButtons buttons) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) {
+    TNMsgResult result = TNMsgResult::Ok;
+    QMetaObject::invokeMethod(
+        this, [&] { result = ShowOnMainThread(text, caption, icon, buttons); },
+        Qt::BlockingQueuedConnection);
+    return result;
+  }
+  return ShowOnMainThread(text, caption, icon, buttons);
+}
+
+TNMsgResult TNMessageBox::ShowOnMainThread(const std::string& text, const std::string& caption,
+                                           TNMsgIcon icon, TNMsgButtons buttons) {
+  QWidget* parent = nullptr;
+  bool unattended = false;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    history_.push_back({text, caption, icon, buttons});
+    if (!answers_.empty()) {
+      TNMsgResult r = answers_.front();
+      answers_.pop_front();
+      return r;
+    }
+    unattended = unattended_;
+    parent = parent_;
+  }
+  TNMsgResult fallback = TNMsgResult::Ok;
+  if (buttons == TNMsgButtons::YesNo) fallback = TNMsgResult::No;
+  if (buttons == TNMsgButtons::OkCancel || buttons == TNMsgButtons::YesNoCancel)
+    fallback = TNMsgResult::Cancel;
+  if (unattended || !qobject_cast<QApplication*>(QCoreApplication::instance())) return fallback;
+
+  QMessageBox::Icon qicon = QMessageBox::NoIcon;
+  switch (icon) {
+    case TNMsgIcon::Info: qicon = QMessageBox::Information; break;
+    case TNMsgIcon::Warning: qicon = QMessageBox::Warning; break;
+    case TNMsgIcon::Error: qicon = QMessageBox::Critical; break;
+    case TNMsgIcon::Question: qicon = QMessageBox::Question; break;
+    case TNMsgIcon::None: break;
+  }
+  QPointer<QWidget> guard(parent);
+  QMessageBox box(qicon, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::NoButton, guard.data());
+  QAbstractButton* ok = nullptr;
+  QAbstractButton* yes = nullptr;
+  QAbstractButton* no = nullptr;
+  QAbstractButton* cancel = nullptr;
+  switch (buttons) {
+    case TNMsgButtons::Ok: ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+    case TNMsgButtons::OkCancel:
+      ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      cancel = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
+      break;
+    case TNMsgButtons::YesNoCancel:
+      yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
+      no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
+      cancel = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
+      break;
+    case TNMsgButtons::YesNo:
+      yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
+      no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
+      break;
+  }
+  if (cancel) box.setEscapeButton(cancel);
+  else if (no) box.setEscapeButton(no);
+  else box.setEscapeButton(ok);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked && clicked == yes) return TNMsgResult::Yes;
+  if (clicked && clicked == no) return TNMsgResult::No;
+  if (clicked && clicked == ok) return TNMsgResult::Ok;
+  return fallback;
+}

@@ -1,0 +1,1453 @@
+#include "ui/main/TfrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "core/TNCommon.h"
+#include "core/TNDirs.h"
+#include "core/TNText.h"
+#include "online/TNGlobal.h"
+#include "online/TNKontext.h"
+#include "platform/TNRegistry.h"
+#include "stores/TNArchiv.h"
+#include "stores/TNKontakty.h"
+#include "stores/TNSetup.h"
+#include "ui/main/TNGradient.h"
+#include "ui/main/TNMessageBox.h"
+#include "ui/main/TNStatusBar.h"
+#include "ui/main/TNUiCommon.h"
+#include "ui/main/TNView.h"
+#include "ui/main/TZvuk.h"
+
+namespace {
+
+TNDialogTovarna& Tovarna() {
+  static TNDialogTovarna tovarna;
+  return tovarna;
+}
+
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string U(const QString& s) { return s.toStdString(); }
+
+// Titles of the pages that have one.
+QString PageTitle(const std::string& page) {
+  if (page == "Message") return QStringLiteral("Psát zprávu");
+  if (page == "PrubehOdesilani") return QStringLiteral("Odesílám zprávu");
+  if (page == "ZpravaOdeslana") return QStringLiteral("Zpráva odeslána");
+  if (page == "Database") return QStringLiteral("Testing");
+  return QString();
+}
+
+const char* const kPages[] = {"Home",           "Message",         "Mail",
+                              "Contacts",       "PrubehOdesilani", "ZpravaOdeslana",
+                              "Pomocne",        "Database",        "Login"};
+
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& text,
+                        QStyle::StandardPixmap icon) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setText(text);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  b->setAutoRaise(true);
+  return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+// A panel that calls back when it is resized (the recipient and option rows lay themselves out).
+class TNPanel : public QWidget {
+ public:
+  explicit TNPanel(QWidget* parent, const char* name, std::function<void()> onResize = {})
+      : QWidget(parent), onResize_(std::move(onResize)) {
+    setObjectName(QString::fromLatin1(name));
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (onResize_) onResize_();
+  }
+
+ private:
+  std::function<void()> onResize_;
+};
+
+}  // namespace
+
+void TfrmMain::SetDialogTovarna(TNDialogTovarna tovarna) { Tovarna() = std::move(tovarna); }
+
+TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* registry,
+                   QWidget* parent)
+    : QMainWindow(parent), kontext_(kontext), registry_(registry) {
+  setObjectName(QStringLiteral("frmMain"));
+  BuildImages();
+  BuildUi();
+  BuildMenus();
+  Startup(argc, argv);
+}
+
+TfrmMain::~TfrmMain() {
+  StopSequence();
+  if (kontext_.global && kontext_.global->Port() == this) kontext_.global->SetPort(nullptr);
+  if (zvuk_) zvuk_->Stop();
+  delete view_;
+  view_ = nullptr;
+}
+
+void TfrmMain::SetSoundPlayer(std::function<void(int, const std::string&)> player) {
+  soundPlayer_ = std::move(player);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void TfrmMain::BuildImages() {
+  // The action image list: indexes 1 (activity), 7 (credit), 8 (support), 9 (SMSmanager).
+  const QStyle::StandardPixmap icons[] = {
+      QStyle::SP_ComputerIcon,       QStyle::SP_BrowserReload,     QStyle::SP_FileIcon,
+      QStyle::SP_DirIcon,            QStyle::SP_DriveNetIcon,      QStyle::SP_DialogSaveButton,
+      QStyle::SP_DialogOpenButton,   QStyle::SP_DialogApplyButton, QStyle::SP_DialogHelpButton,
+      QStyle::SP_DriveNetIcon,       QStyle::SP_MessageBoxInformation};
+  for (QStyle::StandardPixmap sp : icons)
+    images_.push_back(style()->standardIcon(sp).pixmap(16, 16));
+}
+
+void TfrmMain::BuildUi() {
+  client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client);
+
+  pFast = new QWidget(client);
+  pFast->setObjectName(QStringLiteral("pFast"));
+  pFast->setFixedHeight(44);
+  auto* fastRow = new QHBoxLayout(pFast);
+  fastRow->setContentsMargins(4, 2, 4, 2);
+  btnNovaZprava = FlatButton(pFast, "btnNovaZprava", QStringLiteral("Nová SMS"), QStyle::SP_FileIcon);
+  btnVymazatText = FlatButton(pFast, "btnVymazatText", QStringLiteral("Vymazat text"), QStyle::SP_DialogResetButton);
+  btnOdeslat = FlatButton(pFast, "btnOdeslat", QStringLiteral("Odeslat SMS"), QStyle::SP_ArrowForward);
+  btnFastDoporucit = FlatButton(pFast, "btnFastDoporucit", QStringLiteral("Doporučit"), QStyle::SP_DialogYesButton);
+  btnArchiv = FlatButton(pFast, "btnArchiv", QStringLiteral("Archív odeslaných SMS"), QStyle::SP_DirOpenIcon);
+  btnAdresarKontaktu2 = FlatButton(pFast, "btnAdresarKontaktu2", QStringLiteral("Adresář kontaktů"), QStyle::SP_FileDialogContentsView);
+  for (QToolButton* b : {btnNovaZprava, btnVymazatText, btnOdeslat, btnFastDoporucit, btnArchiv,
+                         btnAdresarKontaktu2})
+    fastRow->addWidget(b);
+  fastRow->addStretch(1);
+
+  pDesk = new QWidget(client);
+  pDesk->setObjectName(QStringLiteral("pDesk"));
+  auto* deskRow = new QHBoxLayout(pDesk);
+  deskRow->setContentsMargins(0, 0, 0, 0);
+  deskRow->setSpacing(0);
+  pMenu = new QWidget(pDesk);
+  pMenu->setObjectName(QStringLiteral("pMenu"));
+  pMenu->setFixedWidth(32);
+  auto* menuCol = new QVBoxLayout(pMenu);
+  menuCol->setContentsMargins(0, 0, 0, 0);
+  menuCol->setSpacing(2);
+  btnHome = FlatButton(pMenu, "btnHome", QString(), QStyle::SP_DirHomeIcon);
+  btnMessage = FlatButton(pMenu, "btnMessage", QString(), QStyle::SP_FileDialogDetailedView);
+  btnMail = FlatButton(pMenu, "btnMail", QString(), QStyle::SP_DirOpenIcon);
+  btnContacts = FlatButton(pMenu, "btnContacts", QString(), QStyle::SP_FileDialogContentsView);
+  btnMessage->setToolTip(QStringLiteral("Psát zprávu"));
+  btnMail->setToolTip(QStringLiteral("Archív odeslaných SMS"));
+  btnContacts->setToolTip(QStringLiteral("Adresář kontaktů"));
+  for (QToolButton* b : {btnHome, btnMessage, btnMail, btnContacts}) {
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setFixedSize(30, 30);
+    menuCol->addWidget(b);
+  }
+  btnMessage->setCheckable(true);
+  btnMessage->setChecked(true);
+  btnHome->setEnabled(false);
+  btnHome->hide();
+  menuCol->addStretch(1);
+  deskRow->addWidget(pMenu);
+
+  auto* right = new QWidget(pDesk);
+  auto* rightCol = new QVBoxLayout(right);
+  rightCol->setContentsMargins(0, 0, 0, 0);
+  rightCol->setSpacing(0);
+  pInfo = new QWidget(right);
+  pInfo->setObjectName(QStringLiteral("pInfo"));
+  pInfo->setAutoFillBackground(true);
+  QPalette infoPal = pInfo->palette();
+  infoPal.setColor(QPalette::Window, QColor(255, 255, 225));
+  pInfo->setPalette(infoPal);
+  pInfo->setFixedHeight(0);
+  auto* infoRow = new QHBoxLayout(pInfo);
+  infoRow->setContentsMargins(6, 0, 2, 0);
+  labelInfo = MakeLabel(pInfo, "labelInfo", QString());
+  labelInfo->setCursor(Qt::PointingHandCursor);
+  labelInfo->setProperty("tag", -1);
+  btnInfoZavrit = new QToolButton(pInfo);
+  btnInfoZavrit->setObjectName(QStringLiteral("btnInfoZavrit"));
+  btnInfoZavrit->setText(QStringLiteral("×"));
+  btnInfoZavrit->setAutoRaise(true);
+  infoRow->addWidget(labelInfo, 1);
+  infoRow->addWidget(btnInfoZavrit);
+  rightCol->addWidget(pInfo);
+
+  gDesk = new QStackedWidget(right);
+  gDesk->setObjectName(QStringLiteral("gDesk"));
+  for (const char* name : kPages) {
+    QWidget* page = new QWidget(gDesk);
+    page->setObjectName(QString::fromLatin1(name));
+    gDesk->addWidget(page);
+    pages_[name] = page;
+  }
+  rightCol->addWidget(gDesk, 1);
+  deskRow->addWidget(right, 1);
+
+  BuildComposer(pages_["Message"]);
+  BuildProgressPages();
+
+  view_ = new TNView(client, pFast, pDesk, &images_);
+  connect(view_, &TNView::PanelClicked, this, &TfrmMain::StatusClick);
+
+  trayIcon = new QSystemTrayIcon(this);
+  trayIcon->setObjectName(QStringLiteral("trayIcon"));
+  trayIcon->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  trayIcon->setToolTip(QStringLiteral("Quenlor SMS Kurýrek 3"));
+  connect(trayIcon, &QSystemTrayIcon::activated, this, [this] { ZobrazSe(); });
+  if (QSystemTrayIcon::isSystemTrayAvailable()) trayIcon->show();
+
+  auto makeTimer = [this](const char* name, int interval, bool singleShot) {
+    auto* t = new QTimer(this);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(interval);
+    t->setSingleShot(singleShot);
+    return t;
+  };
+  timerStart = makeTimer("timerStart", 5, true);
+  timerAnimace = makeTimer("timerAnimace", 30, false);
+  timerLogin = makeTimer("timerLogin", 15000, true);
+  timerHodiny = makeTimer("timerHodiny", 1000, false);
+  timerOdeslano = makeTimer("timerOdeslano", 1000, false);
+  timerReklama = makeTimer("timerReklama", 7000, false);
+  connect(timerStart, &QTimer::timeout, this, &TfrmMain::TimerStartTick);
+  connect(timerAnimace, &QTimer::timeout, this, &TfrmMain::TimerAnimaceTick);
+  connect(timerLogin, &QTimer::timeout, this,
+          [this] { kontext_.global->PozadavekPrihlaseni.store(true); });
+  connect(timerHodiny, &QTimer::timeout, this, [this] { kontext_.global->TimerHodiny(); });
+  connect(timerOdeslano, &QTimer::timeout, this, [this] { kontext_.global->TimerOdeslano(); });
+
+  connect(btnInfoZavrit, &QToolButton::clicked, this, [this] {
+    SkryjInformaci();
+    VymazAktivniInformaci();
+  });
+  connect(btnMessage, &QToolButton::clicked, this, [this] {
+    btnMessage->setChecked(true);
+    ShowPage("Message");
+  });
+  connect(btnHome, &QToolButton::clicked, this, [this] { ShowPage("Home"); });
+  connect(btnMail, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
+  connect(btnContacts, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
+  connect(btnNovaZprava, &QToolButton::clicked, this, [this] { menu["mnuNovaSMS"]->trigger(); });
+  connect(btnVymazatText, &QToolButton::clicked, this, [this] { menu["mnuVymazatText"]->trigger(); });
+  connect(btnOdeslat, &QToolButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
+  connect(btnFastDoporucit, &QToolButton::clicked, this, [this] { menu["mnuDoporucit"]->trigger(); });
+  connect(btnArchiv, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
+  connect(btnAdresarKontaktu2, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
+  resize(760, 560);
+}
+
+void TfrmMain::BuildSidebar() {
+  pSidebar = new QWidget(splitSidebar);
+  pSidebar->setObjectName(QStringLiteral("pSidebar"));
+  pSidebar->setMinimumWidth(30);
+  auto* col = new QVBoxLayout(pSidebar);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* header = new TNGradient(pSidebar);
+  header->setObjectName(QStringLiteral("pMenuNadpis"));
+  header->setFixedHeight(24);
+  header->SetColours(TNGradient::FromBgr(TNStatusBar::kStart), TNGradient::FromBgr(TNStatusBar::kEnd));
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(4, 0, 4, 0);
+  labelKontakty = MakeLabel(header, "labelKontakty", QStringLiteral("Kontakty (0)"));
+  QFont bold = labelKontakty->font();
+  bold.setBold(true);
+  labelKontakty->setFont(bold);
+  headerRow->addWidget(labelKontakty);
+  col->addWidget(header);
+  combo0Groups = new QComboBox(pSidebar);
+  combo0Groups->setObjectName(QStringLiteral("combo0Groups"));
+  combo0Groups->addItem(QStringLiteral("Všechny skupiny"));
+  col->addWidget(combo0Groups);
+  listKontakty = new QListWidget(pSidebar);
+  listKontakty->setObjectName(QStringLiteral("listKontakty"));
+  listKontakty->setToolTip(QStringLiteral(
+      "Kliknutím vložíte kontakt jako příjemce zprávy\nDvojitým kliknutím otevřete kontakt pro "
+      "úpravy\nPravým tlačítkem myši zobrazíte možnosti"));
+  col->addWidget(listKontakty, 1);
+  pMoznosti = new QWidget(pSidebar);
+  pMoznosti->setObjectName(QStringLiteral("pMoznosti"));
+  pMoznosti->setFixedHeight(92);
+  auto* opts = new QVBoxLayout(pMoznosti);
+  opts->setContentsMargins(2, 2, 2, 2);
+  opts->setSpacing(1);
+  struct {
+    const char* name;
+    const char* text;
+    const char* page;
+  } buttons[] = {{"btnOtevritAdresar", "Otevřít adresář kontaktů", "AdresarKontaktu"},
+                 {"btnPridatKontakt", "Přidat nový kontakt", "NovyKontakt"},
+                 {"btnUpravitKontakt", "Upravit kontakt", "NovyKontakt"},
+                 {"btnVymazatKontakt", "Vymazat kontakt", nullptr}};
+  for (const auto& b : buttons) {
+    auto* btn = new QPushButton(QString::fromUtf8(b.text), pMoznosti);
+    btn->setObjectName(QString::fromLatin1(b.name));
+    btn->setFlat(true);
+    opts->addWidget(btn);
+    const std::string page = b.page ? b.page : "";
+    if (page == "AdresarKontaktu")
+      connect(btn, &QPushButton::clicked, this, [this] { menu["mnuAdresarKontaktu"]->trigger(); });
+    else if (b.page)
+      connect(btn, &QPushButton::clicked, this, [this, page] { UniDialog(page, 0, -1); });
+  }
+  col->addWidget(pMoznosti);
+}
+
+void TfrmMain::BuildComposer(QWidget* page) {
+  auto* pageCol = new QVBoxLayout(page);
+  pageCol->setContentsMargins(0, 0, 0, 0);
+  splitSidebar = new QSplitter(Qt::Horizontal, page);
+  splitSidebar->setObjectName(QStringLiteral("splitSidebar"));
+  splitSidebar->setChildrenCollapsible(false);
+  pageCol->addWidget(splitSidebar);
+  BuildSidebar();
+  pComposer = new QWidget(splitSidebar);
+  pComposer->setObjectName(QStringLiteral("pComposer"));
+  splitSidebar->addWidget(pSidebar);
+  splitSidebar->addWidget(pComposer);
+  splitSidebar->setStretchFactor(1, 1);
+  connect(splitSidebar, &QSplitter::splitterMoved, this, [this] {
+    // The sidebar never gets narrower than 30 px; its width is kept in the settings.
+    int w = qMax(30, pSidebar->width());
+    kontext_.setup->SetInt("SirkaSidebaru", w, kSetupInt16);
+  });
+
+  auto* col = new QVBoxLayout(pComposer);
+  col->setContentsMargins(8, 6, 8, 4);
+  col->setSpacing(4);
+  auto* titleHolder = new QWidget(pComposer);
+  titleHolder->setFixedHeight(28);
+  labelMessageTitleS = MakeLabel(titleHolder, "labelMessageTitleS", QStringLiteral("Psát zprávu"));
+  labelMessageTitle = MakeLabel(titleHolder, "labelMessageTitle", QStringLiteral("Psát zprávu"));
+  QFont tf = labelMessageTitle->font();
+  tf.setPointSize(tf.pointSize() + 4);
+  tf.setBold(true);
+  labelMessageTitle->setFont(tf);
+  labelMessageTitleS->setFont(tf);
+  QPalette shadow = labelMessageTitleS->palette();
+  shadow.setColor(QPalette::WindowText, Qt::white);
+  labelMessageTitleS->setPalette(shadow);
+  labelMessageTitleS->move(1, 1);
+  labelMessageTitle->move(0, 0);
+  labelMessageTitle->resize(2000, 28);
+  labelMessageTitleS->resize(2000, 28);
+  col->addWidget(titleHolder);
+
+  p0Prijemce = new TNPanel(pComposer, "p0Prijemce", [this] { RozvrhniPrijemce(); });
+  p0Prijemce->setFixedHeight(26);
+  label0Prijemce = MakeLabel(p0Prijemce, "label0Prijemce", QStringLiteral("Příjemce:"));
+  combo0Prijemce = new QComboBox(p0Prijemce);
+  combo0Prijemce->setObjectName(QStringLiteral("combo0Prijemce"));
+  combo0Prijemce->setEditable(true);
+  combo0Prijemce->setInsertPolicy(QComboBox::NoInsert);
+  combo0Prijemce->lineEdit()->setMaxLength(9);
+  label0RecipientName = MakeLabel(p0Prijemce, "label0RecipientName", QStringLiteral("[Jméno]"));
+  label0RecipientName->setProperty("tag", -2);
+  label0RecipientName->setCursor(Qt::PointingHandCursor);
+  label0RecipientName->installEventFilter(this);
+  combo0Brana = new QComboBox(p0Prijemce);
+  combo0Brana->setObjectName(QStringLiteral("combo0Brana"));
+  for (const char* item : {"Vyberte SMS bránu", "Vodafone zdarma", "O2 zdarma", "T-Mobile zdarma",
+                           "Zastaralé placené SMS", "SMSmanager [0,75 Kč] Kvalitní",
+                           "SMSmanager [0,25 Kč] Levné"})
+    combo0Brana->addItem(QString::fromUtf8(item));
+  btn0AboutGate = new QPushButton(QStringLiteral("Info o bráně"), p0Prijemce);
+  btn0AboutGate->setObjectName(QStringLiteral("btn0AboutGate"));
+  col->addWidget(p0Prijemce);
+
+  pTextAd = new QWidget(pComposer);
+  pTextAd->setObjectName(QStringLiteral("pTextAd"));
+  pTextAd->setFixedHeight(0);
+  auto* adRow = new QHBoxLayout(pTextAd);
+  adRow->setContentsMargins(2, 0, 2, 0);
+  labelTextAdTitle = MakeLabel(pTextAd, "labelTextAdTitle", QString());
+  labelTextAdText = MakeLabel(pTextAd, "labelTextAdText", QString());
+  labelTextAdClose = MakeLabel(pTextAd, "labelTextAdClose", QStringLiteral("REKLAMA"));
+  adRow->addWidget(labelTextAdTitle);
+  adRow->addWidget(labelTextAdText, 1);
+  adRow->addWidget(labelTextAdClose);
+  col->addWidget(pTextAd);
+
+  memo00Text = new QPlainTextEdit(pComposer);
+  memo00Text->setObjectName(QStringLiteral("memo00Text"));
+  memo00Text->setTabChangesFocus(true);
+  col->addWidget(memo00Text, 1);
+
+  p0Odeslano = new QWidget(pComposer);
+  p0Odeslano->setObjectName(QStringLiteral("p0Odeslano"));
+  p0Odeslano->setFixedHeight(0);
+  p0Odeslano->setAutoFillBackground(true);
+  QPalette sentPal = p0Odeslano->palette();
+  sentPal.setColor(QPalette::Window, QColor(220, 245, 220));
+  p0Odeslano->setPalette(sentPal);
+  auto* sentRow = new QHBoxLayout(p0Odeslano);
+  sentRow->setContentsMargins(6, 0, 2, 0);
+  sentRow->addWidget(MakeLabel(p0Odeslano, "label0Odeslano", QStringLiteral("Tato zpráva byla odeslána.")), 1);
+  auto* sentClose = new QToolButton(p0Odeslano);
+  sentClose->setObjectName(QStringLiteral("btn0OdeslanoZavrit"));
+  sentClose->setText(QStringLiteral("X"));
+  sentClose->setAutoRaise(true);
+  sentRow->addWidget(sentClose);
+  connect(sentClose, &QToolButton::clicked, this, [this] { p0Odeslano->setFixedHeight(0); });
+  col->addWidget(p0Odeslano);
+
+  p0Moznosti = new TNPanel(pComposer, "p0Moznosti", [this] { RozvrhniMoznosti(); });
+  p0Moznosti->setFixedHeight(28);
+  check0Archivovat = new QCheckBox(QStringLiteral("Archivovat"), p0Moznosti);
+  check0Archivovat->setObjectName(QStringLiteral("check0Archivovat"));
+  check0VymazatText = new QCheckBox(QStringLiteral("Vymazat text"), p0Moznosti);
+  check0VymazatText->setObjectName(QStringLiteral("check0VymazatText"));
+  check0VymazatCislo = new QCheckBox(QStringLiteral("Vymazat číslo"), p0Moznosti);
+  check0VymazatCislo->setObjectName(QStringLiteral("check0VymazatCislo"));
+  label0CisloOdesilatele = MakeLabel(p0Moznosti, "label0CisloOdesilatele", QStringLiteral("Číslo odesílatele SMS:"));
+  label0CisloOdesilatele->setCursor(Qt::PointingHandCursor);
+  label0CisloOdesilatele->installEventFilter(this);
+  combo0CisloOdesilatele = new QComboBox(p0Moznosti);
+  combo0CisloOdesilatele->setObjectName(QStringLiteral("combo0CisloOdesilatele"));
+  btn0Odeslat = new QPushButton(QStringLiteral("Odeslat zprávu"), p0Moznosti);
+  btn0Odeslat->setObjectName(QStringLiteral("btn0Odeslat"));
+  col->addWidget(p0Moznosti);
+
+  // Handlers of the composer: only what the user does reaches the controller.
+  connect(combo0Prijemce->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    if (!updating_) kontext_.global->ZmenaPrijemce();
+  });
+  connect(combo0Prijemce, &QComboBox::activated, this, [this] {
+    if (!updating_) kontext_.global->ZmenaPrijemce();
+  });
+  connect(combo0Brana, &QComboBox::activated, this, [this] {
+    if (!updating_) kontext_.global->ZmenaBrany();
+  });
+  connect(memo00Text, &QPlainTextEdit::textChanged, this, [this] {
+    LimitText();
+    if (!updating_) kontext_.global->ZmenaTextu();
+  });
+  connect(combo0CisloOdesilatele, &QComboBox::activated, this, [this] {
+    if (!updating_) kontext_.global->ZmenaOdesilatele();
+  });
+  connect(btn0Odeslat, &QPushButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
+  connect(btn0AboutGate, &QPushButton::clicked, this, [this] { NeniKDispozici("Info o bráně"); });
+  auto afterSend = [this](QCheckBox* box, const char* key, const char* item) {
+    connect(box, &QCheckBox::toggled, this, [this, key, item](bool on) {
+      if (updating_) return;
+      kontext_.setup->SetBool(key, on);
+      menu[item]->setChecked(on);
+    });
+  };
+  afterSend(check0Archivovat, "Archivovat", "mnuPoOdeslaniArchivovat");
+  afterSend(check0VymazatText, "VymazatText", "mnuPoOdeslaniVymazatText");
+  afterSend(check0VymazatCislo, "VymazatCislo", "mnuPoOdeslaniVymazatCislo");
+}
+
+void TfrmMain::BuildProgressPages() {
+  QWidget* prubeh = pages_["PrubehOdesilani"];
+  auto* col = new QVBoxLayout(prubeh);
+  col->setContentsMargins(8, 8, 8, 8);
+  auto* head = new QHBoxLayout();
+  label1Prijemce = MakeLabel(prubeh, "label1Prijemce", QString());
+  QFont f = label1Prijemce->font();
+  f.setBold(true);
+  label1Prijemce->setFont(f);
+  btn1ZrusitOdesilaniSMS = new QPushButton(QStringLiteral("Zrušit odesílání SMS!"), prubeh);
+  btn1ZrusitOdesilaniSMS->setObjectName(QStringLiteral("btn1ZrusitOdesilaniSMS"));
+  head->addWidget(MakeLabel(prubeh, "label1Komu", QStringLiteral("Odesílám zprávu pro:")));
+  head->addWidget(label1Prijemce, 1);
+  head->addWidget(btn1ZrusitOdesilaniSMS);
+  col->addLayout(head);
+  list1Stav = new QListWidget(prubeh);
+  list1Stav->setObjectName(QStringLiteral("list1Stav"));
+  col->addWidget(list1Stav, 1);
+  p1Tlacitka = new QWidget(prubeh);
+  p1Tlacitka->setObjectName(QStringLiteral("p1Tlacitka"));
+  p1Tlacitka->setFixedHeight(0);
+  auto* row = new QHBoxLayout(p1Tlacitka);
+  row->setContentsMargins(0, 2, 0, 2);
+  btn1Zpet = new QPushButton(QStringLiteral("Zpět na psaní SMS"), p1Tlacitka);
+  btn1Zpet->setObjectName(QStringLiteral("btn1Zpet"));
+  row->addWidget(btn1Zpet);
+  row->addWidget(MakeLabel(p1Tlacitka, "label1Neodeslano",
+                           QStringLiteral("SMS nebyla odeslána, archivována ani vymazána.")), 1);
+  col->addWidget(p1Tlacitka);
+  connect(btn1ZrusitOdesilaniSMS, &QPushButton::clicked, this,
+          [this] { kontext_.global->ZrusitOdesilani(); });
+  connect(btn1Zpet, &QPushButton::clicked, this, [this] { kontext_.global->Zpet(); });
+
+  QWidget* sent = pages_["ZpravaOdeslana"];
+  auto* sc = new QVBoxLayout(sent);
+  sc->addStretch(1);
+  QLabel* ok = MakeLabel(sent, "label2Odeslano", QStringLiteral("Zpráva byla úspěšně odeslána!"));
+  QFont big = ok->font();
+  big.setPointSize(big.pointSize() + 6);
+  big.setBold(true);
+  ok->setFont(big);
+  ok->setAlignment(Qt::AlignCenter);
+  sc->addWidget(ok);
+  QLabel* more = MakeLabel(sent, "label2Dalsi", QStringLiteral("Můžete poslat další."));
+  more->setAlignment(Qt::AlignCenter);
+  sc->addWidget(more);
+  btn2OK = new QPushButton(QStringLiteral("OK (0)"), sent);
+  btn2OK->setObjectName(QStringLiteral("btn2OK"));
+  btn2OK->setMinimumWidth(120);
+  auto* okRow = new QHBoxLayout();
+  okRow->addStretch(1);
+  okRow->addWidget(btn2OK);
+  okRow->addStretch(1);
+  sc->addLayout(okRow);
+  sc->addStretch(2);
+  connect(btn2OK, &QPushButton::clicked, this, [this] { kontext_.global->Btn2OK(); });
+}
+
+QAction* TfrmMain::Akce(QMenu* m, const char* name, const QString& text,
+                        const QKeySequence& shortcut, std::function<void()> handler) {
+  auto* a = new QAction(text, this);
+  a->setObjectName(QString::fromLatin1(name));
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  a->setShortcutContext(Qt::WindowShortcut);
+  if (handler) connect(a, &QAction::triggered, this, [handler] { handler(); });
+  if (m) m->addAction(a);
+  addAction(a);  // shortcuts work while the menu bar is hidden too
+  menu[name] = a;
+  return a;
+}
+
+void TfrmMain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto sub = [bar](const char* name, const QString& title) {
+    QMenu* m = bar->addMenu(title);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+  };
+  using K = QKeySequence;
+  const K none;
+
+  QMenu* soubor = sub("mnuSoubor", QStringLiteral("Soubor"));
+  Akce(soubor, "mnuNovaSMS", QStringLiteral("Nová SMS"), K(Qt::CTRL | Qt::Key_N), [this] {
+    if (ActivePage() != "Message") return;
+    SetPrijemce("");
+    SetJmenoPrijemce("[Nový kontakt]", "", -2);
+    SetBrana(0);
+    kontext_.global->ZmenaBrany();
+    kontext_.global->NovyText();
+  });
+  soubor->addSeparator();
+  QAction* portable = Akce(soubor, "mnuPortable", QStringLiteral("Režim portable..."), none,
+                           [this] { mnuPortableClick(); });
+  portable->setCheckable(true);
+  soubor->addSeparator();
+  Akce(soubor, "mnuKonec", QStringLiteral("Konec"), none, [this] { close(); });
+
+  QMenu* upravy = sub("mnuUpravy", QStringLiteral("Úpravy"));
+  Akce(upravy, "mnuZpet", QStringLiteral("Zpět"), K(Qt::CTRL | Qt::Key_Z), [this] { EditCommand(&TNUiCommon::EditUndo); });
+  upravy->addSeparator();
+  Akce(upravy, "mnuKopirovat", QStringLiteral("Kopírovat"), K(Qt::CTRL | Qt::Key_C), [this] { EditCommand(&TNUiCommon::EditCopy); });
+  Akce(upravy, "mnuVyjmout", QStringLiteral("Vyjmout"), K(Qt::CTRL | Qt::Key_X), [this] { EditCommand(&TNUiCommon::EditCut); });
+  Akce(upravy, "mnuVlozit", QStringLiteral("Vložit"), K(Qt::CTRL | Qt::Key_V), [this] { EditCommand(&TNUiCommon::EditPaste); });
+  Akce(upravy, "mnuOdstranit", QStringLiteral("Odstranit"), K(Qt::CTRL | Qt::Key_D), [this] { EditCommand(&TNUiCommon::EditDelete); });
+  upravy->addSeparator();
+  Akce(upravy, "mnuVybratVse", QStringLiteral("Vybrat vše"), K(Qt::CTRL | Qt::Key_A), [this] { EditCommand(&TNUiCommon::EditSelectAll); });
+  Akce(upravy, "mnuKopirovatVse", QStringLiteral("Kopírovat vše"), K(Qt::CTRL | Qt::Key_B), [this] { EditCommand(&TNUiCommon::EditCopyAll); });
+
+  QMenu* zobrazit = sub("mnuZobrazit", QStringLiteral("Zobrazit"));
+  QMenu* fast = zobrazit->addMenu(QStringLiteral("Panel možností"));
+  struct Pos { const char* name; const char* text; int value; };
+  for (Pos p : {Pos{"mnuFastSkryt", "Skrýt", 0}, Pos{"mnuFastNahore", "Nahoře", 1}, Pos{"mnuFastDole", "Dole", 3}}) {
+    const int v = p.value;
+    Akce(fast, p.name, QString::fromUtf8(p.text), none, [this, v] {
+      kontext_.setup->SetInt("PoziceFastu", v, kSetupInt8);
+      NastavFast(v);
+    })->setCheckable(true);
+  }
+  QMenu* side = zobrazit->addMenu(QStringLiteral("Panel kontaktů"));
+  for (Pos p : {Pos{"mnuSidebarSkryt", "Skrýt", 0}, Pos{"mnuSidebarVlevo", "Vlevo", 4}, Pos{"mnuSidebarVpravo", "Vpravo", 2}}) {
+    const int v = p.value;
+    Akce(side, p.name, QString::fromUtf8(p.text), none, [this, v] {
+      kontext_.setup->SetInt("PoziceSidebaru", v, kSetupInt8);
+      NastavSidebar(v);
+    })->setCheckable(true);
+  }
+  Akce(zobrazit, "mnuMoznostiKontaktu", QStringLiteral("Možnosti kontaktů"), none, [this] {
+    ZobrazMoznostiKontaktu(!kontext_.setup->GetBool("ZobrazitMoznostiKontaktu"));
+  })->setCheckable(true);
+  Akce(zobrazit, "mnuStavovyRadek", QStringLiteral("Stavový řádek"), none, [this] {
+    const bool on = !view_->Shown();
+    kontext_.setup->SetBool("ShowStatusBar", on);
+    menu["mnuStavovyRadek"]->setChecked(on);
+    view_->SetShown(on);
+  })->setCheckable(true);
+  Akce(zobrazit, "mnuZobrazitLogy", QStringLiteral("Zobrazit logy"), none, [this] { UniDialog("Log"); })
+      ->setVisible(false);
+
+  QMenu* sms = sub("mnuSMS", QStringLiteral("SMS"));
+  auto send = [this] { kontext_.global->OdeslatZpravu(); };
+  Akce(sms, "mnuSend", QStringLiteral("Odeslat!"), K(Qt::Key_F2), send);
+  Akce(sms, "mnuSend2", QStringLiteral("Odeslat 2"), K(Qt::CTRL | Qt::Key_Return), send)->setVisible(false);
+  Akce(sms, "mnuSend3", QStringLiteral("Odeslat 3"), K(Qt::ALT | Qt::Key_D), send)->setVisible(false);
+  sms->addSeparator();
+  auto ucet = [this] { kontext_.global->UzivatelskyUcet(); };
+  auto smsmanager = [this] { kontext_.global->SMSmanagerUcet(); };
+  Akce(sms, "mnuUzivatelskyUcet", QStringLiteral("Uživatelský účet..."), none, ucet);
+  Akce(sms, "mnuKredit", QStringLiteral("Kredit..."), none, [this] { NeniKDispozici("Kredit"); });
+  Akce(sms, "mnuSMSmanagerUcet", QStringLiteral("SMSmanager účet..."), none, smsmanager);
+  sms->addSeparator();
+  Akce(sms, "mnuVymazatText", QStringLiteral("Vymazat text"), K(Qt::SHIFT | Qt::Key_Delete), [this] {
+    if (ActivePage() == "Message") kontext_.global->NovyText();
+  });
+  Akce(sms, "mnuArchiv", QStringLiteral("Archív odeslaných zpráv..."), K(Qt::Key_F8), [this] { UniDialog("Archiv"); });
+  sms->addSeparator();
+  struct After { const char* name; const char* text; int key; QCheckBox** box; const char* setting; };
+  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv", Qt::Key_1, &check0Archivovat, "Archivovat"},
+                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2, &check0VymazatText, "VymazatText"},
+                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3, &check0VymazatCislo, "VymazatCislo"}}) {
+    QCheckBox* box = *a.box;
+    const char* setting = a.setting;
+    const char* name = a.name;
+    Akce(sms, a.name, QString::fromUtf8(a.text), K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(a.key))), [this, box, setting, name] {
+      const bool on = !kontext_.setup->GetBool(setting);
+      kontext_.setup->SetBool(setting, on);
+      menu[name]->setChecked(on);
+      updating_ = true;
+      box->setChecked(on);
+      updating_ = false;
+    })->setCheckable(true);
+  }
+
+  QMenu* kontakty = sub("mnuKontakty", QStringLiteral("Kontakty"));
+  Akce(kontakty, "mnuAdresarKontaktu", QStringLiteral("Adresář kontaktů..."), K(Qt::Key_F5), [this] { UniDialog("AdresarKontaktu"); });
+  kontakty->addSeparator();
+  Akce(kontakty, "mnuPridatKontakt", QStringLiteral("Přidat nový kontakt..."), K(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { UniDialog("NovyKontakt", 0, -1); });
+  Akce(kontakty, "mnuUpravitKontakt", QStringLiteral("Upravit kontakt / Zobrazit detail..."), none, [this] {
+    const int row = listKontakty->currentRow();
+    if (row >= 0) UniDialog("NovyKontakt", 0, row);
+  });
+  Akce(kontakty, "mnuVymazatKontakt", QStringLiteral("Vymazat kontakt"), none, [this] { NeniKDispozici("Vymazat kontakt"); });
+  Akce(kontakty, "mnuUpravitAktualnihoPrijemce", QStringLiteral("Upravit / Zobrazit detail aktuálního příjemce..."), none, [this] {
+    const int tag = label0RecipientName->property("tag").toInt();
+    if (tag >= 0) UniDialog("NovyKontakt", 0, tag);
+  })->setEnabled(false);
+  QAction* groups = Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."), none, [this] { UniDialog("Groups"); });
+  groups->setVisible(false);
+  groups->setEnabled(false);
+
+  QMenu* nastaveni = sub("mnuNastaveni", QStringLiteral("Nastavení"));
+  Akce(nastaveni, "mnuLogin", QStringLiteral("Odhlásit / Přihlásit uživatele..."), K(Qt::Key_F9), [this] {
+    if (!UlozVse()) return;
+    ShowPage("Login");
+    UniDialog("Login");
+  });
+  nastaveni->addSeparator();
+  Akce(nastaveni, "mnuUzivatelskyUcet2", QStringLiteral("Uživatelský účet..."), K(Qt::Key_F6), ucet);
+  Akce(nastaveni, "mnuSMSmanagerUcet2", QStringLiteral("SMSmanager účet..."), none, smsmanager);
+  Akce(nastaveni, "mnuProxy", QStringLiteral("Proxy server..."), none, [this] { UniDialog("Proxy"); });
+  Akce(nastaveni, "mnuPodpis", QStringLiteral("Automatický podpis..."), none, [this] { UniDialog("Podpis"); });
+  nastaveni->addSeparator();
+  Akce(nastaveni, "mnuPovolitZvuk", QStringLiteral("Povolit zvuk"), none, [this] {
+    const bool on = !kontext_.setup->GetBool("PovolitZvuk");
+    kontext_.setup->SetBool("PovolitZvuk", on);
+    NastavZvuk(on);
+  })->setCheckable(true);
+  Akce(nastaveni, "mnuAutoOperator", QStringLiteral("Povolit automatické nastavení operátora podle předvolby"), none,
+       [this] { PrepniNastaveni(menu["mnuAutoOperator"], "AutomatickeNastaveniOperatoraPodlePredvolby"); })->setCheckable(true);
+  Akce(nastaveni, "mnuAutoRestart", QStringLiteral("Povolit automatický restart programu v případě selhání"), none,
+       [this] { PrepniNastaveni(menu["mnuAutoRestart"], "PovolitAutomatickyRestart3"); })->setCheckable(true);
+  Akce(nastaveni, "mnuAutoAktualizace", QStringLiteral("Povolit automatickou aktualizaci"), none, [this] {
+    PrepniNastaveni(menu["mnuAutoAktualizace"], "PovolitAutomatickouAktualizaci");
+    TNMessageBox::Box("Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\n"
+                      "Proto nyní doporučujeme program vypnout a znovu spustit.",
+                      "Automatická aktualizace", TNMsgIcon::Warning);
+  })->setCheckable(true);
+  Akce(nastaveni, "mnuPriVypadku", QStringLiteral("V případě výpadku bezplatné brány poslat placenou SMS"), none, [this] {
+    PrepniNastaveni(menu["mnuPriVypadku"], "PriVypadkuOdeslatPlacenouSMS");
+    kontext_.global->StavovyRadek();
+  })->setCheckable(true);
+  nastaveni->addSeparator();
+  Akce(nastaveni, "mnuZavritReklamniPruh", QStringLiteral("Zavřít horní reklamní pruh"), none,
+       [this] { PrepniNastaveni(menu["mnuZavritReklamniPruh"], "ZavritHorniReklamniPruh"); })->setCheckable(true);
+  Akce(nastaveni, "mnuZakazatDialogReklamu", QStringLiteral("Zakázat Dialogová reklamní sdělení"), none,
+       [this] { PrepniNastaveni(menu["mnuZakazatDialogReklamu"], "ZakazatDialogovouReklamu"); })->setCheckable(true);
+  Akce(nastaveni, "mnuZakazatInfoReklamu", QStringLiteral("Zakázat reklamní sdělení v Informačním pruhu"), none, [this] {
+    const bool show = !kontext_.setup->GetBool("ShowInfoPanelAds");
+    kontext_.setup->SetBool("ShowInfoPanelAds", show);
+    menu["mnuZakazatInfoReklamu"]->setChecked(!show);
+  })->setCheckable(true);
+
+  QMenu* napoveda = sub("mnuNapoveda", QStringLiteral("Nápověda"));
+  QAction* prirucka = Akce(napoveda, "mnuPrirucka", QStringLiteral("Uživatelská příručka..."), K(Qt::Key_F1), {});
+  QAction* faq = Akce(napoveda, "mnuFAQ", QStringLiteral("Často kladené dotazy..."), K(Qt::CTRL | Qt::Key_F1), {});
+  QAction* dotovane = Akce(napoveda, "mnuDotovaneSMS", QStringLiteral("Systém dotovaných SMS..."), none, {});
+  for (QAction* a : {prirucka, faq, dotovane}) {
+    a->setVisible(false);
+    a->setEnabled(false);
+  }
+  Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrek..."), none, [this] { UniDialog("UvitaciDialog"); });
+  Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."), K(Qt::CTRL | Qt::Key_H), [this] { OpenLinkSetting("Homepage"); });
+  Akce(napoveda, "mnuPodpora", QStringLiteral("Technická podpora a řešení problémů..."), none, [this] { OpenLinkSetting("WebSupport"); });
+  Akce(napoveda, "mnuDoporucit", QStringLiteral("Doporučit program známému..."), none, [this] { NeniKDispozici("Doporučit"); });
+  napoveda->addSeparator();
+  Akce(napoveda, "mnuOProgramu", QStringLiteral("O programu..."), K(Qt::SHIFT | Qt::Key_F1), [this] { UniDialog("OProgramu"); });
+
+  popupText = new QMenu(this);
+  popupText->setObjectName(QStringLiteral("popupText"));
+  struct Ed { const char* text; void (*op)(QWidget*); };
+  for (Ed e : {Ed{"Zpět", &TNUiCommon::EditUndo}, Ed{"Kopírovat", &TNUiCommon::EditCopy},
+               Ed{"Vyjmout", &TNUiCommon::EditCut}, Ed{"Vložit", &TNUiCommon::EditPaste},
+               Ed{"Odstranit", &TNUiCommon::EditDelete}, Ed{"Vybrat vše", &TNUiCommon::EditSelectAll},
+               Ed{"Kopírovat vše", &TNUiCommon::EditCopyAll}}) {
+    auto op = e.op;
+    popupText->addAction(QString::fromUtf8(e.text), this, [this, op] { EditCommand(op); });
+  }
+}
+
+void TfrmMain::NastavTextovePopupMenu() {
+  const QList<QWidget*> all = findChildren<QWidget*>();
+  for (QWidget* w : all) {
+    const bool edit = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                      qobject_cast<QAbstractSpinBox*>(w);
+    if (!edit || qobject_cast<QComboBox*>(w->parentWidget()) == combo0Brana) continue;
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) {
+      w->setFocus(Qt::PopupFocusReason);
+      popupText->popup(w->mapToGlobal(pos));
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and stop
+
+void TfrmMain::Startup(int argc, char** argv) {
+  TNGlobal& g = *kontext_.global;
+  // 1. the window's own state
+  dialogDepth_ = 0;
+  focusRequest_ = 0;
+  g.SetPort(this);
+  TNMessageBox::SetParentWindow(this);
+  // 2. where a second start finds us
+  if (registry_) {
+    registry_->WriteInt("AppHWND", static_cast<int32_t>(QCoreApplication::applicationPid()));
+    registry_->WriteInt("MainHWND", Handle());
+  }
+  // 3, 5-9, 11, 12, 14-19: folders, identity, portable mode, "restart", version, settings,
+  // referrer, archive and contacts.
+  kontext_.Spust(argc, argv);
+  // 10. the text menu and the shortcuts made at run time (done while building the menus)
+  NastavTextovePopupMenu();
+  view_->SetVersionText(QString::asprintf("%d.%02d", g.Major, g.Minor));
+  // 13. the one tab, the message button pressed, the information strip closed
+  zalozky_.onShowPage = [this](const std::string& page) {
+    if (pages_.count(page)) ShowPage(page);
+  };
+  zalozky_.onShowStatus = [this](const std::string& text) {
+    if (view_->Created()) view_->PanelAt(TNView::StatusText)->Text(Q(text), std::nullopt);
+  };
+  zalozky_.Aktivuj(zalozky_.Pridej("Psát SMS", "PsatSMS", "fPsatSMS"));
+  btnMessage->setChecked(true);
+  pInfo->setFixedHeight(0);
+  // 16. the portable check mark
+  menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
+  // 20.
+  DokonciInicializaciProgramu();
+  // 21.
+  RozvrhniPrijemce();
+  RozvrhniMoznosti();
+  // 22.
+  kontext_.Pripraveno();
+  // 23. status bar
+  view_->Layout();
+  zalozky_.NastavTextStavu("Připraven", 0);
+  // 24.
+  kontext_.setup->SetInt("PocetSpusteni2", kontext_.setup->GetInt("PocetSpusteni2") + 1, kSetupInt32);
+  // 25.
+  view_->Layout();
+  NastavTitulek();
+}
+
+void TfrmMain::DokonciInicializaciProgramu() {
+  // The contact list of the sidebar.
+  listKontakty->clear();
+  TNKontakty& k = *kontext_.kontakty;
+  for (int32_t i : k.poradi)
+    if (i >= 0 && i < k.Pocet()) listKontakty->addItem(Q(TNText::ToUtf8(k[i].jmeno)));
+  labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(listKontakty->count()));
+  AktivujNastaveni();
+  kontext_.global->ZmenaTextu();
+  kontext_.global->ZmenaPrijemce();
+  kontext_.global->ZmenaBrany();
+  timerStart->start();
+  timerHodiny->start();
+  timerReklama->start();
+}
+
+void TfrmMain::TimerStartTick() {
+  timerStart->stop();
+  if (!zvuk_) {
+    zvuk_ = std::make_unique<TZvuk>(kontext_.dirs->programFolder + "Sounds/", soundPlayer_);
+    zvuk_->Povol(kontext_.setup->GetBool("PovolitZvuk"));
+    zvuk_->Start();
+  }
+  kontext_.global->TimerStart();
+}
+
+void TfrmMain::StopSequence() {
+  if (stopped_) return;
+  stopped_ = true;
+  // 1. the worker ends its loop (it may still need the window while it finishes)
+  kontext_.global->Zastav();
+  timerHodiny->stop();
+  timerStart->stop();
+  // 2. profiles are kept by the login pages' store
+  // 3.-4.
+  UlozHodnotyNastaveni();
+  kontext_.UlozNastaveni();
+  // 5.
+  if (registry_) {
+    registry_->WriteInt("AppHWND", 0);
+    registry_->WriteInt("MainHWND", 0);
+  }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  StopSequence();
+  if (trayIcon) trayIcon->hide();
+  event->accept();
+}
+
+int32_t TfrmMain::Handle() const {
+  const auto id = static_cast<int64_t>(const_cast<TfrmMain*>(this)->winId()) & 0x7FFFFFFF;
+  return id ? static_cast<int32_t>(id) : static_cast<int32_t>(QCoreApplication::applicationPid());
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (firstActivation_) {
+    firstActivation_ = false;
+    QTimer::singleShot(0, this, [this] {
+      Aktivace();
+      if (quitWhenShown_) QTimer::singleShot(0, this, [this] { close(); });
+    });
+  }
+}
+
+void TfrmMain::Aktivace() {
+  NactiKoncept();
+  if (ActivePage() == "Message") {
+    memo00Text->selectAll();
+    memo00Text->setFocus();
+  }
+  // Logging in at start belongs to the profiles' pages; without them nothing is asked here.
+  NastavTitulek();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+}
+
+void TfrmMain::ZobrazSe() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings applied and stored
+
+std::string TfrmMain::SetupText(const char* key) const {
+  return TNText::ToUtf8(kontext_.setup->GetText(key));
+}
+
+void TfrmMain::NastavSidebar(int position) {
+  if (position == 0) {
+    pSidebar->hide();
+    splitSidebar->handle(1)->hide();
+  } else if (position == 2 || position == 4) {
+    pSidebar->show();
+    splitSidebar->handle(1)->show();
+    // The splitter sits between the sidebar and the composer on the chosen side.
+    splitSidebar->insertWidget(position == 4 ? 0 : 1, pSidebar);
+    const int w = qMax(30, kontext_.setup->GetInt("SirkaSidebaru"));
+    const int total = qMax(splitSidebar->width(), w + 200);
+    QList<int> sizes = position == 4 ? QList<int>{w, total - w} : QList<int>{total - w, w};
+    splitSidebar->setSizes(sizes);
+  } else {
+    return;
+  }
+  menu["mnuSidebarSkryt"]->setChecked(position == 0);
+  menu["mnuSidebarVlevo"]->setChecked(position == 4);
+  menu["mnuSidebarVpravo"]->setChecked(position == 2);
+}
+
+void TfrmMain::NastavFast(int position) {
+  if (position == 0) {
+    pFast->hide();
+  } else if (position == 1 || position == 3) {
+    pFast->setProperty("atBottom", position == 3);
+    pFast->show();
+  } else {
+    return;
+  }
+  menu["mnuFastSkryt"]->setChecked(position == 0);
+  menu["mnuFastNahore"]->setChecked(position == 1);
+  menu["mnuFastDole"]->setChecked(position == 3);
+  view_->Layout();
+}
+
+void TfrmMain::ZobrazMoznostiKontaktu(bool show) {
+  menu["mnuMoznostiKontaktu"]->setChecked(show);
+  kontext_.setup->SetBool("ZobrazitMoznostiKontaktu", show);
+  pMoznosti->setVisible(show);
+}
+
+void TfrmMain::NastavPoOdeslani() {
+  SetPoOdeslani(kontext_.setup->GetBool("Archivovat"), kontext_.setup->GetBool("VymazatText"),
+                kontext_.setup->GetBool("VymazatCislo"));
+}
+
+void TfrmMain::NastavZvuk(bool on) {
+  menu["mnuPovolitZvuk"]->setChecked(on);
+  if (zvuk_) zvuk_->Povol(on);
+}
+
+void TfrmMain::PrepniNastaveni(QAction* action, const char* key) {
+  const bool on = !kontext_.setup->GetBool(key);
+  kontext_.setup->SetBool(key, on);
+  action->setChecked(on);
+}
+
+void TfrmMain::AktivujNastaveni() {
+  TNSetup& s = *kontext_.setup;
+  ShowPage("Message");
+  DisableKomponentOkna(false);
+  NastavSidebar(s.GetInt("PoziceSidebaru"));
+  NastavFast(s.GetInt("PoziceFastu"));
+  ZobrazMoznostiKontaktu(s.GetBool("ZobrazitMoznostiKontaktu"));
+  NastavPoOdeslani();
+  NactiKoncept();
+  const int w = s.GetInt("SirkaOkna"), h = s.GetInt("VyskaOkna");
+  if (w > 0 && h > 0) resize(w, h);
+  const int x = s.GetInt("OknoX"), y = s.GetInt("OknoY");
+  if (x == -1 && y == -1)
+    TNUiCommon::CenterOnWorkArea(this);
+  else
+    move(x, y);
+  if (s.GetBool("Maximalizovano")) setWindowState(windowState() | Qt::WindowMaximized);
+  NastavZvuk(s.GetBool("PovolitZvuk"));
+  kontext_.global->NaplnOdesilatele();
+  menu["mnuAutoOperator"]->setChecked(s.GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
+  menu["mnuAutoRestart"]->setChecked(s.GetBool("PovolitAutomatickyRestart3"));
+  menu["mnuPriVypadku"]->setChecked(s.GetBool("PriVypadkuOdeslatPlacenouSMS"));
+  menu["mnuZavritReklamniPruh"]->setChecked(s.GetBool("ZavritHorniReklamniPruh"));
+  menu["mnuZakazatDialogReklamu"]->setChecked(s.GetBool("ZakazatDialogovouReklamu"));
+  menu["mnuAutoAktualizace"]->setChecked(s.GetBool("PovolitAutomatickouAktualizaci"));
+  menu["mnuZakazatInfoReklamu"]->setChecked(!s.GetBool("ShowInfoPanelAds"));
+  pTextAd->setFixedHeight(0);  // no advertisement has arrived yet
+  menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
+  const bool status = s.GetBool("ShowStatusBar");
+  menu["mnuStavovyRadek"]->setChecked(status);
+  view_->SetShown(status);
+}
+
+void TfrmMain::UlozHodnotyNastaveni() {
+  TNSetup& s = *kontext_.setup;
+  const bool maximised = isMaximized();
+  s.SetBool("Maximalizovano", maximised);
+  if (maximised) setWindowState(windowState() & ~Qt::WindowMaximized);
+  const QRect r = maximised && normalGeometry().isValid() ? normalGeometry() : geometry();
+  s.SetInt("OknoX", r.x(), kSetupInt32);
+  s.SetInt("OknoY", r.y(), kSetupInt32);
+  s.SetInt("SirkaOkna", r.width(), kSetupInt32);
+  s.SetInt("VyskaOkna", r.height(), kSetupInt32);
+  s.SetText("Prijemce", TNText::FromUtf8(Prijemce()), kSetupText8);
+  s.SetInt("Brana", Brana(), kSetupInt16);
+  s.SetText("TextZpravy", TNText::FromUtf8(Text()), kSetupText16);
+}
+
+void TfrmMain::NactiKoncept() {
+  SetPrijemce(SetupText("Prijemce"));
+  SetBrana(kontext_.setup->GetInt("Brana"));
+  SetText(SetupText("TextZpravy"));
+}
+
+bool TfrmMain::UlozVse() {
+  UlozHodnotyNastaveni();
+  if (kontext_.global->UlozitKontakty) kontext_.kontakty->Uloz(*kontext_.dirs);
+  kontext_.UlozNastaveni();
+  SkryjInformaci();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages, caption, commands
+
+void TfrmMain::DisableKomponentOkna(bool disable) {
+  const bool on = !disable;
+  pFast->setEnabled(on);
+  listKontakty->setEnabled(on);
+  pMoznosti->setEnabled(on);
+  for (const char* name : {"mnuNovaSMS", "mnuSend", "mnuSend2", "mnuSend3", "mnuVymazatText",
+                           "mnuArchiv", "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText",
+                           "mnuPoOdeslaniVymazatCislo", "mnuAdresarKontaktu"})
+    menu[name]->setEnabled(on);
+}
+
+void TfrmMain::NastavFocus() {
+  if (isVisible() && focusRequest_ == 1 && ActivePage() == "Message") memo00Text->setFocus();
+}
+
+void TfrmMain::ShowPage(const std::string& page) {
+  auto it = pages_.find(page);
+  if (it == pages_.end()) return;
+  gDesk->setCurrentWidget(it->second);
+  if (page == "PrubehOdesilani") {
+    DisableKomponentOkna(true);
+    RozvrhniPrubeh();
+    p1Tlacitka->setFixedHeight(0);
+    btn1ZrusitOdesilaniSMS->setEnabled(true);
+    btn1ZrusitOdesilaniSMS->setFocus();
+  } else if (page == "ZpravaOdeslana") {
+    DisableKomponentOkna(true);
+    btn2OK->setFocus();
+  } else if (page == "Message") {
+    DisableKomponentOkna(false);
+    focusRequest_ = 1;
+    NastavFocus();
+  }
+  NastavTitulek();
+}
+
+std::string TfrmMain::ActivePage() {
+  QWidget* w = gDesk->currentWidget();
+  return w ? U(w->objectName()) : std::string();
+}
+
+void TfrmMain::NastavTitulek() {
+  const QString title = PageTitle(ActivePage());
+  const TNGlobal& g = *kontext_.global;
+  const QString product = Q(TNText::ToUtf8(g.NazevProduktu));
+  const QString name = product.isEmpty() ? QStringLiteral("SMS Kurýrek") : product;
+  setWindowTitle(QStringLiteral("%1 | Quenlor %2 %3").arg(title, name).arg(g.Major));
+  appTitle_ = U(QStringLiteral("%1 | %2 %3").arg(title, name).arg(g.Major));
+}
+
+void TfrmMain::RozvrhniPrubeh() {
+  // Laid out by its layout: the cancel button at the right, the list with 8 px margins.
+}
+
+void TfrmMain::RozvrhniPrijemce() {
+  if (!p0Prijemce) return;
+  const int w = p0Prijemce->width(), h = p0Prijemce->height();
+  auto vcenter = [h](QWidget* c, int x, int width) {
+    const int ch = c->sizeHint().height();
+    c->setGeometry(x, (h - ch) / 2, width, ch);
+  };
+  const int infoW = btn0AboutGate->sizeHint().width();
+  vcenter(btn0AboutGate, w - infoW, infoW);
+  const int branaW = qMax(combo0Brana->sizeHint().width(), 200);
+  vcenter(combo0Brana, btn0AboutGate->x() - 2 - branaW, branaW);
+  const QFontMetrics fm(label0RecipientName->font());
+  const int nameW = label0RecipientName->text().isEmpty()
+                        ? 0
+                        : fm.horizontalAdvance(label0RecipientName->text()) + 2;
+  vcenter(label0RecipientName, combo0Brana->x() - 4 - nameW, nameW);
+  const QFontMetrics lfm(label0Prijemce->font());
+  int labelW = 0;
+  for (const char* t : {"Příjemce:", "Příjemci:", "Předmět:"})
+    labelW = qMax(labelW, lfm.horizontalAdvance(QString::fromUtf8(t)));
+  vcenter(label0Prijemce, 0, labelW + 2);
+  const int left = labelW + 6;
+  const int right = nameW > 0 ? label0RecipientName->x() - 4 : btn0AboutGate->x() - 2;
+  vcenter(combo0Prijemce, left, qMax(40, right - left));
+}
+
+void TfrmMain::RozvrhniMoznosti() {
+  if (!p0Moznosti) return;
+  const int w = p0Moznosti->width(), h = p0Moznosti->height();
+  auto place = [h](QWidget* c, int x, int width) {
+    const int ch = c->sizeHint().height();
+    c->setGeometry(x, (h - ch) / 2, width, ch);
+  };
+  int x = 0;
+  for (QCheckBox* c : {check0Archivovat, check0VymazatText, check0VymazatCislo}) {
+    place(c, x, c->sizeHint().width());
+    x += c->sizeHint().width() + 8;
+  }
+  const int sendW = btn0Odeslat->sizeHint().width();
+  place(btn0Odeslat, w - sendW, sendW);
+  const int boxW = 170;
+  place(combo0CisloOdesilatele, btn0Odeslat->x() - 6 - boxW, boxW);
+  const int labelW = label0CisloOdesilatele->sizeHint().width();
+  place(label0CisloOdesilatele, combo0CisloOdesilatele->x() - 4 - labelW, labelW);
+}
+
+int TfrmMain::UniDialog(const std::string& page, int value, int item) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (dialogDepth_ >= kMaxDialogs) {
+    QApplication::restoreOverrideCursor();
+    TNMessageBox::Box("Dialogové okno se nepodařilo otevřít!", "CHYBA", TNMsgIcon::Error);
+    return -1;
+  }
+  const int slot = dialogDepth_++;
+  std::unique_ptr<TNDialogStranka> dialog;
+  if (Tovarna()) dialog = Tovarna()(*this, slot, page, value, item);
+  if (!dialog) {
+    QApplication::restoreOverrideCursor();
+    NeniKDispozici(page);
+  } else if (dialog->Priprav()) {
+    QApplication::restoreOverrideCursor();
+    dialog->Spust();
+    lastAnswer_ = dialog->Odpoved();
+  } else {
+    QApplication::restoreOverrideCursor();
+    TNMessageBox::Box("Chyba při inicializaci dialogového okna!", "CHYBA", TNMsgIcon::Error);
+  }
+  dialog.reset();
+  --dialogDepth_;
+  NastavFocus();
+  return slot;
+}
+
+void TfrmMain::NeniKDispozici(const std::string& page) {
+  TNMessageBox::Box("„" + page + "“ zatím není k dispozici.", "Není k dispozici", TNMsgIcon::Info);
+}
+
+TNDialogAnswer TfrmMain::DialogPage(const std::string& page, int value, int item) {
+  lastAnswer_ = TNDialogAnswer();
+  const int slot = UniDialog(page, value, item);
+  TNDialogAnswer answer = lastAnswer_;
+  if (slot < 0) answer.opened = false;
+  return answer;
+}
+
+void TfrmMain::EditCommand(void (*op)(QWidget*)) {
+  QWidget* w = QApplication::focusWidget();
+  if (w && w->window() == this) op(w);
+}
+
+void TfrmMain::OpenLinkSetting(const char* key) {
+  kontext_.common->OpenLink(kontext_.setup->GetText(key).c_str(), true);
+}
+
+void TfrmMain::StatusClick(TNStatusBar* panel) {
+  switch (panel->ClickNumber()) {
+    case 4: OpenLinkSetting("WebSupport"); break;
+    case 9: kontext_.global->UzivatelskyUcet(); break;
+    case 10: kontext_.global->SMSmanagerUcet(); break;
+    default: break;
+  }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == label0CisloOdesilatele) {
+      kontext_.global->KlikCisloOdesilatele();
+      return true;
+    }
+    if (watched == label0RecipientName) {
+      const int tag = label0RecipientName->property("tag").toInt();
+      UniDialog("NovyKontakt", 0, tag >= 0 ? tag : -1);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Information strip
+
+int TfrmMain::PridejInformaci(const std::string& text, const std::string& hint, bool unique,
+                              int value, int type) {
+  return fronta_.PridejInformaci(text, hint, unique, value, type);
+}
+
+void TfrmMain::ZobrazInformaci(int index) {
+  if (index == -2) index = fronta_.Nejnovejsi();
+  if (index < 0 || index >= fronta_.Pocet()) return;
+  labelInfo->setText(Q(fronta_[index].text));
+  labelInfo->setToolTip(Q(fronta_[index].hint));
+  labelInfo->setProperty("tag", index);
+  PlaySound(TZvuk::Info);
+  animationTicks_ = 0;
+  timerAnimace->start();
+}
+
+void TfrmMain::TimerAnimaceTick() {
+  pInfo->setFixedHeight(qMin(29, pInfo->height() + 5));
+  if (++animationTicks_ >= 6) timerAnimace->stop();
+}
+
+void TfrmMain::SkryjInformaci() {
+  timerAnimace->stop();
+  pInfo->setFixedHeight(0);
+}
+
+void TfrmMain::VymazAktivniInformaci() {
+  const int index = labelInfo->property("tag").toInt();
+  if (fronta_.Odeber(index)) {
+    labelInfo->setProperty("tag", -1);
+    if (fronta_.Pocet() > 0) ZobrazInformaci(-2);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Portable mode
+
+void TfrmMain::mnuPortableClick() {
+  TNDirs& d = *kontext_.dirs;
+  if (d.Portable) {
+    if (TNMessageBox::Box(
+            "Po zrušení zaškrtnutí této volby budou veškerá data, která aplikace používá, ukládána "
+            "do lokálních složek v tomto počítači. To znamená, že aplikace bude vázána na tento "
+            "počítač až do doby, než opět aktivujete režim Portable.\n\nPo potvrzení vypnutí "
+            "režimu portable budou datové soubory automaticky uloženy do lokálních složek.\n\n"
+            "Opravdu si přejete nyní vypnout režim Portable?",
+            "Vypnutí režimu Portable", TNMsgIcon::Question, TNMsgButtons::YesNo) ==
+        TNMsgResult::Yes) {
+      d.Portable = false;
+      if (d.WritePortable(true))
+        TNMessageBox::Box("Režim Portable byl vypnut a veškerá data aplikace se nyní budou ukládat "
+                          "do lokálních složek v tomto počítači.\nDoporučujeme ukončit a znovu "
+                          "spustit aplikaci.",
+                          "Hotovo", TNMsgIcon::Warning);
+    }
+  } else {
+    const std::string root = d.ToDriveRoot();
+    if (TNMessageBox::Box(
+            "Po zaškrtnutí této volby budou veškerá data, které aplikace používá, ukládána do "
+            "konfigurační složky, která bude vytvořena v kořenovém adresáři disku, na kterém je "
+            "aplikace nainstalována. Nyní tedy do složky " + root +
+                "\nDo této složky tedy musíte mít právo zápisu a kapacita složky (flash disku) "
+                "musí být dostatečná.\nFlash disk je pak možno přenášet mezi různými počítači bez "
+                "nutnosti importu dat.\n\nPo potvrzení aktivace režimu portable budou datové "
+                "soubory automaticky uloženy do určené složky.\n\nOpravdu si přejete nyní "
+                "aktivovat režim Portable?",
+            "Podpora režimu Portable", TNMsgIcon::Question, TNMsgButtons::YesNo) ==
+        TNMsgResult::Yes) {
+      d.Portable = true;
+      d.Portable = d.WritePortable(true);
+      if (d.Portable)
+        TNMessageBox::Box("Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
+                          "ukončit a znovu spustit aplikaci.",
+                          "Hotovo", TNMsgIcon::Warning);
+    }
+  }
+  menu["mnuPortable"]->setChecked(d.Portable);
+  // Everything is written into the folders of the mode now in force.
+  kontext_.UlozNastaveni();
+  if (kontext_.global->UlozitKontakty) kontext_.kontakty->Uloz(d);
+  if (kontext_.global->UlozitArchiv) kontext_.archiv->Uloz(d);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TNWindowPort
+
+TNMsgResult TfrmMain::Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
+                           TNMsgButtons buttons) {
+  return TNMessageBox::Box(text, caption, icon, buttons);
+}
+
+std::string TfrmMain::Prijemce() { return U(combo0Prijemce->currentText()); }
+
+void TfrmMain::SetPrijemce(const std::string& number) {
+  updating_ = true;
+  combo0Prijemce->setEditText(Q(number));
+  updating_ = false;
+}
+
+int TfrmMain::Brana() { return combo0Brana->currentIndex(); }
+
+void TfrmMain::SetBrana(int index) {
+  updating_ = true;
+  combo0Brana->setCurrentIndex(index >= 0 && index < combo0Brana->count() ? index : 0);
+  updating_ = false;
+}
+
+std::string TfrmMain::Text() {
+  QString t = memo00Text->toPlainText();
+  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return U(t);
+}
+
+void TfrmMain::SetText(const std::string& text) {
+  QString t = Q(text);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  updating_ = true;
+  memo00Text->setPlainText(t);
+  updating_ = false;
+}
+
+void TfrmMain::SetTextMaxLength(int characters) { textMax_ = characters; }
+
+int TfrmMain::TextMaxLength() { return textMax_; }
+
+void TfrmMain::LimitText() {
+  // A line break counts two characters, as it goes out.
+  const QString t = memo00Text->toPlainText();
+  const int length = t.size() + t.count(QLatin1Char('\n'));
+  if (textMax_ <= 0 || length <= textMax_) return;
+  // Only what was just typed is cut off; a text put in before a shorter limit stays.
+  if (updating_) return;
+  QTextCursor c = memo00Text->textCursor();
+  int excess = length - textMax_;
+  const bool was = updating_;
+  updating_ = true;
+  while (excess > 0 && c.position() > 0) {
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    excess -= c.selectedText().endsWith(QChar::ParagraphSeparator) ? 2 : 1;
+    c.removeSelectedText();
+  }
+  updating_ = was;
+}
+
+bool TfrmMain::Archivovat() { return check0Archivovat->isChecked(); }
+bool TfrmMain::VymazatText() { return check0VymazatText->isChecked(); }
+bool TfrmMain::VymazatCislo() { return check0VymazatCislo->isChecked(); }
+
+void TfrmMain::SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCislo) {
+  updating_ = true;
+  check0Archivovat->setChecked(archivovat);
+  check0VymazatText->setChecked(vymazatText);
+  check0VymazatCislo->setChecked(vymazatCislo);
+  updating_ = false;
+  menu["mnuPoOdeslaniArchivovat"]->setChecked(archivovat);
+  menu["mnuPoOdeslaniVymazatText"]->setChecked(vymazatText);
+  menu["mnuPoOdeslaniVymazatCislo"]->setChecked(vymazatCislo);
+}
+
+void TfrmMain::SetOdesilatele(const std::vector<std::string>& items, int selected, bool enabled) {
+  updating_ = true;
+  combo0CisloOdesilatele->setEnabled(true);
+  combo0CisloOdesilatele->clear();
+  for (const std::string& i : items) combo0CisloOdesilatele->addItem(Q(i));
+  combo0CisloOdesilatele->setCurrentIndex(selected >= 0 && selected < static_cast<int>(items.size()) ? selected : -1);
+  combo0CisloOdesilatele->setEnabled(enabled);
+  updating_ = false;
+}
+
+int TfrmMain::OdesilatelIndex() { return combo0CisloOdesilatele->currentIndex(); }
+
+void TfrmMain::SetJmenoPrijemce(const std::string& caption, const std::string& hint, int tag) {
+  label0RecipientName->setText(Q(caption));
+  label0RecipientName->setToolTip(Q(hint));
+  label0RecipientName->setProperty("tag", tag);
+  RozvrhniPrijemce();
+}
+
+void TfrmMain::SetUpravitPrijemceEnabled(bool enabled) {
+  menu["mnuUpravitAktualnihoPrijemce"]->setEnabled(enabled);
+}
+
+void TfrmMain::SetNadpisZpravy(const std::string& title) {
+  labelMessageTitle->setText(Q(title));
+  labelMessageTitleS->setText(Q(title));
+}
+
+void TfrmMain::SetOdeslaniPovoleno(bool enabled) {
+  btnOdeslat->setEnabled(enabled);
+  btn0Odeslat->setEnabled(enabled);
+  for (const char* name : {"mnuSend", "mnuSend2", "mnuSend3"}) menu[name]->setEnabled(enabled);
+}
+
+void TfrmMain::SetOdeslanoProuzek(bool shown) { p0Odeslano->setFixedHeight(shown ? 24 : 0); }
+
+void TfrmMain::SetPrubehPrijemce(const std::string& caption) { label1Prijemce->setText(Q(caption)); }
+
+void TfrmMain::ClearProgress() { list1Stav->clear(); }
+
+void TfrmMain::AddProgressLine(const std::string& line) {
+  list1Stav->addItem(Q(line));
+  list1Stav->setCurrentRow(list1Stav->count() - 1);
+  list1Stav->scrollToItem(list1Stav->currentItem());
+}
+
+void TfrmMain::ShowFailureButtons() {
+  btn1ZrusitOdesilaniSMS->setEnabled(false);
+  p1Tlacitka->setFixedHeight(29);
+  btn1Zpet->setFocus();
+}
+
+void TfrmMain::SetOkCaption(const std::string& caption) { btn2OK->setText(Q(caption)); }
+
+void TfrmMain::StartOdeslanoTimer(int intervalMs) {
+  timerOdeslano->setInterval(intervalMs);
+  timerOdeslano->start();
+}
+
+void TfrmMain::StopOdeslanoTimer() { timerOdeslano->stop(); }
+
+void TfrmMain::SetStatusText(const std::string& text) { zalozky_.NastavTextStavu(text, 0); }
+
+void TfrmMain::SetActivity(const std::string& text, bool showIcon) {
+  TNStatusBar* p = view_->PanelAt(TNView::Activity);
+  p->Icon(1, showIcon);
+  p->Text(Q(text), std::nullopt);
+  view_->LayoutStatusBar();
+}
+
+void TfrmMain::SetCreditPanel(const std::string& text, const std::string& hint) {
+  view_->PanelAt(TNView::Credit)->Text(Q(text), Q(hint));
+  view_->LayoutStatusBar();
+}
+
+void TfrmMain::SetSMSmanagerPanel(const std::string& text, const std::string& hint) {
+  view_->PanelAt(TNView::SmsManager)->Text(Q(text), Q(hint));
+  view_->LayoutStatusBar();
+}
+
+void TfrmMain::SetBusyCursor(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::PlaySound(int request) {
+  // A request made before the sound thread exists is dropped.
+  if (zvuk_) zvuk_->Pozadavek(request);
+}
+
+void TfrmMain::CloseMainWindow() { close(); }
+
+void TfrmMain::PostToMain(std::function<void()> fn) {
+  QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}

@@ -1,0 +1,238 @@
+#pragma once
+// The program's main window: quick-button strip, navigation column, the notebook of pages
+// (composer, progress of a send, sent confirmation), the information strip, the contacts
+// sidebar and the window's own status bar. It answers the controller through TNWindowPort.
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sending/TNWindowPort.h"
+#include "ui/main/TNDialogStranka.h"
+#include "ui/main/TNFrontaInformaci.h"
+#include "ui/main/TNZalozky.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+class TNKontext;
+class TNRegistry;
+class TNView;
+class TNStatusBar;
+class TZvuk;
+
+class TfrmMain : public QMainWindow, public TNWindowPort {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxDialogs = 32;
+
+  // Runs the start-up sequence. registry may be null (no window handles are stored then).
+  TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* registry = nullptr,
+           QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The universal dialog's pages; set once by the dialog windows.
+  static void SetDialogTovarna(TNDialogTovarna tovarna);
+  // Where the sounds live ("Sounds/" in the program folder unless a test says otherwise) and
+  // how they play (the audio device unless a test says otherwise).
+  void SetSoundPlayer(std::function<void(int, const std::string&)> player);
+
+  // --- published operations of the window ---------------------------------------------
+  // Opens the universal dialog on a page; the slot used, or -1.
+  int UniDialog(const std::string& page, int value = 0, int item = 0);
+  void AktivujNastaveni();
+  void UlozHodnotyNastaveni() override;
+  void DokonciInicializaciProgramu();
+  void DisableKomponentOkna(bool disable);
+  void NastavFocus();
+  void NastavTextovePopupMenu();
+  void NactiKoncept();
+  bool UlozVse();
+  // Message 1125 of a second start: out of the tray, visible and active.
+  void ZobrazSe();
+  // The window's handle as the single-instance rule stores it.
+  int32_t Handle() const;
+  int DialogDepth() const { return dialogDepth_; }
+  const std::string& AppTitle() const { return appTitle_; }
+
+  // --- information strip ---------------------------------------------------------------
+  int PridejInformaci(const std::string& text, const std::string& hint, bool unique, int value,
+                      int type);
+  void ZobrazInformaci(int index);
+  void SkryjInformaci();
+  void VymazAktivniInformaci();
+  TNFrontaInformaci& Fronta() { return fronta_; }
+  TNZalozky& Zalozky() { return zalozky_; }
+  TNView* View() const { return view_; }
+  TZvuk* Zvuk() const { return zvuk_.get(); }
+
+  // Portable mode switch of the File menu.
+  void mnuPortableClick();
+
+  // Test hook: quit as soon as the window has been shown (start-up measurement).
+  void SetQuitWhenShown(bool on) { quitWhenShown_ = on; }
+
+  // --- TNWindowPort -------------------------------------------------------------------
+  TNMsgResult Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
+                   TNMsgButtons buttons) override;
+  std::string Prijemce() override;
+  void SetPrijemce(const std::string& number) override;
+  int Brana() override;
+  void SetBrana(int index) override;
+  std::string Text() override;
+  void SetText(const std::string& text) override;
+  void SetTextMaxLength(int characters) override;
+  int TextMaxLength() override;
+  bool Archivovat() override;
+  bool VymazatText() override;
+  bool VymazatCislo() override;
+  void SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCislo) override;
+  void SetOdesilatele(const std::vector<std::string>& items, int selected, bool enabled) override;
+  int OdesilatelIndex() override;
+  void SetJmenoPrijemce(const std::string& caption, const std::string& hint, int tag) override;
+  void SetUpravitPrijemceEnabled(bool enabled) override;
+  void SetNadpisZpravy(const std::string& title) override;
+  void SetOdeslaniPovoleno(bool enabled) override;
+  void SetOdeslanoProuzek(bool shown) override;
+  void ShowPage(const std::string& page) override;
+  std::string ActivePage() override;
+  void SetPrubehPrijemce(const std::string& caption) override;
+  void ClearProgress() override;
+  void AddProgressLine(const std::string& line) override;
+  void ShowFailureButtons() override;
+  void SetOkCaption(const std::string& caption) override;
+  void StartOdeslanoTimer(int intervalMs) override;
+  void StopOdeslanoTimer() override;
+  TNDialogAnswer DialogPage(const std::string& page, int value = 0, int item = 0) override;
+  void SetStatusText(const std::string& text) override;
+  void SetActivity(const std::string& text, bool showIcon) override;
+  void SetCreditPanel(const std::string& text, const std::string& hint) override;
+  void SetSMSmanagerPanel(const std::string& text, const std::string& hint) override;
+  void SetBusyCursor(bool busy) override;
+  void PlaySound(int request) override;
+  void CloseMainWindow() override;
+  void PostToMain(std::function<void()> fn) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildImages();
+  void BuildUi();
+  void BuildComposer(QWidget* page);
+  void BuildSidebar();
+  void BuildProgressPages();
+  void BuildMenus();
+  QAction* Akce(QMenu* menu, const char* name, const QString& text,
+                const QKeySequence& shortcut, std::function<void()> handler);
+  void Startup(int argc, char** argv);
+  void StopSequence();
+  void Aktivace();
+  void NastavTitulek();
+  void RozvrhniPrijemce();
+  void RozvrhniMoznosti();
+  void RozvrhniPrubeh();
+  void NastavSidebar(int position);
+  void NastavFast(int position);
+  void ZobrazMoznostiKontaktu(bool show);
+  void NastavPoOdeslani();
+  void NastavZvuk(bool on);
+  void PrepniNastaveni(QAction* action, const char* key);
+  void EditCommand(void (*op)(QWidget*));
+  void NeniKDispozici(const std::string& page);
+  void TimerStartTick();
+  void TimerAnimaceTick();
+  void StatusClick(TNStatusBar* panel);
+  void OpenLinkSetting(const char* key);
+  void LimitText();
+  std::string SetupText(const char* key) const;
+
+ public:
+  // Controls, under the names the program's rules use (also their object names).
+  QWidget* client = nullptr;
+  QWidget* pFast = nullptr;
+  QToolButton *btnNovaZprava = nullptr, *btnVymazatText = nullptr, *btnOdeslat = nullptr,
+              *btnFastDoporucit = nullptr, *btnArchiv = nullptr, *btnAdresarKontaktu2 = nullptr;
+  QWidget* pDesk = nullptr;
+  QWidget* pMenu = nullptr;
+  QToolButton *btnHome = nullptr, *btnMessage = nullptr, *btnMail = nullptr,
+              *btnContacts = nullptr;
+  QWidget* pInfo = nullptr;
+  QLabel* labelInfo = nullptr;
+  QToolButton* btnInfoZavrit = nullptr;
+  QStackedWidget* gDesk = nullptr;
+  QSplitter* splitSidebar = nullptr;
+  QWidget* pSidebar = nullptr;
+  QWidget* pComposer = nullptr;
+  QLabel *labelKontakty = nullptr;
+  QComboBox* combo0Groups = nullptr;
+  QListWidget* listKontakty = nullptr;
+  QWidget* pMoznosti = nullptr;
+  QLabel *labelMessageTitle = nullptr, *labelMessageTitleS = nullptr;
+  QWidget* p0Prijemce = nullptr;
+  QLabel* label0Prijemce = nullptr;
+  QComboBox* combo0Prijemce = nullptr;
+  QLabel* label0RecipientName = nullptr;
+  QComboBox* combo0Brana = nullptr;
+  QPushButton* btn0AboutGate = nullptr;
+  QWidget* pTextAd = nullptr;
+  QLabel *labelTextAdTitle = nullptr, *labelTextAdText = nullptr, *labelTextAdClose = nullptr;
+  QPlainTextEdit* memo00Text = nullptr;
+  QWidget* p0Odeslano = nullptr;
+  QWidget* p0Moznosti = nullptr;
+  QCheckBox *check0Archivovat = nullptr, *check0VymazatText = nullptr,
+            *check0VymazatCislo = nullptr;
+  QLabel* label0CisloOdesilatele = nullptr;
+  QComboBox* combo0CisloOdesilatele = nullptr;
+  QPushButton* btn0Odeslat = nullptr;
+  QLabel* label1Prijemce = nullptr;
+  QListWidget* list1Stav = nullptr;
+  QPushButton* btn1ZrusitOdesilaniSMS = nullptr;
+  QWidget* p1Tlacitka = nullptr;
+  QPushButton* btn1Zpet = nullptr;
+  QPushButton* btn2OK = nullptr;
+  QSystemTrayIcon* trayIcon = nullptr;
+  QMenu* popupText = nullptr;
+  QTimer *timerStart = nullptr, *timerAnimace = nullptr, *timerLogin = nullptr,
+         *timerHodiny = nullptr, *timerOdeslano = nullptr, *timerReklama = nullptr;
+  std::map<std::string, QAction*> menu;  // menu items by name (mnuSend, mnuPortable, ...)
+
+ private:
+  TNKontext& kontext_;
+  TNRegistry* registry_;
+  std::vector<QPixmap> images_;
+  TNView* view_ = nullptr;
+  TNFrontaInformaci fronta_;
+  TNZalozky zalozky_;
+  std::unique_ptr<TZvuk> zvuk_;
+  std::function<void(int, const std::string&)> soundPlayer_;
+  std::map<std::string, QWidget*> pages_;
+  std::string appTitle_;
+  int dialogDepth_ = 0;
+  TNDialogAnswer lastAnswer_;
+  int focusRequest_ = 0;
+  int animationTicks_ = 0;
+  int textMax_ = 760;
+  bool updating_ = false;  // a change made through the port: the controller is not called
+  bool firstActivation_ = true;
+  bool stopped_ = false;
+  bool quitWhenShown_ = false;
+};

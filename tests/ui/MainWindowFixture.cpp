@@ -1,0 +1,102 @@
+#include "MainWindowFixture.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "core/TNText.h"
+#include "ui/main/TNStatusBar.h"
+#include "ui/main/TNView.h"
+
+namespace kurk3uitest {
+
+kurk3standin::InProcessStandin& Standin() {
+  static kurk3standin::InProcessStandin* standin = [] {
+    auto* s = new kurk3standin::InProcessStandin();
+    kurk3standin::Options o;
+    o.caFile = kurk3test::TestRoot() + "standin-ca.pem";
+    if (!s->Start(o)) ADD_FAILURE() << "the stand-in did not start";
+    return s;
+  }();
+  return *standin;
+}
+
+void MainWindowTest::SetUpTestSuite() {
+  const std::string deployment = kurk3test::TestRoot() + "deployment.conf";
+  ASSERT_TRUE(kurk3standin::WriteDeploymentFile(Standin(), deployment));
+  ::setenv("KURK3_DEPLOYMENT", deployment.c_str(), 1);
+  TNMessageBox::Install();
+  TNMessageBox::SetUnattended(true);
+}
+
+void MainWindowTest::SetUp() {
+  TNMessageBox::ClearAnswers();
+  TNMessageBox::ClearHistory();
+  Standin().Reset();
+}
+
+void MainWindowTest::TearDown() { Stop(); }
+
+void MainWindowTest::Prepare(const std::function<void(TNSetup&)>& change) {
+  TNDirs dirs;
+  dirs.company = "Quenlor";
+  dirs.product = "KURK3";
+  dirs.profile = "Admin";
+  TNSetup s;
+  // Nothing in these tests logs in or looks for news.
+  if (change) change(s);
+  ASSERT_TRUE(s.Save(dirs));
+}
+
+std::unique_ptr<TNSetup> MainWindowTest::Stored() {
+  TNDirs dirs;
+  dirs.company = "Quenlor";
+  dirs.product = "KURK3";
+  dirs.profile = "Admin";
+  auto s = std::make_unique<TNSetup>();
+  EXPECT_TRUE(s->Load(dirs));
+  return s;
+}
+
+void MainWindowTest::Start() {
+  static int argc = 1;
+  static char name[] = "kurk3";
+  static char* argv[] = {name, nullptr};
+  registry = std::make_unique<TNRegistry>("Quenlor", "SMS Kurýrek");
+  kontext = std::make_unique<TNKontext>();
+  w = std::make_unique<TfrmMain>(*kontext, argc, argv, registry.get());
+  w->SetSoundPlayer([this](int slot, const std::string&) {
+    std::lock_guard<std::mutex> g(soundLock_);
+    sounds_.push_back(slot);
+  });
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  // The start timer has created the sound thread and the worker.
+  QTRY_VERIFY(w->Zvuk() != nullptr);
+}
+
+void MainWindowTest::Stop() {
+  if (w) w->close();
+  w.reset();
+  kontext.reset();
+  registry.reset();
+}
+
+std::vector<int> MainWindowTest::Sounds() {
+  std::lock_guard<std::mutex> g(soundLock_);
+  return sounds_;
+}
+
+std::vector<std::string> MainWindowTest::ProgressLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < w->list1Stav->count(); ++i)
+    lines.push_back(w->list1Stav->item(i)->text().toStdString());
+  return lines;
+}
+
+std::string MainWindowTest::StatusText() {
+  return w->View()->PanelAt(TNView::StatusText)->Label()->text().toStdString();
+}
+
+}  // namespace kurk3uitest

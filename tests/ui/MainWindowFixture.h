@@ -1,0 +1,55 @@
+#pragma once
+// A real main window on the offscreen platform, started on prepared settings, with every
+// address pointing at an in-process stand-in and every message box answered from a queue.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "StandinHarness.h"
+#include "common/TestEnv.h"
+#include "core/TNDirs.h"
+#include "online/TNGlobal.h"
+#include "online/TNKontext.h"
+#include "platform/TNRegistry.h"
+#include "stores/TNSetup.h"
+#include "ui/main/TNMessageBox.h"
+#include "ui/main/TfrmMain.h"
+
+namespace kurk3uitest {
+
+kurk3standin::InProcessStandin& Standin();
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the settings file the next start reads: the defaults, then what change sets.
+  static void Prepare(const std::function<void(TNSetup&)>& change = {});
+  // The settings file as it is on disk now.
+  static std::unique_ptr<TNSetup> Stored();
+  void Start();
+  void Stop();
+
+  std::vector<int> Sounds();
+  QAction* Menu(const char* name) { return w->menu.at(name); }
+  std::vector<std::string> ProgressLines();
+  std::string StatusText();
+
+  std::unique_ptr<TNRegistry> registry;
+  std::unique_ptr<TNKontext> kontext;
+  std::unique_ptr<TfrmMain> w;
+
+ private:
+  std::mutex soundLock_;
+  std::vector<int> sounds_;
+};
+
+}  // namespace kurk3uitest

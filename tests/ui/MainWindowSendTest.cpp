@@ -1,0 +1,123 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "MainWindowFixture.h"
+#include "core/TNText.h"
+
+namespace kurk3uitest {
+namespace {
+
+TNString W(const char* utf8) { return TNText::FromUtf8(utf8); }
+
+void SmsManagerAccount(TNSetup& s) {
+  s.SetText("SMSmanagerLogin", W("uzivatel"));
+  s.SetText("SMSmanagerPass", W("heslo"));
+  s.SetBool("Archivovat", false);
+  s.SetBool("VymazatText", true);
+  s.SetBool("VymazatCislo", false);
+  s.SetBool("Podpis_Vkladat", false);
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class SendTest : public MainWindowTest {
+ protected:
+  void Compose(const char* number, const char* text) {
+    w->combo0Prijemce->lineEdit()->setFocus();
+    QTest::keyClicks(w->combo0Prijemce->lineEdit(), QString::fromUtf8(number));
+    w->memo00Text->setFocus();
+    QTest::keyClicks(w->memo00Text, QString::fromUtf8(text));
+  }
+};
+
+TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
+  Prepare(SmsManagerAccount);
+  Start();
+  Compose("777123456", "Ahoj z testu");
+  ASSERT_EQ(w->combo0Brana->currentIndex(), 5);
+
+  // Every tick of the countdown, after the window has handled it: page and button caption.
+  std::vector<std::pair<std::string, std::string>> ticks;
+  QObject::connect(w->timerOdeslano, &QTimer::timeout, w.get(), [&] {
+    ticks.emplace_back(w->ActivePage(), w->btn2OK->text().toStdString());
+  });
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  EXPECT_EQ(w->ActivePage(), "PrubehOdesilani");
+  EXPECT_EQ(w->label1Prijemce->text(), QStringLiteral("+420 777123456"));
+  EXPECT_FALSE(Menu("mnuSend")->isEnabled());
+
+  QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 4, 15000);
+  EXPECT_EQ(ticks[0], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (2)")));
+  EXPECT_EQ(ticks[1], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (1)")));
+  EXPECT_EQ(ticks[2], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (0)")));
+  EXPECT_EQ(ticks[3].first, "Message");
+  EXPECT_FALSE(w->timerOdeslano->isActive());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Psát zprávu | Quenlor SMS Kurýrek 3"));
+
+  // What the service received, and what the window shows afterwards.
+  const auto sent = Standin().RequestsFor("/Send");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].query.find("number=420777123456"), std::string::npos);
+  EXPECT_NE(sent[0].query.find("gateway=high"), std::string::npos);
+  EXPECT_EQ(w->p0Odeslano->height(), 24);
+  EXPECT_TRUE(w->memo00Text->toPlainText().isEmpty());  // "VymazatText"
+  EXPECT_EQ(w->Prijemce(), "777123456");
+  const auto sounds = Sounds();
+  EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), 3) != sounds.end());  // queued
+  EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), 1) != sounds.end());  // delivered
+}
+
+TEST_F(SendTest, ACancelDuringTheSendEndsItAsInterrupted) {
+  Prepare(SmsManagerAccount);
+  Start();
+  kurk3standin::ScriptedReply slow;
+  slow.path = "/Send";
+  slow.action = kurk3standin::ReplyAction::Hang;
+  slow.delayMs = 4000;
+  ASSERT_TRUE(Standin().Script(slow));
+  Compose("777123456", "Pomalá zpráva");
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_EQ(w->ActivePage(), "PrubehOdesilani");
+  QTRY_VERIFY_WITH_TIMEOUT(!Standin().RequestsFor("/Send").empty(), 10000);
+  QTest::mouseClick(w->btn1ZrusitOdesilaniSMS, Qt::LeftButton);
+  EXPECT_TRUE(HasLine(ProgressLines(), "Zadávám příkaz pro ukončení odesílání..."));
+  QTRY_VERIFY_WITH_TIMEOUT(HasLine(ProgressLines(), "Přerušeno uživatelem."), 15000);
+  EXPECT_EQ(w->ActivePage(), "PrubehOdesilani");
+  EXPECT_FALSE(w->btn1ZrusitOdesilaniSMS->isEnabled());
+  EXPECT_EQ(w->p1Tlacitka->height(), 29);
+  QTRY_VERIFY(!Sounds().empty() && Sounds().back() == 2);
+  // The text stays for another try.
+  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("Pomalá zpráva"));
+  QTest::mouseClick(w->btn1Zpet, Qt::LeftButton);
+  EXPECT_EQ(w->ActivePage(), "Message");
+  EXPECT_TRUE(Menu("mnuSend")->isEnabled());
+}
+
+TEST_F(SendTest, ASendWithoutRecipientIsRefusedWithItsMessage) {
+  Prepare(SmsManagerAccount);
+  Start();
+  w->combo0Brana->setCurrentIndex(5);
+  w->memo00Text->setFocus();
+  QTest::keyClicks(w->memo00Text, QStringLiteral("Text"));
+  w->combo0Prijemce->lineEdit()->setFocus();
+  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("7771"));
+  TNMessageBox::PushAnswer(TNMsgResult::Ok);
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  const auto shown = TNMessageBox::History();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().text, "Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
+  EXPECT_EQ(w->ActivePage(), "Message");
+  EXPECT_TRUE(Standin().RequestsFor("/Send").empty());
+}
+
+}  // namespace
+}  // namespace kurk3uitest

@@ -1,0 +1,382 @@
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "MainWindowFixture.h"
+#include "core/TNText.h"
+#include "ui/main/TNStatusBar.h"
+#include "ui/main/TNView.h"
+
+namespace kurk3uitest {
+namespace {
+
+TNString W(const char* utf8) { return TNText::FromUtf8(utf8); }
+
+TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
+  Prepare([](TNSetup& s) {
+    s.SetText("Prijemce", W("601234567"), kSetupText8);
+    s.SetInt("Brana", 3, kSetupInt16);
+    s.SetText("TextZpravy", W("Dobrý den\r\nzítra v sedm"), kSetupText16);
+    s.SetBool("Archivovat", true);
+    s.SetBool("VymazatText", true);
+    s.SetBool("VymazatCislo", false);
+    s.SetInt("PocetSpusteni2", 4);
+    s.SetInt("OknoX", 40);
+    s.SetInt("OknoY", 30);
+    s.SetInt("SirkaOkna", 700);
+    s.SetInt("VyskaOkna", 500);
+    s.SetInt("PoziceSidebaru", 2, kSetupInt8);
+    s.SetBool("ShowStatusBar", true);
+  });
+  Start();
+  EXPECT_EQ(w->combo0Prijemce->currentText(), QStringLiteral("601234567"));
+  // The first recipient change after start keeps the gateway saved with the unsent message.
+  EXPECT_EQ(w->combo0Brana->currentIndex(), 3);
+  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("Dobrý den\nzítra v sedm"));
+  EXPECT_EQ(w->Text(), "Dobrý den\r\nzítra v sedm");
+  EXPECT_TRUE(w->check0Archivovat->isChecked());
+  EXPECT_TRUE(w->check0VymazatText->isChecked());
+  EXPECT_FALSE(w->check0VymazatCislo->isChecked());
+  EXPECT_TRUE(Menu("mnuPoOdeslaniArchivovat")->isChecked());
+  EXPECT_FALSE(Menu("mnuPoOdeslaniVymazatCislo")->isChecked());
+  EXPECT_EQ(w->size(), QSize(700, 500));
+  EXPECT_EQ(w->pos(), QPoint(40, 30));
+  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 1);  // right of the composer
+  EXPECT_TRUE(Menu("mnuSidebarVpravo")->isChecked());
+  EXPECT_EQ(kontext->setup->GetInt("PocetSpusteni2"), 5);
+  EXPECT_EQ(kontext->global->StavAplikace.load(), 1);
+  EXPECT_EQ(w->ActivePage(), "Message");
+  EXPECT_EQ(w->View()->PanelAt(TNView::Version)->Label()->text(), QStringLiteral("3.15"));
+  EXPECT_EQ(w->label0RecipientName->text(), QStringLiteral("[Uložit]"));
+  EXPECT_TRUE(w->memo00Text->hasFocus());
+  EXPECT_EQ(w->memo00Text->textCursor().selectedText().size(), w->memo00Text->toPlainText().size());
+}
+
+TEST_F(MainWindowTest, CaptionAndCommandsFollowThePage) {
+  Prepare();
+  Start();
+  struct Case {
+    const char* page;
+    const char* caption;
+    bool commandsEnabled;
+  } cases[] = {
+      {"PrubehOdesilani", "Odesílám zprávu | Quenlor SMS Kurýrek 3", false},
+      {"ZpravaOdeslana", "Zpráva odeslána | Quenlor SMS Kurýrek 3", false},
+      {"Home", " | Quenlor SMS Kurýrek 3", true},
+      {"Mail", " | Quenlor SMS Kurýrek 3", true},
+      {"Contacts", " | Quenlor SMS Kurýrek 3", true},
+      {"Login", " | Quenlor SMS Kurýrek 3", true},
+      {"Database", "Testing | Quenlor SMS Kurýrek 3", true},
+      {"Message", "Psát zprávu | Quenlor SMS Kurýrek 3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    // Leaving through "Message" first, so each page starts from enabled commands.
+    w->ShowPage("Message");
+    w->ShowPage(c.page);
+    EXPECT_EQ(w->ActivePage(), c.page);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(w->pFast->isEnabled(), c.commandsEnabled);
+    EXPECT_EQ(Menu("mnuNovaSMS")->isEnabled(), c.commandsEnabled);
+    EXPECT_EQ(Menu("mnuSend")->isEnabled(), c.commandsEnabled);
+    EXPECT_EQ(Menu("mnuAdresarKontaktu")->isEnabled(), c.commandsEnabled);
+  }
+  w->ShowPage("PrubehOdesilani");
+  EXPECT_TRUE(w->btn1ZrusitOdesilaniSMS->isEnabled());
+  EXPECT_EQ(w->p1Tlacitka->height(), 0);
+  EXPECT_EQ(w->AppTitle(), "Odesílám zprávu | SMS Kurýrek 3");
+}
+
+TEST_F(MainWindowTest, TypingARecipientPicksTheGatewayAndUpdatesTheStatusLine) {
+  Prepare();
+  Start();
+  struct Case {
+    const char* number;
+    int gatewayBefore;
+    int gatewayAfter;
+  } cases[] = {
+      {"777123456", 0, 5}, {"608123456", 0, 5}, {"601123456", 0, 2},
+      {"730123456", 0, 3}, {"123456789", 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    w->combo0Brana->setCurrentIndex(c.gatewayBefore);
+    w->combo0Prijemce->lineEdit()->clear();
+    w->combo0Prijemce->lineEdit()->setFocus();
+    QTest::keyClicks(w->combo0Prijemce->lineEdit(), QString::fromLatin1(c.number));
+    EXPECT_EQ(w->combo0Brana->currentIndex(), c.gatewayAfter);
+    EXPECT_EQ(w->label0RecipientName->text(), QStringLiteral("[Uložit]"));
+  }
+  // The recipient box takes nine characters at most.
+  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("55"));
+  EXPECT_EQ(w->combo0Prijemce->currentText().size(), 9);
+
+  w->combo0Prijemce->lineEdit()->clear();
+  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("601123456"));
+  w->memo00Text->clear();
+  w->memo00Text->setFocus();
+  QTest::keyClicks(w->memo00Text, QStringLiteral("Ahoj"));
+  EXPECT_EQ(StatusText(), "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 56 | Cena: 0,00 Kč");
+  EXPECT_TRUE(w->btnOdeslat->isEnabled());
+  EXPECT_TRUE(Menu("mnuSend")->isEnabled());
+  // With the text gone nothing can be sent.
+  w->memo00Text->selectAll();
+  QTest::keyClick(w->memo00Text, Qt::Key_Delete);
+  EXPECT_FALSE(w->btnOdeslat->isEnabled());
+  EXPECT_FALSE(w->btn0Odeslat->isEnabled());
+  EXPECT_EQ(StatusText(), "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 60 | Cena: 0,00 Kč");
+}
+
+TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
+  Prepare();
+  Start();
+  EXPECT_EQ(registry->ReadInt("MainHWND"), w->Handle());
+  EXPECT_NE(registry->ReadInt("AppHWND"), 0);
+  w->combo0Prijemce->lineEdit()->setFocus();
+  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("602111222"));
+  w->combo0Brana->setCurrentIndex(6);
+  w->memo00Text->setFocus();
+  QTest::keyClicks(w->memo00Text, QStringLiteral("Na shledanou"));
+  w->move(50, 60);
+  w->resize(640, 480);
+  QApplication::processEvents();
+  Stop();
+  auto s = Stored();
+  EXPECT_EQ(TNText::ToUtf8(s->GetText("Prijemce")), "602111222");
+  EXPECT_EQ(s->GetInt("Brana"), 6);
+  EXPECT_EQ(TNText::ToUtf8(s->GetText("TextZpravy")), "Na shledanou");
+  EXPECT_EQ(s->GetInt("OknoX"), 50);
+  EXPECT_EQ(s->GetInt("OknoY"), 60);
+  EXPECT_EQ(s->GetInt("SirkaOkna"), 640);
+  EXPECT_EQ(s->GetInt("VyskaOkna"), 480);
+  EXPECT_FALSE(s->GetBool("Maximalizovano"));
+  TNRegistry after("Quenlor", "SMS Kurýrek");
+  EXPECT_EQ(after.ReadInt("MainHWND"), 0);
+  EXPECT_EQ(after.ReadInt("AppHWND"), 0);
+}
+
+TEST_F(MainWindowTest, BothMinusOnePositionsCentreTheWindow) {
+  struct Case {
+    int x, y;
+    bool centred;
+  } cases[] = {{-1, -1, true}, {-1, 70, false}, {90, 70, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    Prepare([&](TNSetup& s) {
+      s.SetInt("OknoX", c.x);
+      s.SetInt("OknoY", c.y);
+      s.SetInt("SirkaOkna", 600);
+      s.SetInt("VyskaOkna", 400);
+    });
+    Start();
+    const QRect area = w->screen()->availableGeometry();
+    const QPoint centre(area.left() + area.width() / 2 - w->frameGeometry().width() / 2,
+                        area.top() + area.height() / 2 - w->frameGeometry().height() / 2);
+    if (c.centred)
+      EXPECT_EQ(w->frameGeometry().topLeft(), centre);
+    else
+      EXPECT_EQ(w->pos(), QPoint(c.x, c.y));
+    Stop();
+  }
+}
+
+TEST_F(MainWindowTest, TheThirtyThirdDialogIsRefused) {
+  Prepare();
+  Start();
+  std::vector<int> slots;
+  int innermost = -2;
+  struct Nested : TNDialogStranka {
+    TfrmMain& main;
+    std::vector<int>& slots;
+    int& innermost;
+    Nested(TfrmMain& m, std::vector<int>& s, int& i) : main(m), slots(s), innermost(i) {}
+    bool Priprav() override { return true; }
+    void Spust() override {
+      slots.push_back(main.DialogDepth());
+      // Each dialog opens the next one until the window refuses.
+      const int r = main.UniDialog("Vnoreny");
+      if (r < 0) innermost = r;
+    }
+    TNDialogAnswer Odpoved() const override { return {true, true, ""}; }
+  };
+  TfrmMain::SetDialogTovarna([&](TfrmMain& m, int, const std::string&, int, int) {
+    return std::make_unique<Nested>(m, slots, innermost);
+  });
+  TNMessageBox::PushAnswer(TNMsgResult::Ok);
+  EXPECT_EQ(w->UniDialog("Vnoreny"), 0);
+  EXPECT_EQ(slots.size(), 32u);
+  EXPECT_EQ(slots.back(), 32);
+  EXPECT_EQ(innermost, -1);
+  EXPECT_EQ(w->DialogDepth(), 0);
+  auto shown = TNMessageBox::History();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Dialogové okno se nepodařilo otevřít!");
+  EXPECT_EQ(shown[0].caption, "CHYBA");
+  EXPECT_EQ(shown[0].icon, TNMsgIcon::Error);
+
+  // A page that cannot be prepared: its own message, and the slot is free again.
+  struct Broken : TNDialogStranka {
+    bool Priprav() override { return false; }
+    void Spust() override { ADD_FAILURE() << "a page that failed to prepare was shown"; }
+    TNDialogAnswer Odpoved() const override { return {}; }
+  };
+  TfrmMain::SetDialogTovarna([](TfrmMain&, int, const std::string&, int, int) {
+    return std::make_unique<Broken>();
+  });
+  TNMessageBox::ClearHistory();
+  EXPECT_EQ(w->UniDialog("Rozbity"), 0);
+  shown = TNMessageBox::History();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Chyba při inicializaci dialogového okna!");
+  EXPECT_EQ(shown[0].caption, "CHYBA");
+  EXPECT_EQ(w->DialogDepth(), 0);
+
+  // A page nobody has built yet says so by its name.
+  TfrmMain::SetDialogTovarna({});
+  TNMessageBox::ClearHistory();
+  Menu("mnuProxy")->trigger();
+  shown = TNMessageBox::History();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("Proxy"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheInformationStripShowsTheNewestEntryAndOpensStepByStep) {
+  Prepare();
+  Start();
+  EXPECT_EQ(w->pInfo->height(), 0);
+  w->ZobrazInformaci(-2);  // empty queue: nothing
+  EXPECT_FALSE(w->timerAnimace->isActive());
+  w->Fronta().PridejInformaci("Starší zpráva", "h1", false, -1, 4, 100);
+  w->Fronta().PridejInformaci("Novinka", "h2", false, -1, 4, 200);
+  w->Fronta().PridejInformaci("Také stará", "h3", false, -1, 1, 150);
+  std::vector<int> heights;
+  QObject::connect(w->timerAnimace, &QTimer::timeout, w.get(),
+                   [&] { heights.push_back(w->pInfo->height()); });
+  w->ZobrazInformaci(-2);
+  EXPECT_EQ(w->labelInfo->text(), QStringLiteral("Novinka"));
+  EXPECT_EQ(w->labelInfo->toolTip(), QStringLiteral("h2"));
+  EXPECT_EQ(w->labelInfo->property("tag").toInt(), 1);
+  EXPECT_EQ(w->timerAnimace->interval(), 30);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->timerAnimace->isActive(), 5000);
+  EXPECT_EQ(heights, (std::vector<int>{5, 10, 15, 20, 25, 29}));
+  QTRY_VERIFY(!Sounds().empty());
+  EXPECT_EQ(Sounds().front(), 0);
+  // Closing it removes the entry and shows the newest of the rest.
+  QTest::mouseClick(w->btnInfoZavrit, Qt::LeftButton);
+  EXPECT_EQ(w->Fronta().Pocet(), 2);
+  EXPECT_EQ(w->labelInfo->text(), QStringLiteral("Také stará"));
+}
+
+TEST_F(MainWindowTest, EditCommandsWorkOnTheFocusedControl) {
+  Prepare();
+  Start();
+  w->memo00Text->setPlainText(QStringLiteral("první druhé"));
+  w->memo00Text->setFocus();
+  QApplication::processEvents();
+  Menu("mnuKopirovatVse")->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("první druhé"));
+  Menu("mnuOdstranit")->trigger();
+  EXPECT_TRUE(w->memo00Text->toPlainText().isEmpty());
+  Menu("mnuZpet")->trigger();
+  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("první druhé"));
+
+  QLineEdit* number = w->combo0Prijemce->lineEdit();
+  number->setText(QStringLiteral("777000111"));
+  number->setFocus();
+  number->setSelection(0, 3);
+  QApplication::processEvents();
+  Menu("mnuVyjmout")->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("777"));
+  EXPECT_EQ(number->text(), QStringLiteral("000111"));
+  number->setCursorPosition(0);
+  Menu("mnuVlozit")->trigger();
+  EXPECT_EQ(number->text(), QStringLiteral("777000111"));
+}
+
+TEST_F(MainWindowTest, NewMessageAndClearTextActOnlyOnTheComposer) {
+  Prepare([](TNSetup& s) {
+    s.SetBool("Podpis_Vkladat", true);
+    s.SetText("Podpis_Text", W("Petr"), kSetupText16);
+  });
+  Start();
+  w->SetPrijemce("601123456");
+  w->SetText("Něco");
+  w->ShowPage("Home");
+  Menu("mnuNovaSMS")->trigger();
+  Menu("mnuVymazatText")->trigger();
+  EXPECT_EQ(w->Text(), "Něco");
+  EXPECT_EQ(w->Prijemce(), "601123456");
+  w->ShowPage("Message");
+  Menu("mnuVymazatText")->trigger();
+  EXPECT_EQ(w->Text(), "\r\nPetr");
+  EXPECT_EQ(w->Prijemce(), "601123456");
+  w->SetText("Něco");
+  w->combo0Brana->setCurrentIndex(2);
+  Menu("mnuNovaSMS")->trigger();
+  EXPECT_EQ(w->Text(), "\r\nPetr");
+  EXPECT_EQ(w->Prijemce(), "");
+  EXPECT_EQ(w->Brana(), 0);
+}
+
+TEST_F(MainWindowTest, MenuSwitchesStoreTheirSettings) {
+  Prepare([](TNSetup& s) {
+    s.SetBool("Archivovat", false);
+    s.SetInt("PoziceSidebaru", 4, kSetupInt8);
+    s.SetBool("ShowStatusBar", true);
+  });
+  Start();
+  // After-send switches: menu, check box and setting move together, from either side.
+  Menu("mnuPoOdeslaniArchivovat")->trigger();
+  EXPECT_TRUE(kontext->setup->GetBool("Archivovat"));
+  EXPECT_TRUE(w->check0Archivovat->isChecked());
+  w->check0Archivovat->click();
+  EXPECT_FALSE(kontext->setup->GetBool("Archivovat"));
+  EXPECT_FALSE(Menu("mnuPoOdeslaniArchivovat")->isChecked());
+  EXPECT_EQ(Menu("mnuPoOdeslaniVymazatCislo")->shortcut(),
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_3)));
+
+  // Sidebar: left, hidden, right; positions 1 and 3 change nothing.
+  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 0);
+  Menu("mnuSidebarSkryt")->trigger();
+  EXPECT_FALSE(w->pSidebar->isVisible());
+  EXPECT_EQ(kontext->setup->GetInt("PoziceSidebaru"), 0);
+  Menu("mnuSidebarVpravo")->trigger();
+  EXPECT_TRUE(w->pSidebar->isVisible());
+  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 1);
+  kontext->setup->SetInt("PoziceSidebaru", 3, kSetupInt8);
+  w->AktivujNastaveni();
+  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 1);
+  EXPECT_TRUE(Menu("mnuSidebarVpravo")->isChecked());
+
+  // Status bar: hidden panels and a main area down to the bottom.
+  Menu("mnuStavovyRadek")->trigger();
+  EXPECT_FALSE(kontext->setup->GetBool("ShowStatusBar"));
+  EXPECT_FALSE(w->View()->PanelAt(TNView::Version)->Panel()->isVisible());
+  EXPECT_EQ(w->pDesk->geometry().bottom(), w->client->height() - 1);
+
+  // Sound switch reaches the sound thread.
+  const bool sound = kontext->setup->GetBool("PovolitZvuk");
+  Menu("mnuPovolitZvuk")->trigger();
+  EXPECT_EQ(kontext->setup->GetBool("PovolitZvuk"), !sound);
+  EXPECT_EQ(w->Zvuk()->Povoleno(), !sound);
+
+  // Automatic update: the setting and its notice.
+  const bool update = kontext->setup->GetBool("PovolitAutomatickouAktualizaci");
+  TNMessageBox::ClearHistory();
+  Menu("mnuAutoAktualizace")->trigger();
+  EXPECT_EQ(kontext->setup->GetBool("PovolitAutomatickouAktualizaci"), !update);
+  ASSERT_EQ(TNMessageBox::History().size(), 1u);
+  EXPECT_EQ(TNMessageBox::History()[0].caption, "Automatická aktualizace");
+  EXPECT_EQ(TNMessageBox::History()[0].icon, TNMsgIcon::Warning);
+}
+
+}  // namespace
+}  // namespace kurk3uitest
