@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include <QLabel>
 #include <QListWidget>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -20,6 +23,16 @@ kurk3standin::InProcessStandin& Standin() {
     return s;
   }();
   return *standin;
+}
+
+bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!cond()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+  return true;
 }
 
 void MainWindowTest::SetUpTestSuite() {
@@ -73,7 +86,7 @@ void MainWindowTest::Start() {
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   // The start timer has created the sound thread and the worker.
-  QTRY_VERIFY(w->Zvuk() != nullptr);
+  ASSERT_TRUE(WaitFor([&] { return w->Zvuk() != nullptr; }));
 }
 
 void MainWindowTest::Stop() {

@@ -25,6 +25,9 @@ namespace kurk3uitest {
 
 kurk3standin::InProcessStandin& Standin();
 
+// Runs the event loop until cond holds; false when it still does not after timeoutMs.
+bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
+
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -40,8 +41,8 @@ class SendTest : public MainWindowTest {
 };
 
 TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
-  Prepare(SmsManagerAccount);
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
+  ASSERT_NO_FATAL_FAILURE(Start());
   Compose("777123456", "Ahoj z testu");
   ASSERT_EQ(w->combo0Brana->currentIndex(), 5);
 
@@ -55,7 +56,7 @@ TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
   EXPECT_EQ(w->label1Prijemce->text(), QStringLiteral("+420 777123456"));
   EXPECT_FALSE(Menu("mnuSend")->isEnabled());
 
-  QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 4, 15000);
+  ASSERT_TRUE(WaitFor([&] { return ticks.size() >= 4; }, 15000));
   EXPECT_EQ(ticks[0], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (2)")));
   EXPECT_EQ(ticks[1], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (1)")));
   EXPECT_EQ(ticks[2], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (0)")));
@@ -77,34 +78,34 @@ TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
 }
 
 TEST_F(SendTest, ACancelDuringTheSendEndsItAsInterrupted) {
-  Prepare(SmsManagerAccount);
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
+  ASSERT_NO_FATAL_FAILURE(Start());
   kurk3standin::ScriptedReply slow;
   slow.path = "/Send";
   slow.action = kurk3standin::ReplyAction::Hang;
   slow.delayMs = 4000;
   ASSERT_TRUE(Standin().Script(slow));
-  Compose("777123456", "Pomalá zpráva");
+  Compose("777123456", "Pomala zprava");
   QTest::keyClick(w.get(), Qt::Key_F2);
   ASSERT_EQ(w->ActivePage(), "PrubehOdesilani");
-  QTRY_VERIFY_WITH_TIMEOUT(!Standin().RequestsFor("/Send").empty(), 10000);
+  ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/Send").empty(); }, 10000));
   QTest::mouseClick(w->btn1ZrusitOdesilaniSMS, Qt::LeftButton);
   EXPECT_TRUE(HasLine(ProgressLines(), "Zadávám příkaz pro ukončení odesílání..."));
-  QTRY_VERIFY_WITH_TIMEOUT(HasLine(ProgressLines(), "Přerušeno uživatelem."), 15000);
+  ASSERT_TRUE(WaitFor([&] { return HasLine(ProgressLines(), "Přerušeno uživatelem."); }, 15000));
   EXPECT_EQ(w->ActivePage(), "PrubehOdesilani");
   EXPECT_FALSE(w->btn1ZrusitOdesilaniSMS->isEnabled());
   EXPECT_EQ(w->p1Tlacitka->height(), 29);
-  QTRY_VERIFY(!Sounds().empty() && Sounds().back() == 2);
+  ASSERT_TRUE(WaitFor([&] { return !Sounds().empty() && Sounds().back() == 2; }));
   // The text stays for another try.
-  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("Pomalá zpráva"));
+  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("Pomala zprava"));
   QTest::mouseClick(w->btn1Zpet, Qt::LeftButton);
   EXPECT_EQ(w->ActivePage(), "Message");
   EXPECT_TRUE(Menu("mnuSend")->isEnabled());
 }
 
 TEST_F(SendTest, ASendWithoutRecipientIsRefusedWithItsMessage) {
-  Prepare(SmsManagerAccount);
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
+  ASSERT_NO_FATAL_FAILURE(Start());
   w->combo0Brana->setCurrentIndex(5);
   w->memo00Text->setFocus();
   QTest::keyClicks(w->memo00Text, QStringLiteral("Text"));

@@ -55,11 +55,11 @@ class SingleInstanceTest : public MainWindowTest {
 };
 
 TEST_F(SingleInstanceTest, ASecondStartShowsTheFirstWindowAndEnds) {
-  Prepare();
+  ASSERT_NO_FATAL_FAILURE(Prepare());
   TNRegistry registry("Quenlor", "SMS Kurýrek");
   QProcess* first = Launch();
   ASSERT_TRUE(first->waitForStarted(10000));
-  QTRY_VERIFY_WITH_TIMEOUT(Listening(registry), 60000);
+  ASSERT_TRUE(WaitFor([&] { return Listening(registry); }, 60000));
   const std::string request = TNText::Utf8ToCp1250("Zobrazení okna na žádost dalšího spuštění programu");
   EXPECT_EQ(TodaysLog().find(request), std::string::npos);
 
@@ -75,7 +75,7 @@ TEST_F(SingleInstanceTest, ASecondStartShowsTheFirstWindowAndEnds) {
   EXPECT_NE(registry.ReadInt("MainHWND"), 0);
   QProcess* third = Launch();
   ASSERT_TRUE(third->waitForStarted(10000));
-  QTRY_VERIFY_WITH_TIMEOUT(TNInstanceLock("KURK3").HeldByOther() && Listening(registry), 60000);
+  ASSERT_TRUE(WaitFor([&] { return TNInstanceLock("KURK3").HeldByOther() && Listening(registry); }, 60000));
   EXPECT_EQ(third->state(), QProcess::Running);
 }
 
@@ -104,7 +104,7 @@ TEST_F(SingleInstanceTest, TheRequestReachesTheListeningInstance) {
     result = TNJedinaInstance::DruheSpusteni(registry);
     done = true;
   });
-  QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }, 20000));
   second.join();
   EXPECT_EQ(result, TNJedinaInstance::Vysledek::Zobrazeno);
   EXPECT_EQ(shown, 1);

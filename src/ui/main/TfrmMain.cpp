@@ -992,12 +992,19 @@ void TfrmMain::UlozHodnotyNastaveni() {
   TNSetup& s = *kontext_.setup;
   const bool maximised = isMaximized();
   s.SetBool("Maximalizovano", maximised);
-  if (maximised) setWindowState(windowState() & ~Qt::WindowMaximized);
-  const QRect r = maximised && normalGeometry().isValid() ? normalGeometry() : geometry();
-  s.SetInt("OknoX", r.x(), kSetupInt32);
-  s.SetInt("OknoY", r.y(), kSetupInt32);
+  // Position of the frame (what move() takes), size of the client area (what resize() takes).
+  QRect r = geometry();
+  QPoint p = pos();
+  if (maximised && normalGeometry().isValid()) {
+    const QPoint frame = geometry().topLeft() - pos();
+    r = normalGeometry();
+    p = r.topLeft() - frame;
+  }
+  s.SetInt("OknoX", p.x(), kSetupInt32);
+  s.SetInt("OknoY", p.y(), kSetupInt32);
   s.SetInt("SirkaOkna", r.width(), kSetupInt32);
   s.SetInt("VyskaOkna", r.height(), kSetupInt32);
+  if (maximised) setWindowState(windowState() & ~Qt::WindowMaximized);
   s.SetText("Prijemce", TNText::FromUtf8(Prijemce()), kSetupText8);
   s.SetInt("Brana", Brana(), kSetupInt16);
   s.SetText("TextZpravy", TNText::FromUtf8(Text()), kSetupText16);
