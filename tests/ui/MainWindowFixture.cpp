@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "core/TNDeployment.h"
 #include "core/TNText.h"
 #include "ui/main/TNStatusBar.h"
 #include "ui/main/TNView.h"
@@ -39,6 +40,9 @@ void MainWindowTest::SetUpTestSuite() {
   const std::string deployment = kurk3test::TestRoot() + "deployment.conf";
   ASSERT_TRUE(kurk3standin::WriteDeploymentFile(Standin(), deployment));
   ::setenv("KURK3_DEPLOYMENT", deployment.c_str(), 1);
+  TNDeployment d;
+  ASSERT_TRUE(d.LoadFile(deployment));
+  TNDeployment::SetCurrent(d);
   TNMessageBox::Install();
   TNMessageBox::SetUnattended(true);
 }

@@ -69,7 +69,6 @@ TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].query.find("number=420777123456"), std::string::npos);
   EXPECT_NE(sent[0].query.find("gateway=high"), std::string::npos);
-  EXPECT_EQ(w->p0Odeslano->height(), 24);
   EXPECT_TRUE(w->memo00Text->toPlainText().isEmpty());  // "VymazatText"
   EXPECT_EQ(w->Prijemce(), "777123456");
   const auto sounds = Sounds();

@@ -60,7 +60,7 @@ TEST_F(SingleInstanceTest, ASecondStartShowsTheFirstWindowAndEnds) {
   QProcess* first = Launch();
   ASSERT_TRUE(first->waitForStarted(10000));
   ASSERT_TRUE(WaitFor([&] { return Listening(registry); }, 60000));
-  const std::string request = TNText::Utf8ToCp1250("Zobrazení okna na žádost dalšího spuštění programu");
+  const std::string request = "Zobrazení okna na žádost dalšího spuštění programu";
   EXPECT_EQ(TodaysLog().find(request), std::string::npos);
 
   QProcess* second = Launch();

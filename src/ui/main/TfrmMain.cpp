@@ -770,6 +770,7 @@ void TfrmMain::Startup(int argc, char** argv) {
   }
   // 3, 5-9, 11, 12, 14-19: folders, identity, portable mode, "restart", version, settings,
   // referrer, archive and contacts.
+  kontext_.NactiNasazeni();
   kontext_.Spust(argc, argv);
   // 10. the text menu and the shortcuts made at run time (done while building the menus)
   NastavTextovePopupMenu();
