@@ -808,6 +808,8 @@ void TfrmMain::DokonciInicializaciProgramu() {
   // The contact list of the sidebar.
   listKontakty->clear();
   TNKontakty& k = *kontext_.kontakty;
+  if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
+    k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
   for (int32_t i : k.poradi)
     if (i >= 0 && i < k.Pocet()) listKontakty->addItem(Q(TNText::ToUtf8(k[i].jmeno)));
   labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(listKontakty->count()));
@@ -1091,7 +1093,7 @@ void TfrmMain::RozvrhniPrijemce() {
   };
   const int infoW = btn0AboutGate->sizeHint().width();
   vcenter(btn0AboutGate, w - infoW, infoW);
-  const int branaW = qMax(combo0Brana->sizeHint().width(), 200);
+  const int branaW = qMin(combo0Brana->sizeHint().width(), 210);
   vcenter(combo0Brana, btn0AboutGate->x() - 2 - branaW, branaW);
   const QFontMetrics fm(label0RecipientName->font());
   const int nameW = label0RecipientName->text().isEmpty()
@@ -1105,15 +1107,15 @@ void TfrmMain::RozvrhniPrijemce() {
   vcenter(label0Prijemce, 0, labelW + 2);
   const int left = labelW + 6;
   const int right = nameW > 0 ? label0RecipientName->x() - 4 : btn0AboutGate->x() - 2;
-  vcenter(combo0Prijemce, left, qMax(40, right - left));
+  vcenter(combo0Prijemce, left, qMax(90, right - left));
 }
 
 void TfrmMain::RozvrhniMoznosti() {
   if (!p0Moznosti) return;
-  const int w = p0Moznosti->width(), h = p0Moznosti->height();
-  auto place = [h](QWidget* c, int x, int width) {
+  const int w = p0Moznosti->width();
+  auto place = [](QWidget* c, int x, int width) {
     const int ch = c->sizeHint().height();
-    c->setGeometry(x, (h - ch) / 2, width, ch);
+    c->setGeometry(x, (28 - ch) / 2, width, ch);
   };
   int x = 0;
   for (QCheckBox* c : {check0Archivovat, check0VymazatText, check0VymazatCislo}) {
@@ -1121,11 +1123,22 @@ void TfrmMain::RozvrhniMoznosti() {
     x += c->sizeHint().width() + 8;
   }
   const int sendW = btn0Odeslat->sizeHint().width();
-  place(btn0Odeslat, w - sendW, sendW);
   const int boxW = 170;
-  place(combo0CisloOdesilatele, btn0Odeslat->x() - 6 - boxW, boxW);
   const int labelW = label0CisloOdesilatele->sizeHint().width();
-  place(label0CisloOdesilatele, combo0CisloOdesilatele->x() - 4 - labelW, labelW);
+  // On a narrow window the sender row moves below the check boxes instead of over them.
+  const bool twoRows = x + 4 + labelW + 4 + boxW + 6 + sendW > w;
+  const int rowH = 28;
+  if (p0Moznosti->height() != (twoRows ? 2 * rowH : rowH)) {
+    p0Moznosti->setFixedHeight(twoRows ? 2 * rowH : rowH);
+    return;  // laid out again by the resize that follows
+  }
+  auto placeRow = [rowH, twoRows](QWidget* c, int x0, int width) {
+    const int ch = c->sizeHint().height();
+    c->setGeometry(x0, (twoRows ? rowH : 0) + (rowH - ch) / 2, width, ch);
+  };
+  placeRow(btn0Odeslat, w - sendW, sendW);
+  placeRow(combo0CisloOdesilatele, btn0Odeslat->x() - 6 - boxW, boxW);
+  placeRow(label0CisloOdesilatele, combo0CisloOdesilatele->x() - 4 - labelW, labelW);
 }
 
 int TfrmMain::UniDialog(const std::string& page, int value, int item) {
