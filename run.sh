@@ -21,7 +21,7 @@ fi
 ./scripts/install-deps.sh
 BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target kurk3 kurk3-standin kurk3_data
+cmake --build "$BUILD" -j "$(nproc)" --target kurk3 kurk3-cli kurk3-standin kurk3_data
 BIN="$PWD/$BUILD/bin"
 
 if [ "$REAL" = 1 ]; then
@@ -62,7 +62,16 @@ ca_file = $DEMO/standin-ca.pem
 update_public_key =
 CONF
 
+export XDG_DATA_HOME="$DEMO/data" XDG_STATE_HOME="$DEMO/state" XDG_CONFIG_HOME="$DEMO/config"
+export XDG_CACHE_HOME="$DEMO/cache" XDG_RUNTIME_DIR="$DEMO/run" TMPDIR="$DEMO/tmp"
+export KURK3_DEPLOYMENT="$DEMO/deployment.conf"
+if [ ! -e "$DEMO/.seeded" ]; then
+  # A first demo start gets an SMSmanager account the stand-in accepts and two contacts.
+  "$BIN/kurk3-cli" settings set SMSmanagerLogin demo >/dev/null
+  "$BIN/kurk3-cli" settings set SMSmanagerPass demo >/dev/null
+  "$BIN/kurk3-cli" contacts add --name "Petr Svoboda" --number 777123456 >/dev/null
+  "$BIN/kurk3-cli" contacts add --name "Jana Nováková" --number 601234567 >/dev/null
+  touch "$DEMO/.seeded"
+fi
 echo "kurk3 runs on the stand-in at $HTTP with its data in $DEMO"
-XDG_DATA_HOME="$DEMO/data" XDG_STATE_HOME="$DEMO/state" XDG_CONFIG_HOME="$DEMO/config" \
-XDG_CACHE_HOME="$DEMO/cache" XDG_RUNTIME_DIR="$DEMO/run" TMPDIR="$DEMO/tmp" \
-KURK3_DEPLOYMENT="$DEMO/deployment.conf" "$BIN/kurk3"
+"$BIN/kurk3"

@@ -35,6 +35,7 @@
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
+#include "stores/TNUsers.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNStatusBar.h"
@@ -839,7 +840,8 @@ void TfrmMain::StopSequence() {
   kontext_.global->Zastav();
   timerHodiny->stop();
   timerStart->stop();
-  // 2. profiles are kept by the login pages' store
+  // 2.
+  if (kontext_.users) kontext_.users->Save(*kontext_.dirs);
   // 3.-4.
   UlozHodnotyNastaveni();
   kontext_.UlozNastaveni();
@@ -878,7 +880,8 @@ void TfrmMain::Aktivace() {
     memo00Text->selectAll();
     memo00Text->setFocus();
   }
-  // Logging in at start belongs to the profiles' pages; without them nothing is asked here.
+  // A profile that does not log in by itself asks for the login first.
+  if (kontext_.users && kontext_.users->RequiresLogin()) menu["mnuLogin"]->trigger();
   NastavTitulek();
 }
 
