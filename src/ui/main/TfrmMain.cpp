@@ -1297,6 +1297,7 @@ void TfrmMain::mnuPortableClick() {
   }
   menu["mnuPortable"]->setChecked(d.Portable);
   // Everything is written into the folders of the mode now in force.
+  if (kontext_.users) kontext_.users->Save(d);
   kontext_.UlozNastaveni();
   if (kontext_.global->UlozitKontakty) kontext_.kontakty->Uloz(d);
   if (kontext_.global->UlozitArchiv) kontext_.archiv->Uloz(d);
