@@ -26,7 +26,11 @@ void TZvuk::Start() {
 }
 
 void TZvuk::Stop() {
-  stop_.store(true);
+  {
+    std::lock_guard<std::mutex> g(wakeLock_);
+    stop_.store(true);
+  }
+  wake_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -54,9 +58,12 @@ void TZvuk::Krok() {
 
 void TZvuk::Run() {
   NactiSoubory();
-  while (!stop_.load()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (stop_.load()) break;
+  while (true) {
+    {
+      std::unique_lock<std::mutex> g(wakeLock_);
+      if (wake_.wait_for(g, std::chrono::milliseconds(100), [this] { return stop_.load(); }))
+        break;
+    }
     Krok();
   }
   for (std::string& s : sounds_) std::string().swap(s);

@@ -3,7 +3,9 @@
 // newest request from memory, asynchronously.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -42,6 +44,8 @@ class TZvuk {
   std::array<std::string, kSlots> sounds_;
   std::atomic<int> request_{-1};
   std::atomic<bool> stop_{false};
+  std::mutex wakeLock_;
+  std::condition_variable wake_;  // ends the 100 ms pause at once when the thread must stop
   std::atomic<bool> enabled_{true};
   std::thread thread_;
 };
