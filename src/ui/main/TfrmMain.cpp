@@ -769,9 +769,8 @@ void TfrmMain::Startup(int argc, char** argv) {
     registry_->WriteInt("AppHWND", static_cast<int32_t>(QCoreApplication::applicationPid()));
     registry_->WriteInt("MainHWND", Handle());
   }
-  // 3, 5-9, 11, 12, 14-19: folders, identity, portable mode, "restart", version, settings,
-  // referrer, archive and contacts.
-  kontext_.NactiNasazeni();
+  // 3, 5-9, 11, 12, 14-19: deployment values, folders, identity, portable mode, profiles,
+  // "restart", version, settings, referrer, archive and contacts.
   kontext_.Spust(argc, argv);
   // 10. the text menu and the shortcuts made at run time (done while building the menus)
   NastavTextovePopupMenu();
