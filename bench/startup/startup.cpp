@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   std::printf("kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window\n");
   std::fflush(stdout);
   const std::string cmd = "farm-bench -n 15 --warmup 2 --timeout 600 --vs '" + bin +
-                          "bench_startup_bare' -- " + bin + "kurk3 --quit-when-shown";
+                          "startup_bare_window' -- " + bin + "kurk3 --quit-when-shown";
   const int rc = std::system(cmd.c_str());
   std::system(("rm -rf '" + root + "'").c_str());
   return rc == 0 ? 0 : 1;
