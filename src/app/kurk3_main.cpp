@@ -15,14 +15,19 @@
 int main(int argc, char** argv) {
   // Used by the start-up benchmark only: leave as soon as the window has been shown.
   bool quitWhenShown = false;
-  for (int i = 1; i < argc; ++i)
+  bool poRestartu = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quit-when-shown") == 0) quitWhenShown = true;
+    if (std::strcmp(argv[i], "restart") == 0) poRestartu = true;
+  }
 
   QApplication app(argc, argv);
   TNMessageBox::Install();
   TNRegistry registry("Quenlor", "SMS Kurýrek");
   TNInstanceLock lock("KURK3");
-  if (!lock.Acquire()) {
+  // A program restarted by the watchdog waits for the old instance to let go of the lock,
+  // otherwise the kept message would never be resent.
+  if (!TNKontext::ZiskejZamek(lock, poRestartu)) {
     TNJedinaInstance::DruheSpusteni(registry);
     return 0;
   }
