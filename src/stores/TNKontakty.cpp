@@ -8,6 +8,7 @@
 #include "core/TNRecord.h"
 #include "stores/TNCollation.h"
 #include "stores/TNMarkedRemoval.h"
+#include "stores/TNRecordList.h"
 
 namespace {
 constexpr const char* kFileName = "contacts.dat";
@@ -120,41 +121,12 @@ int32_t TNKontakty::NajdiCislo(const TNString& cislo, int32_t pole, int32_t od) 
 }
 
 bool TNKontakty::NactiSoubor(const std::string& path) {
-  TNRecordReader in;
-  if (!in.LoadFile(path)) return false;
-  nutnoRadit = true;
-  if (TNCommon::ReadHeader(kKind, in) != kVersion) return false;
-  TNCommon::ReadInt(4, in);  // reserved
-  int32_t pocet = TNCommon::ReadInt(4, in);
-  int32_t dalsi = TNCommon::ReadInt(4, in);
-  if (in.Failed()) return false;  // cut inside the header fields: nothing to take
-  Vymaz();
-  dalsiCislo = dalsi;
-  if (pocet <= 0) return pocet == 0;
-  std::vector<std::unique_ptr<TNKontakt>> read;
-  try {
-    // A count larger than the bytes could hold is not trusted for the allocation.
-    read.reserve(std::min(static_cast<size_t>(pocet), in.Remaining() / kSmallestRecord));
-    for (int32_t i = 0; i < pocet; ++i) {
-      auto k = std::make_unique<TNKontakt>();
-      if (!k->Cti(in)) break;  // keep the complete contacts of a file cut short
-      read.push_back(std::move(k));
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  kontakty_ = std::move(read);
-  return true;
+  return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, kontakty_, dalsiCislo, nutnoRadit,
+                            [this] { Vymaz(); });
 }
 
 bool TNKontakty::UlozSoubor(const std::string& path) const {
-  TNRecordWriter out;
-  TNCommon::WriteHeader(kKind, kVersion, out);
-  TNCommon::WriteInt(0, 4, out);
-  TNCommon::WriteInt(Pocet(), 4, out);
-  TNCommon::WriteInt(dalsiCislo, 4, out);
-  for (const auto& k : kontakty_) k->Zapis(out);
-  return out.SaveAtomic(path);
+  return TNRecordList::Write(path, kKind, kVersion, kontakty_, dalsiCislo);
 }
 
 bool TNKontakty::Nacti(TNDirs& dirs) {
