@@ -2,6 +2,57 @@
 
 #ifdef KURK3_HAVE_SDL2
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#endif
+
+#ifdef KURK3_HAVE_SDL2
+namespace {
+
+// SDL2 and the fifty libraries it pulls in are loaded when the first sound plays, not at start:
+// the window appears sooner, and a machine without SDL2 simply stays silent.
+struct SdlApi {
+  void* handle = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_RWFromConstMem) RWFromConstMem = nullptr;
+  decltype(&SDL_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&SDL_FreeWAV) FreeWAV = nullptr;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+  decltype(&SDL_ClearQueuedAudio) ClearQueuedAudio = nullptr;
+  decltype(&SDL_QueueAudio) QueueAudio = nullptr;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+
+  template <class F>
+  bool Get(F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    return f != nullptr;
+  }
+
+  bool Load() {
+    if (handle) return true;
+    handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    bool ok = Get(InitSubSystem, "SDL_InitSubSystem") && Get(QuitSubSystem, "SDL_QuitSubSystem") &&
+              Get(RWFromConstMem, "SDL_RWFromConstMem") && Get(LoadWAV_RW, "SDL_LoadWAV_RW") &&
+              Get(FreeWAV, "SDL_FreeWAV") && Get(OpenAudioDevice, "SDL_OpenAudioDevice") &&
+              Get(CloseAudioDevice, "SDL_CloseAudioDevice") &&
+              Get(ClearQueuedAudio, "SDL_ClearQueuedAudio") && Get(QueueAudio, "SDL_QueueAudio") &&
+              Get(PauseAudioDevice, "SDL_PauseAudioDevice");
+    if (!ok) {
+      dlclose(handle);
+      handle = nullptr;
+    }
+    return ok;
+  }
+};
+
+SdlApi& Sdl() {
+  static SdlApi api;
+  return api;
+}
+
+}  // namespace
 #endif
 
 TNSoundOut& TNSoundOut::Instance() {
@@ -15,30 +66,31 @@ bool TNSoundOut::PlayWav(const std::string& wavBytes) {
 #ifdef KURK3_HAVE_SDL2
   std::lock_guard<std::mutex> g(lock_);
   if (wavBytes.empty()) return false;
+  SdlApi& sdl = Sdl();
   if (!triedInit_) {
     triedInit_ = true;
-    available_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    available_ = sdl.Load() && sdl.InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   if (!available_) return false;
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  SDL_RWops* rw = SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return false;
+  SDL_RWops* rw = sdl.RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
+  if (!rw || !sdl.LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return false;
   if (device_ == 0 || spec.freq != freq_ || spec.channels != channels_ || spec.format != format_) {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (device_ != 0) sdl.CloseAudioDevice(device_);
+    device_ = sdl.OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
     freq_ = spec.freq;
     channels_ = spec.channels;
     format_ = spec.format;
   }
   bool played = false;
   if (device_ != 0) {
-    SDL_ClearQueuedAudio(device_);
-    played = SDL_QueueAudio(device_, buffer, length) == 0;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl.ClearQueuedAudio(device_);
+    played = sdl.QueueAudio(device_, buffer, length) == 0;
+    sdl.PauseAudioDevice(device_, 0);
   }
-  SDL_FreeWAV(buffer);
+  sdl.FreeWAV(buffer);
   return played;
 #else
   (void)wavBytes;
@@ -49,9 +101,10 @@ bool TNSoundOut::PlayWav(const std::string& wavBytes) {
 void TNSoundOut::Close() {
 #ifdef KURK3_HAVE_SDL2
   std::lock_guard<std::mutex> g(lock_);
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  SdlApi& sdl = Sdl();
+  if (device_ != 0) sdl.CloseAudioDevice(device_);
   device_ = 0;
-  if (available_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (available_) sdl.QuitSubSystem(SDL_INIT_AUDIO);
   available_ = false;
   triedInit_ = false;
 #endif

@@ -98,7 +98,8 @@ TEST(Sound, DeviceOutputNeverFailsLoudly) {
   EXPECT_FALSE(TNSoundOut::Instance().PlayWav(""));
   const std::string wav = kurk3test::ReadFileBytes(kurk3test::BinDir() + "Sounds/info.wav");
   ASSERT_FALSE(wav.empty());
-  TNSoundOut::Instance().PlayWav(wav);
+  // The library is loaded on this first sound; the test environment selects SDL's dummy driver.
+  EXPECT_TRUE(TNSoundOut::Instance().PlayWav(wav));
   TNSoundOut::Instance().Close();
 }
 
