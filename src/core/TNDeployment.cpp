@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/TNFileSystem.h"
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool TNDeployment::LoadFile(const std::string& path) {
 std::string TNDeployment::DefaultPath() {
   const char* named = std::getenv("KURK3_DEPLOYMENT");
   if (named != nullptr && named[0] != '\0') return named;
-  return TNSpecialFolders::ProgramFolder() + "deployment.conf";
+  return TNUserFolders::ProgramFolder() + "deployment.conf";
 }
 
 bool TNDeployment::LoadDefault() {

@@ -5,7 +5,7 @@
 #include "core/TNMessageSink.h"
 #include "platform/TNClock.h"
 #include "platform/TNFileSystem.h"
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void Enter(std::string& path, const std::string& name) {
 }  // namespace
 
 std::string TNDiskoveSlozky::AppDataFolder() {
-  return TNSpecialFolders::UserDataFolder();
+  return TNUserFolders::UserDataFolder();
 }
 
 TNDirs::TNDirs() {
@@ -31,14 +31,14 @@ TNDirs::TNDirs() {
 void TNDirs::ResolveFolders() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   company = "Quenlor";
-  if (programFolder.empty()) programFolder = TNSpecialFolders::ProgramFolder();
-  allUsersData = TNSpecialFolders::AllUsersDataFolder();
+  if (programFolder.empty()) programFolder = TNUserFolders::ProgramFolder();
+  allUsersData = TNUserFolders::AllUsersDataFolder();
   userData = TNDiskoveSlozky::AppDataFolder();
-  systemTemp = TNSpecialFolders::TempPath();
+  systemTemp = TNUserFolders::TempPath();
 }
 
 std::string TNDirs::ProgramFolderLocked() {
-  if (programFolder.empty()) programFolder = TNSpecialFolders::ProgramFolder();
+  if (programFolder.empty()) programFolder = TNUserFolders::ProgramFolder();
   return programFolder;
 }
 
@@ -49,7 +49,7 @@ std::string TNDirs::ToProgramFolder() {
 
 std::string TNDirs::ToDriveRoot() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  return TNSpecialFolders::DriveRootOf(ProgramFolderLocked());
+  return TNUserFolders::DriveRootOf(ProgramFolderLocked());
 }
 
 // Portable mode starts every tree at the drive root, normal mode at the given base folder;
@@ -126,7 +126,7 @@ std::string TNDirs::ToTempFolder() {
     std::string probe = path;
     Enter(probe, first);
     if (!company.empty() && !TNFileSystem::IsOwnFolder(probe)) {
-      first = company + "-" + TNSpecialFolders::UserTag();
+      first = company + "-" + TNUserFolders::UserTag();
     }
     Enter(path, first);
   }

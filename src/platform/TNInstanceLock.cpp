@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 
 // Open-file-description locks: like flock() they belong to the open file and vanish with the
 // process, and unlike flock() they can be queried without being taken.
@@ -29,11 +29,11 @@ TNInstanceLock::~TNInstanceLock() {
 }
 
 std::string TNInstanceLock::Path() const {
-  if (TNSpecialFolders::HasRuntimeFolder())
-    return TNSpecialFolders::RuntimeFolder() + name_ + ".lock";
+  if (TNUserFolders::HasRuntimeFolder())
+    return TNUserFolders::RuntimeFolder() + name_ + ".lock";
   // The temp folder is shared by all users, and one user's running copy must not stop another's
   // (nor may a file planted there by someone else).
-  return TNSpecialFolders::TempPath() + name_ + "-" + TNSpecialFolders::UserTag() + ".lock";
+  return TNUserFolders::TempPath() + name_ + "-" + TNUserFolders::UserTag() + ".lock";
 }
 
 bool TNInstanceLock::Acquire() {

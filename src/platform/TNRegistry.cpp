@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/TNFileSystem.h"
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TNRegistry::TNRegistry(std::string maker, std::string product)
     : maker_(std::move(maker)), product_(std::move(product)) {}
 
 std::string TNRegistry::Path() const {
-  std::string config = TNSpecialFolders::ConfigFolder();
+  std::string config = TNUserFolders::ConfigFolder();
   if (config.empty()) return {};
   return config + maker_ + "/" + product_ + "/registry.conf";
 }

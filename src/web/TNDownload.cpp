@@ -9,7 +9,7 @@
 #include "platform/TNFileSystem.h"
 #include "platform/TNHttpClient.h"
 #include "platform/TNPicture.h"
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 #include "web/TNWeb.h"
 
 namespace {
@@ -94,7 +94,7 @@ void TNDownload::RozeberUrl(const std::string& url) {
 }
 
 bool TNDownload::UlozTelo(const std::string& telo, bool php) {
-  std::string folder = slozkaTemp_.empty() ? TNSpecialFolders::TempPath() : slozkaTemp_;
+  std::string folder = slozkaTemp_.empty() ? TNUserFolders::TempPath() : slozkaTemp_;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string ext = BezpecnaPripona(Pripona);
   std::string name;

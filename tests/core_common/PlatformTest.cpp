@@ -14,7 +14,7 @@
 #include "platform/TNFileSystem.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNRegistry.h"
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 
 namespace {
 
@@ -37,19 +37,19 @@ TEST(SpecialFolders, XdgValuesAndDefaults) {
     const char* expected;
   };
   const Case cases[] = {
-      {"XDG_DATA_HOME", "/x/data", TNSpecialFolders::UserDataFolder, "/x/data/"},
-      {"XDG_DATA_HOME", nullptr, TNSpecialFolders::UserDataFolder, "/home/jana/.local/share/"},
-      {"XDG_DATA_HOME", "relative/data", TNSpecialFolders::UserDataFolder,
+      {"XDG_DATA_HOME", "/x/data", TNUserFolders::UserDataFolder, "/x/data/"},
+      {"XDG_DATA_HOME", nullptr, TNUserFolders::UserDataFolder, "/home/jana/.local/share/"},
+      {"XDG_DATA_HOME", "relative/data", TNUserFolders::UserDataFolder,
        "/home/jana/.local/share/"},
-      {"XDG_STATE_HOME", "/x/state/", TNSpecialFolders::AllUsersDataFolder, "/x/state/"},
-      {"XDG_STATE_HOME", nullptr, TNSpecialFolders::AllUsersDataFolder, "/home/jana/.local/state/"},
-      {"XDG_CONFIG_HOME", "/x/config", TNSpecialFolders::ConfigFolder, "/x/config/"},
-      {"XDG_CONFIG_HOME", "", TNSpecialFolders::ConfigFolder, "/home/jana/.config/"},
-      {"TMPDIR", "/x/tmp", TNSpecialFolders::TempPath, "/x/tmp/"},
-      {"TMPDIR", nullptr, TNSpecialFolders::TempPath, "/tmp/"},
-      {"XDG_RUNTIME_DIR", "/run/user/1000", TNSpecialFolders::RuntimeFolder, "/run/user/1000/"},
-      {"XDG_RUNTIME_DIR", nullptr, TNSpecialFolders::RuntimeFolder, "/tmp/"},
-      {"KURK3_PROGRAM_DIR", "/opt/kurk3", TNSpecialFolders::ProgramFolder, "/opt/kurk3/"},
+      {"XDG_STATE_HOME", "/x/state/", TNUserFolders::AllUsersDataFolder, "/x/state/"},
+      {"XDG_STATE_HOME", nullptr, TNUserFolders::AllUsersDataFolder, "/home/jana/.local/state/"},
+      {"XDG_CONFIG_HOME", "/x/config", TNUserFolders::ConfigFolder, "/x/config/"},
+      {"XDG_CONFIG_HOME", "", TNUserFolders::ConfigFolder, "/home/jana/.config/"},
+      {"TMPDIR", "/x/tmp", TNUserFolders::TempPath, "/x/tmp/"},
+      {"TMPDIR", nullptr, TNUserFolders::TempPath, "/tmp/"},
+      {"XDG_RUNTIME_DIR", "/run/user/1000", TNUserFolders::RuntimeFolder, "/run/user/1000/"},
+      {"XDG_RUNTIME_DIR", nullptr, TNUserFolders::RuntimeFolder, "/tmp/"},
+      {"KURK3_PROGRAM_DIR", "/opt/kurk3", TNUserFolders::ProgramFolder, "/opt/kurk3/"},
   };
   for (const Case& c : cases) {
     EnvGuard local;
@@ -64,7 +64,7 @@ TEST(SpecialFolders, XdgValuesAndDefaults) {
 }
 
 TEST(SpecialFolders, ProgramFolderIsTheExecutablesFolder) {
-  const std::string folder = TNSpecialFolders::ProgramFolder();
+  const std::string folder = TNUserFolders::ProgramFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   char exe[4096];
@@ -78,22 +78,22 @@ TEST(SpecialFolders, ProgramFolderIsTheExecutablesFolder) {
 TEST(SpecialFolders, MountPoints) {
   EnvGuard env;
   env.Unset("KURK3_DRIVE_ROOT");
-  EXPECT_EQ(TNSpecialFolders::MountPointOf("/"), "/");
-  EXPECT_EQ(TNSpecialFolders::MountPointOf("/proc/self/"), "/proc/");
-  EXPECT_EQ(TNSpecialFolders::MountPointOf("/nonexistent/folder"), "");
-  EXPECT_EQ(TNSpecialFolders::MountPointOf(""), "");
+  EXPECT_EQ(TNUserFolders::MountPointOf("/"), "/");
+  EXPECT_EQ(TNUserFolders::MountPointOf("/proc/self/"), "/proc/");
+  EXPECT_EQ(TNUserFolders::MountPointOf("/nonexistent/folder"), "");
+  EXPECT_EQ(TNUserFolders::MountPointOf(""), "");
   // The mount point of a folder is its own mount point, and a prefix of the folder.
   const std::string dir = kurk3test::MakeTempDir("mnt");
-  const std::string mount = TNSpecialFolders::MountPointOf(dir);
+  const std::string mount = TNUserFolders::MountPointOf(dir);
   ASSERT_FALSE(mount.empty());
-  EXPECT_EQ(TNSpecialFolders::MountPointOf(mount), mount);
+  EXPECT_EQ(TNUserFolders::MountPointOf(mount), mount);
   char* real = ::realpath(dir.c_str(), nullptr);
   ASSERT_NE(real, nullptr);
   EXPECT_EQ((std::string(real) + "/").rfind(mount, 0), 0u);
   std::free(real);
-  EXPECT_EQ(TNSpecialFolders::DriveRootOf(dir), mount);
+  EXPECT_EQ(TNUserFolders::DriveRootOf(dir), mount);
   env.Set("KURK3_DRIVE_ROOT", "/media/usb");
-  EXPECT_EQ(TNSpecialFolders::DriveRootOf(dir), "/media/usb/");
+  EXPECT_EQ(TNUserFolders::DriveRootOf(dir), "/media/usb/");
 }
 
 TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {

@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "platform/TNRegistry.h"
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 #include "ui/main/TNMessageBox.h"
 
 namespace {
@@ -15,7 +15,7 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 }  // namespace
 
 QString TNJedinaInstance::NazevSoketu(int32_t handle) {
-  return QString::fromStdString(TNSpecialFolders::RuntimeFolder()) +
+  return QString::fromStdString(TNUserFolders::RuntimeFolder()) +
          QStringLiteral("kurk3-%1.sock").arg(handle);
 }
 

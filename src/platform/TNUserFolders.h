@@ -4,7 +4,7 @@
 // means the folder is not known.
 #include <string>
 
-class TNSpecialFolders {
+class TNUserFolders {
  public:
   static std::string HomeFolder();
   // The numeric user id as text, for names that must differ between users.

@@ -1,4 +1,4 @@
-#include "platform/TNSpecialFolders.h"
+#include "platform/TNUserFolders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -23,7 +23,7 @@ std::string AbsoluteEnv(const char* name) {
 }
 
 std::string FromHome(const char* below) {
-  std::string home = TNSpecialFolders::HomeFolder();
+  std::string home = TNUserFolders::HomeFolder();
   if (home.empty()) return {};
   return home + below;
 }
@@ -68,7 +68,7 @@ std::string ByDeviceWalk(const std::string& path) {
 
 }  // namespace
 
-std::string TNSpecialFolders::HomeFolder() {
+std::string TNUserFolders::HomeFolder() {
   std::string home = AbsoluteEnv("HOME");
   if (!home.empty()) return home;
   std::vector<char> buffer(16384);
@@ -81,40 +81,40 @@ std::string TNSpecialFolders::HomeFolder() {
   return {};
 }
 
-std::string TNSpecialFolders::UserTag() {
+std::string TNUserFolders::UserTag() {
   return std::to_string(::getuid());
 }
 
-std::string TNSpecialFolders::UserDataFolder() {
+std::string TNUserFolders::UserDataFolder() {
   std::string p = AbsoluteEnv("XDG_DATA_HOME");
   return p.empty() ? FromHome(".local/share/") : p;
 }
 
-std::string TNSpecialFolders::AllUsersDataFolder() {
+std::string TNUserFolders::AllUsersDataFolder() {
   std::string p = AbsoluteEnv("XDG_STATE_HOME");
   return p.empty() ? FromHome(".local/state/") : p;
 }
 
-std::string TNSpecialFolders::ConfigFolder() {
+std::string TNUserFolders::ConfigFolder() {
   std::string p = AbsoluteEnv("XDG_CONFIG_HOME");
   return p.empty() ? FromHome(".config/") : p;
 }
 
-std::string TNSpecialFolders::RuntimeFolder() {
+std::string TNUserFolders::RuntimeFolder() {
   std::string p = AbsoluteEnv("XDG_RUNTIME_DIR");
   return p.empty() ? TempPath() : p;
 }
 
-bool TNSpecialFolders::HasRuntimeFolder() {
+bool TNUserFolders::HasRuntimeFolder() {
   return !AbsoluteEnv("XDG_RUNTIME_DIR").empty();
 }
 
-std::string TNSpecialFolders::TempPath() {
+std::string TNUserFolders::TempPath() {
   std::string p = AbsoluteEnv("TMPDIR");
   return p.empty() ? std::string("/tmp/") : p;
 }
 
-std::string TNSpecialFolders::ProgramFolder() {
+std::string TNUserFolders::ProgramFolder() {
   std::string p = AbsoluteEnv("KURK3_PROGRAM_DIR");
   if (!p.empty()) return p;
   std::vector<char> buffer(PATH_MAX + 1);
@@ -126,13 +126,13 @@ std::string TNSpecialFolders::ProgramFolder() {
   return exe.substr(0, slash + 1);
 }
 
-std::string TNSpecialFolders::DriveRootOf(const std::string& folder) {
+std::string TNUserFolders::DriveRootOf(const std::string& folder) {
   std::string p = AbsoluteEnv("KURK3_DRIVE_ROOT");
   if (!p.empty()) return p;
   return MountPointOf(folder);
 }
 
-std::string TNSpecialFolders::MountPointOf(const std::string& folder) {
+std::string TNUserFolders::MountPointOf(const std::string& folder) {
   if (folder.empty()) return {};
   char* real = ::realpath(folder.c_str(), nullptr);
   if (real == nullptr) return {};
