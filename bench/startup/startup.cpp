@@ -48,7 +48,8 @@ bool FillData() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
+  // --prepare fills the data folder, prints the environment to use and leaves it for profiling.
+  const bool prepareOnly = argc > 1 && std::string(argv[1]) == "--prepare";
   std::string self(argv[0]);
   const std::string bin = self.substr(0, self.rfind('/') + 1);
   char templ[] = "/tmp/kurk3-bench-startup-XXXXXX";
@@ -77,6 +78,13 @@ int main(int argc, char** argv) {
   if (!FillData()) {
     std::fprintf(stderr, "bench_startup: the data folder could not be filled\n");
     return 1;
+  }
+  if (prepareOnly) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+                             "XDG_RUNTIME_DIR", "TMPDIR", "QT_QPA_PLATFORM", "SDL_AUDIODRIVER",
+                             "KURK3_DEPLOYMENT"})
+      std::printf("export %s='%s'\n", name, std::getenv(name));
+    return 0;
   }
   std::printf("kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window\n");
   std::fflush(stdout);

@@ -95,7 +95,7 @@ void TNKontext::Spust(int argc, char** argv) {
   setup->Load(*dirs);
   setup->SetBool("CreditOK", false);
   common->ReadReferrer(program);
-  if (global->UlozitArchiv) archiv->Nacti(*dirs);
+  if (global->UlozitArchiv) archiv->NactiPozdeji(*dirs);  // read on first use
   if (global->UlozitKontakty) kontakty->Nacti(*dirs);
   zprava->SetLogFile(CestaLogu());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -54,6 +55,26 @@ int MakeTemp(const std::string& path, std::string& tempPath) {
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd >= 0) tempPath.assign(name.data());
   return fd;
+}
+
+// A regular file of exactly these bytes.
+bool HoldsExactly(const std::string& path, const void* bytes, size_t count) {
+  int fd = OpenRetry(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<uint64_t>(st.st_size) == count;
+  const char* want = static_cast<const char*>(bytes);
+  char buffer[65536];
+  size_t done = 0;
+  while (same && done < count) {
+    const ssize_t r = ::read(fd, buffer, std::min(sizeof buffer, count - done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || std::memcmp(buffer, want + done, static_cast<size_t>(r)) != 0) same = false;
+    else done += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  return same && done == count;
 }
 
 // Close, fsync and rename a temporary file from MakeTemp over path.
@@ -113,6 +134,8 @@ bool TNFileSystem::ReadPrefix(const std::string& path, size_t maxBytes, std::str
 
 bool TNFileSystem::WriteAtomic(const std::string& path, const void* bytes, size_t count) {
   if (path.empty()) return false;
+  // Saving what the file already holds changes nothing: skip the write and its two syncs.
+  if (HoldsExactly(path, bytes, count)) return true;
   std::string temp;
   int fd = MakeTemp(path, temp);
   if (fd < 0) return false;

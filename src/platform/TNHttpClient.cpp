@@ -1,18 +1,97 @@
 #include "platform/TNHttpClient.h"
 
 #include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 namespace {
 
-std::once_flag g_globalInit;
+// libcurl and the thirty libraries under it (TLS, LDAP, Kerberos, SSH …) are loaded with the
+// first request, not at start: the window appears sooner and takes less memory.
+struct CurlApi {
+  bool ok = false;
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_version_info) version_info = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&curl_url) url = nullptr;
+  decltype(&curl_url_set) url_set = nullptr;
+  decltype(&curl_url_get) url_get = nullptr;
+  decltype(&curl_url_cleanup) url_cleanup = nullptr;
+  decltype(&curl_free) free = nullptr;
+
+  template <class F>
+  static bool Get(void* handle, F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    return f != nullptr;
+  }
+
+  void Load() {
+    // Never closed: curl keeps global state for the life of the process.
+    void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (h == nullptr) return;
+    ok = Get(h, global_init, "curl_global_init") && Get(h, version_info, "curl_version_info") &&
+         Get(h, easy_init, "curl_easy_init") && Get(h, easy_cleanup, "curl_easy_cleanup") &&
+         Get(h, easy_setopt, "curl_easy_setopt") && Get(h, easy_perform, "curl_easy_perform") &&
+         Get(h, easy_getinfo, "curl_easy_getinfo") && Get(h, easy_strerror, "curl_easy_strerror") &&
+         Get(h, slist_append, "curl_slist_append") &&
+         Get(h, slist_free_all, "curl_slist_free_all") && Get(h, url, "curl_url") &&
+         Get(h, url_set, "curl_url_set") && Get(h, url_get, "curl_url_get") &&
+         Get(h, url_cleanup, "curl_url_cleanup") && Get(h, free, "curl_free");
+    ok = ok && global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  }
+};
+
+// Null when libcurl is missing or unusable.
+const CurlApi* Curl() {
+  static CurlApi api;
+  static std::once_flag once;
+  std::call_once(once, [] { api.Load(); });
+  return api.ok ? &api : nullptr;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The system's certificates followed by the extra CA file, read once per CA file: given as
+// one bundle, curl trusts both. Empty when the CA file cannot be read.
+std::string CaBundle(const CurlApi& curl, const std::string& caFile) {
+  static std::mutex lock;
+  static std::string cachedPath, cachedBundle;
+  std::lock_guard<std::mutex> g(lock);
+  if (caFile != cachedPath) {
+    std::string extra = ReadWhole(caFile);
+    std::string bundle;
+    if (!extra.empty()) {
+      const curl_version_info_data* v = curl.version_info(CURLVERSION_NOW);
+      const char* system =
+          (v != nullptr && v->cainfo != nullptr) ? v->cainfo : "/etc/ssl/certs/ca-certificates.crt";
+      bundle = ReadWhole(system);
+      if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
+      bundle += extra;
+    }
+    cachedPath = caFile;
+    cachedBundle = std::move(bundle);
+  }
+  return cachedBundle;
+}
 std::mutex g_defaultsLock;
 long g_connectMs = 15000;
 long g_totalMs = 60000;
@@ -81,17 +160,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (x->cancel != nullptr && x->cancel->load()) ? 1 : 0;
 }
 
-// Adds the deployment's CA certificates to the store curl already filled from the system.
-CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
-  const auto* caFile = static_cast<const std::string*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-  if (store == nullptr || X509_STORE_load_file(store, caFile->c_str()) != 1) {
-    ERR_clear_error();
-    return CURLE_SSL_CACERT_BADFILE;
-  }
-  return CURLE_OK;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
@@ -122,10 +190,11 @@ bool ParsePort(const std::string& entered, long& port) {
 }
 
 struct SlistGuard {
+  const CurlApi& curl;
   curl_slist* list = nullptr;
-  ~SlistGuard() { curl_slist_free_all(list); }
+  ~SlistGuard() { curl.slist_free_all(list); }
   bool Add(const std::string& line) {
-    curl_slist* next = curl_slist_append(list, line.c_str());
+    curl_slist* next = curl.slist_append(list, line.c_str());
     if (next == nullptr) return false;
     list = next;
     return true;
@@ -133,16 +202,16 @@ struct SlistGuard {
 };
 
 struct EasyGuard {
-  CURL* h = curl_easy_init();
+  const CurlApi& curl;
+  CURL* h = curl.easy_init();
   ~EasyGuard() {
-    if (h != nullptr) curl_easy_cleanup(h);
+    if (h != nullptr) curl.easy_cleanup(h);
   }
 };
 
 }  // namespace
 
 TNHttpClient::TNHttpClient() {
-  std::call_once(g_globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   std::lock_guard<std::mutex> lock(g_defaultsLock);
   ConnectTimeoutMs = g_connectMs;
   TotalTimeoutMs = g_totalMs;
@@ -184,17 +253,18 @@ std::string TNHttpClient::SystemProxy() {
 }
 
 std::string TNHttpClient::ResolveUrl(const std::string& base, const std::string& reference) {
-  std::call_once(g_globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CURLU* u = curl_url();
+  const CurlApi* curl = Curl();
+  if (curl == nullptr) return {};
+  CURLU* u = curl->url();
   if (u == nullptr) return {};
   std::string out;
-  if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-      curl_url_set(u, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK) {
+  if (curl->url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl->url_set(u, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK) {
     char* text = nullptr;
-    if (curl_url_get(u, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) out = text;
-    curl_free(text);
+    if (curl->url_get(u, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) out = text;
+    curl->free(text);
   }
-  curl_url_cleanup(u);
+  curl->url_cleanup(u);
   return out;
 }
 
@@ -249,7 +319,9 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
     return false;
   };
 
-  EasyGuard easy;
+  const CurlApi* curl = Curl();
+  if (curl == nullptr) return fail("libcurl (libcurl.so.4) could not be loaded");
+  EasyGuard easy{*curl};
   if (easy.h == nullptr) return fail("cannot create an HTTP handle");
   CURL* h = easy.h;
 
@@ -262,45 +334,48 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
   Exchange x;
   x.cancel = Cancel;
   char errorText[CURL_ERROR_SIZE] = {0};
-  SlistGuard headerList;
+  SlistGuard headerList{*curl};
   std::string cookieHeader;
   std::string requestBody;
 
   try {
     // Only the web's schemes: a redirect target from a page must not read local files.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
+    curl->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+    curl->easy_setopt(h, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
+    curl->easy_setopt(h, CURLOPT_HTTP_VERSION,
                      Protocol == "1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string caBundle;
     if (!CaFile.empty()) {
-      curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
-      curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &CaFile);
+      caBundle = CaBundle(*curl, CaFile);
+      if (caBundle.empty()) return fail("the CA file \"" + CaFile + "\" could not be read");
+      curl_blob blob{caBundle.data(), caBundle.size(), CURL_BLOB_NOCOPY};
+      curl->easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
     }
-    if (!UserAgent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent.c_str());
+    if (!UserAgent.empty()) curl->easy_setopt(h, CURLOPT_USERAGENT, UserAgent.c_str());
 
     // The proxy is ours alone: without a host, environment proxies must not apply either.
     if (ProxyHost.empty()) {
-      curl_easy_setopt(h, CURLOPT_PROXY, "");
+      curl->easy_setopt(h, CURLOPT_PROXY, "");
     } else {
       long port = 0;
       if (!ParsePort(ProxyPort, port)) return fail("invalid proxy port \"" + ProxyPort + "\"");
       const std::string host(Trim(ProxyHost));
-      curl_easy_setopt(h, CURLOPT_PROXY, host.c_str());
-      curl_easy_setopt(h, CURLOPT_PROXYPORT, port);
-      curl_easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-      curl_easy_setopt(h, CURLOPT_NOPROXY, "");
-      curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+      curl->easy_setopt(h, CURLOPT_PROXY, host.c_str());
+      curl->easy_setopt(h, CURLOPT_PROXYPORT, port);
+      curl->easy_setopt(h, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+      curl->easy_setopt(h, CURLOPT_NOPROXY, "");
+      curl->easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
       if (!ProxyUser.empty()) {
-        curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-        curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, ProxyUser.c_str());
-        curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, ProxyPass.c_str());
+        curl->easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl->easy_setopt(h, CURLOPT_PROXYUSERNAME, ProxyUser.c_str());
+        curl->easy_setopt(h, CURLOPT_PROXYPASSWORD, ProxyPass.c_str());
       }
     }
 
@@ -319,45 +394,45 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
     if (sendsBody && !hasContentType && !headerList.Add("Content-Type: " + MimeType))
       return fail("out of memory");
     if (!headerList.Add("Expect:")) return fail("out of memory");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.list);
+    curl->easy_setopt(h, CURLOPT_HTTPHEADER, headerList.list);
 
     for (std::string_view line : SplitLines(Cookies)) {
       if (!cookieHeader.empty()) cookieHeader += "; ";
       cookieHeader.append(line);
     }
-    if (!cookieHeader.empty()) curl_easy_setopt(h, CURLOPT_COOKIE, cookieHeader.c_str());
+    if (!cookieHeader.empty()) curl->easy_setopt(h, CURLOPT_COOKIE, cookieHeader.c_str());
 
     if (method == "GET") {
-      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+      curl->easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-      curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+      curl->easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else {
       requestBody = Document;
-      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody.size()));
-      curl_easy_setopt(h, CURLOPT_POSTFIELDS, requestBody.data());
-      if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+      curl->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody.size()));
+      curl->easy_setopt(h, CURLOPT_POSTFIELDS, requestBody.data());
+      if (method != "POST") curl->easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
+    curl->easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+    curl->easy_setopt(h, CURLOPT_WRITEDATA, &x);
+    curl->easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl->easy_setopt(h, CURLOPT_HEADERDATA, &x);
     if (Cancel != nullptr) {
-      curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-      curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-      curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);
+      curl->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+      curl->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+      curl->easy_setopt(h, CURLOPT_XFERINFODATA, &x);
     }
 
-    CURLcode rc = curl_easy_perform(h);
+    CURLcode rc = curl->easy_perform(h);
     if (x.outOfMemory) return fail("out of memory");
     if (rc != CURLE_OK) {
-      std::string why = curl_easy_strerror(rc);
+      std::string why = curl->easy_strerror(rc);
       if (errorText[0] != '\0') why += std::string(": ") + errorText;
       return fail(why);
     }
     if (x.status == 0) {
       long code = 0;
-      curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+      curl->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
       x.status = static_cast<int>(code);
     }
 

@@ -1,8 +1,6 @@
 #include "platform/TNProtect.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+
+#include "platform/TNCrypto.h"
 
 namespace {
 
@@ -60,15 +60,16 @@ bool ReadKeyFile(const std::string& path, std::string& key) {
   ok = ok && read(fd, buf, kKeySize) == static_cast<ssize_t>(kKeySize);
   close(fd);
   if (ok) key.assign(buf, kKeySize);
-  OPENSSL_cleanse(buf, sizeof buf);
+  TNCrypto::Wipe(buf, sizeof buf);
   return ok;
 }
 
 // A new random key, written 0600 to a temporary file and linked into place, so that two
 // processes making a key at once agree on one of them.
 bool MakeKeyFile(const std::string& path, std::string& key) {
+  const TNCrypto::Api* c = TNCrypto::Get();
   unsigned char fresh[kKeySize];
-  if (RAND_bytes(fresh, kKeySize) != 1) return false;
+  if (c == nullptr || c->RAND_bytes(fresh, kKeySize) != 1) return false;
   std::string tmp = path + ".new-" + std::to_string(getpid());
   unlink(tmp.c_str());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -81,7 +82,7 @@ bool MakeKeyFile(const std::string& path, std::string& key) {
       std::string existing;
       if (ReadKeyFile(path, existing)) {
         unlink(tmp.c_str());
-        OPENSSL_cleanse(fresh, sizeof fresh);
+        TNCrypto::Wipe(fresh, sizeof fresh);
         key = existing;
         return true;
       }
@@ -90,7 +91,7 @@ bool MakeKeyFile(const std::string& path, std::string& key) {
   }
   unlink(tmp.c_str());
   if (ok) key.assign(reinterpret_cast<char*>(fresh), kKeySize);
-  OPENSSL_cleanse(fresh, sizeof fresh);
+  TNCrypto::Wipe(fresh, sizeof fresh);
   return ok;
 }
 
@@ -114,23 +115,25 @@ bool GetKeyLocked(bool create, std::string& key) {
 bool Crypt(bool encrypt, const std::string& key, const unsigned char* nonce,
            std::string_view context, const unsigned char* in, size_t inLen, unsigned char* out,
            unsigned char* tag) {
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  const TNCrypto::Api* c = TNCrypto::Get();
+  if (c == nullptr) return false;
+  EVP_CIPHER_CTX* ctx = c->EVP_CIPHER_CTX_new();
   if (!ctx) return false;
   int len = 0;
   bool ok =
-      EVP_CipherInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-      EVP_CipherInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+      c->EVP_CipherInit_ex(ctx, c->EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1 &&
+      c->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+      c->EVP_CipherInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
                         nonce, encrypt ? 1 : 0) == 1;
   if (ok && !context.empty())
     ok =
-        EVP_CipherUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(context.data()),
+        c->EVP_CipherUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(context.data()),
                          static_cast<int>(context.size())) == 1;
-  if (ok && inLen > 0) ok = EVP_CipherUpdate(ctx, out, &len, in, static_cast<int>(inLen)) == 1;
-  if (ok && !encrypt) ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1;
-  if (ok) ok = EVP_CipherFinal_ex(ctx, out + (inLen > 0 ? len : 0), &len) == 1;
-  if (ok && encrypt) ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
-  EVP_CIPHER_CTX_free(ctx);
+  if (ok && inLen > 0) ok = c->EVP_CipherUpdate(ctx, out, &len, in, static_cast<int>(inLen)) == 1;
+  if (ok && !encrypt) ok = c->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1;
+  if (ok) ok = c->EVP_CipherFinal_ex(ctx, out + (inLen > 0 ? len : 0), &len) == 1;
+  if (ok && encrypt) ok = c->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
+  c->EVP_CIPHER_CTX_free(ctx);
   return ok;
 }
 
@@ -146,10 +149,11 @@ bool TNProtect::Protect(std::string_view clear, std::string_view context, std::s
   }
   std::string blob(kNonceSize + clear.size() + kTagSize, '\0');
   auto* bytes = reinterpret_cast<unsigned char*>(blob.data());
-  bool ok = RAND_bytes(bytes, kNonceSize) == 1 &&
+  const TNCrypto::Api* c = TNCrypto::Get();
+  bool ok = c != nullptr && c->RAND_bytes(bytes, kNonceSize) == 1 &&
             Crypt(true, key, bytes, context, reinterpret_cast<const unsigned char*>(clear.data()),
                   clear.size(), bytes + kNonceSize, bytes + kNonceSize + clear.size());
-  OPENSSL_cleanse(key.data(), key.size());
+  TNCrypto::Wipe(key.data(), key.size());
   if (ok) out = std::move(blob);
   return ok;
 }
@@ -169,11 +173,11 @@ bool TNProtect::Unprotect(std::string_view blob, std::string_view context, std::
   std::copy(bytes + kNonceSize + n, bytes + blob.size(), tag);
   bool ok = Crypt(false, key, bytes, context, bytes + kNonceSize, n,
                   reinterpret_cast<unsigned char*>(clear.data()), tag);
-  OPENSSL_cleanse(key.data(), key.size());
+  TNCrypto::Wipe(key.data(), key.size());
   if (ok) {
     out = std::move(clear);
   } else {
-    OPENSSL_cleanse(clear.data(), clear.size());
+    TNCrypto::Wipe(clear.data(), clear.size());
   }
   return ok;
 }

@@ -37,7 +37,12 @@ std::string TNRegistry::Path() const {
 }
 
 bool TNRegistry::WriteInt(const std::string& name, int32_t value) {
-  if (name.empty() || name.find_first_of("=\n") != std::string::npos) return false;
+  return WriteInts({{name, value}});
+}
+
+bool TNRegistry::WriteInts(std::initializer_list<std::pair<std::string, int32_t>> values) {
+  for (const auto& [name, value] : values)
+    if (name.empty() || name.find_first_of("=\n") != std::string::npos) return false;
   std::lock_guard<std::mutex> guard(lock_);
   const std::string path = Path();
   if (path.empty()) return false;
@@ -51,10 +56,12 @@ bool TNRegistry::WriteInt(const std::string& name, int32_t value) {
   std::string line;
   while (std::getline(in, line)) {
     size_t eq = line.find('=');
-    if (eq == std::string::npos || line.compare(0, eq, name) == 0) continue;
-    out << line << '\n';
+    if (eq == std::string::npos) continue;
+    bool replaced = false;
+    for (const auto& v : values) replaced = replaced || line.compare(0, eq, v.first) == 0;
+    if (!replaced) out << line << '\n';
   }
-  out << name << '=' << value << '\n';
+  for (const auto& [name, value] : values) out << name << '=' << value << '\n';
   return TNFileSystem::WriteAtomic(path, out.str());
 }
 

@@ -1,12 +1,12 @@
 #include "sending/TNSMSmanager.h"
 
-#include <openssl/evp.h>
 
 #include <climits>
 #include <cstdio>
 
 #include "core/TNCommon.h"
 #include "core/TNText.h"
+#include "platform/TNCrypto.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNSetup.h"
 #include "web/TNDownload.h"
@@ -54,10 +54,11 @@ std::string TNSMSmanager::Koncovy(const std::string& endpoint) {
 }
 
 std::string TNSMSmanager::HesloOtisk(const TNString& heslo) {
+  const TNCrypto::Api* c = TNCrypto::Get();
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (EVP_Digest(heslo.c_str(), static_cast<size_t>(heslo.Length()), md, &len, EVP_sha1(),
-                 nullptr) != 1)
+  if (c == nullptr || c->EVP_Digest(heslo.c_str(), static_cast<size_t>(heslo.Length()), md, &len,
+                                    c->EVP_sha1(), nullptr) != 1)
     return std::string();
   static const char kHex[] = "0123456789abcdef";
   std::string out;

@@ -18,7 +18,16 @@ constexpr int32_t kVersion = 1;
 constexpr size_t kSmallestRecord = 19;  // a message with every text empty
 }  // namespace
 
+void TNArchiv::Zajisti() const {
+  if (!ceka_) return;
+  // The waiting load is part of the archive's state, not a change seen by callers.
+  auto* self = const_cast<TNArchiv*>(this);
+  self->ceka_ = false;
+  self->NactiCesty(cekaMail_, cekaDrivejsi_, true);
+}
+
 bool TNArchiv::Velikost(int32_t n) {
+  Zajisti();
   if (n < 0) return false;
   try {
     size_t target = static_cast<size_t>(n);
@@ -37,15 +46,17 @@ bool TNArchiv::Velikost(int32_t n) {
 }
 
 void TNArchiv::Vymaz() {
+  ceka_ = false;
   zpravy_.clear();
   poradi.clear();
 }
 
 int32_t TNArchiv::Pridej(int32_t predvolba, const TNString& mobil, bool stamp, const TNString& text,
                          const TNString& jmeno, int32_t brana) {
+  Zajisti();
   try {
     auto z = std::make_unique<TNZprava>();
-    z->cislo = dalsiCislo;
+    z->cislo = dalsiCislo_;
     z->predvolba = predvolba;
     z->mobil = mobil;
     z->text = text;
@@ -59,32 +70,37 @@ int32_t TNArchiv::Pridej(int32_t predvolba, const TNString& mobil, bool stamp, c
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  ++dalsiCislo;
+  ++dalsiCislo_;
   nutnoRadit = true;
   return Pocet() - 1;
 }
 
 void TNArchiv::OznacVse(uint8_t oznaceni) {
+  Zajisti();
   for (auto& z : zpravy_) z->oznaceni = oznaceni;
 }
 
 int32_t TNArchiv::PosledniNeoznaceny() const {
+  Zajisti();
   for (int32_t i = Pocet() - 1; i >= 0; --i)
     if (zpravy_[static_cast<size_t>(i)]->oznaceni == 0) return i;
   return -1;
 }
 
 void TNArchiv::Prohod(int32_t i, int32_t j) {
+  Zajisti();
   std::swap(zpravy_[static_cast<size_t>(i)], zpravy_[static_cast<size_t>(j)]);
 }
 
 void TNArchiv::OdstranOznacene() {
+  Zajisti();
   TNMarkedRemoval::Remove(zpravy_);
   nutnoRadit = true;
   Serad(pozadovaneRazeni, pozadovaneOdNejstarsi);
 }
 
 bool TNArchiv::VelikostPoradi(int32_t n) {
+  Zajisti();
   if (n < 0) return false;
   try {
     poradi.resize(static_cast<size_t>(n), 0);
@@ -95,6 +111,7 @@ bool TNArchiv::VelikostPoradi(int32_t n) {
 }
 
 void TNArchiv::Serad(int32_t order, bool oldestFirst) {
+  Zajisti();
   pozadovaneRazeni = order;
   pozadovaneOdNejstarsi = oldestFirst;
   if (order == pouziteRazeni && !nutnoRadit) return;
@@ -134,25 +151,38 @@ void TNArchiv::Serad(int32_t order, bool oldestFirst) {
 }
 
 bool TNArchiv::NactiSoubor(const std::string& path) {
-  return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, zpravy_, dalsiCislo, nutnoRadit,
+  Zajisti();
+  return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, zpravy_, dalsiCislo_, nutnoRadit,
                             [this] { Vymaz(); });
 }
 
 bool TNArchiv::UlozSoubor(const std::string& path) const {
-  return TNRecordList::Write(path, kKind, kVersion, zpravy_, dalsiCislo);
+  Zajisti();
+  return TNRecordList::Write(path, kKind, kVersion, zpravy_, dalsiCislo_);
 }
 
 bool TNArchiv::Nacti(TNDirs& dirs, bool saveImport) {
-  std::string mail = dirs.ToMailFolder() + kFileName;
+  Zajisti();
+  const std::string mail = dirs.ToMailFolder() + kFileName;
+  return NactiCesty(mail, dirs.ToUsersFolder(true, true) + kFileName, saveImport);
+}
+
+void TNArchiv::NactiPozdeji(TNDirs& dirs) {
+  Zajisti();
+  cekaMail_ = dirs.ToMailFolder() + kFileName;
+  cekaDrivejsi_ = dirs.ToUsersFolder(true, true) + kFileName;
+  ceka_ = true;
+}
+
+bool TNArchiv::NactiCesty(const std::string& mail, const std::string& earlier, bool saveImport) {
   bool haveMail = TNCommon::FileExists(mail);
   bool loaded = haveMail && NactiSoubor(mail);
   // An earlier version kept the archive in the product folder. It is taken over only while the
   // mail folder has no archive, and set aside once saved there, so that it can never replace
   // messages archived since.
-  std::string earlier = dirs.ToUsersFolder(true, true) + kFileName;
   if (haveMail || !TNCommon::FileExists(earlier)) return loaded;
   if (!NactiSoubor(earlier)) return loaded;
-  if (!saveImport || !Uloz(dirs))
+  if (!saveImport || !UlozSoubor(mail))
     return true;  // the earlier file stays for the next start to try again
   std::error_code ec;
   std::filesystem::rename(earlier, earlier + kImportedSuffix, ec);

@@ -16,11 +16,25 @@ class TNArchiv {
   TNArchiv(const TNArchiv&) = delete;
   TNArchiv& operator=(const TNArchiv&) = delete;
 
-  int32_t Pocet() const { return static_cast<int32_t>(zpravy_.size()); }
-  TNZprava& operator[](int32_t i) { return *zpravy_[static_cast<size_t>(i)]; }
-  const TNZprava& operator[](int32_t i) const { return *zpravy_[static_cast<size_t>(i)]; }
+  int32_t Pocet() const {
+    Zajisti();
+    return static_cast<int32_t>(zpravy_.size());
+  }
+  TNZprava& operator[](int32_t i) {
+    Zajisti();
+    return *zpravy_[static_cast<size_t>(i)];
+  }
+  const TNZprava& operator[](int32_t i) const {
+    Zajisti();
+    return *zpravy_[static_cast<size_t>(i)];
+  }
+  int32_t DalsiCislo() const {
+    Zajisti();
+    return dalsiCislo_;
+  }
 
   bool Velikost(int32_t n);  // false for n < 0 or lack of memory
+  // Also drops a load still waiting (NactiPozdeji): what it would bring is cleared anyway.
   void Vymaz();
   // A new message at the end with the next number; with stamp its time is now. Index or -1.
   int32_t Pridej(int32_t predvolba, const TNString& mobil, bool stamp, const TNString& text,
@@ -40,13 +54,16 @@ class TNArchiv {
   // file is renamed "sms-archive.dat.imported" once its messages are saved in the mail folder.
   // saveImport false: an earlier archive is only read (for readers that must not write).
   bool Nacti(TNDirs& dirs, bool saveImport = true);
+  // Nacti as the program starts: the folders are fixed now, the file is read when the archive
+  // is first used (a send, the dialog, a save), so a large archive does not slow the start.
+  void NactiPozdeji(TNDirs& dirs);
+  bool CekaNaNacteni() const { return ceka_; }
   bool Uloz(TNDirs& dirs);
   // The file alone. Leaves the messages as they are when the file does not open or is of
   // another kind; keeps every complete message of a file cut short.
   bool NactiSoubor(const std::string& path);
   bool UlozSoubor(const std::string& path) const;
 
-  int32_t dalsiCislo = 0;        // next message number
   std::vector<int32_t> poradi;   // display order: the dialog lists messages[poradi[i]]
   int32_t pozadovaneRazeni = 1;  // requested order: by time of sending
   bool pozadovaneOdNejstarsi = false;
@@ -56,5 +73,11 @@ class TNArchiv {
   int32_t pozice[2] = {-1, -1};  // list positions the dialog keeps
 
  private:
+  void Zajisti() const;
+  bool NactiCesty(const std::string& mail, const std::string& earlier, bool saveImport);
+
   std::vector<std::unique_ptr<TNZprava>> zpravy_;
+  int32_t dalsiCislo_ = 0;  // next message number
+  bool ceka_ = false;       // a load is waiting for the first use
+  std::string cekaMail_, cekaDrivejsi_;
 };

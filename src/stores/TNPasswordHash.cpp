@@ -1,14 +1,12 @@
 #include "stores/TNPasswordHash.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "platform/TNCrypto.h"
 
 namespace {
 
@@ -19,30 +17,27 @@ constexpr int kMaxIterations = 10000000;  // a stored count beyond this is not h
 std::atomic<int> g_iterations{TNPasswordHash::kIterations};
 
 std::string Base64(const unsigned char* bytes, int n) {
-  std::string out(static_cast<size_t>(4 * ((n + 2) / 3) + 1), '\0');
-  int len = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, n);
-  out.resize(static_cast<size_t>(len > 0 ? len : 0));
-  return out;
+  return TNCrypto::Base64Encode(
+      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
 }
 
 // Exactly `expected` bytes, or false.
 bool Unbase64(std::string_view text, unsigned char* out, int expected) {
-  if (text.empty() || text.size() % 4 != 0 || text.size() > 64) return false;
-  unsigned char buf[64];
-  int n = EVP_DecodeBlock(buf, reinterpret_cast<const unsigned char*>(text.data()),
-                          static_cast<int>(text.size()));
-  if (n < 0) return false;
-  if (text.back() == '=') --n;
-  if (text[text.size() - 2] == '=') --n;
-  if (n != expected) return false;
-  std::copy(buf, buf + n, out);
+  if (text.empty() || text.size() > 64) return false;
+  std::string bytes;
+  if (!TNCrypto::Base64Decode(text, bytes) || bytes.size() != static_cast<size_t>(expected))
+    return false;
+  std::copy(bytes.begin(), bytes.end(), out);
+  TNCrypto::Wipe(bytes.data(), bytes.size());
   return true;
 }
 
 bool Derive(const TNString& password, const unsigned char* salt, int iterations,
             unsigned char* hash) {
-  return PKCS5_PBKDF2_HMAC(password.c_str(), password.Length(), salt, kSaltSize, iterations,
-                           EVP_sha256(), kHashSize, hash) == 1;
+  const TNCrypto::Api* c = TNCrypto::Get();
+  return c != nullptr &&
+         c->PKCS5_PBKDF2_HMAC(password.c_str(), password.Length(), salt, kSaltSize, iterations,
+                              c->EVP_sha256(), kHashSize, hash) == 1;
 }
 
 }  // namespace
@@ -53,7 +48,9 @@ bool TNPasswordHash::Make(const TNString& password, TNString& verifier) {
   unsigned char salt[kSaltSize];
   unsigned char hash[kHashSize];
   int iterations = g_iterations.load();
-  if (RAND_bytes(salt, kSaltSize) != 1 || !Derive(password, salt, iterations, hash)) return false;
+  const TNCrypto::Api* c = TNCrypto::Get();
+  if (c == nullptr || c->RAND_bytes(salt, kSaltSize) != 1 || !Derive(password, salt, iterations, hash))
+    return false;
   std::string text(kScheme);
   text += '$';
   text += std::to_string(iterations);
@@ -61,7 +58,7 @@ bool TNPasswordHash::Make(const TNString& password, TNString& verifier) {
   text += Base64(salt, kSaltSize);
   text += '$';
   text += Base64(hash, kHashSize);
-  OPENSSL_cleanse(hash, sizeof hash);
+  TNCrypto::Wipe(hash, sizeof hash);
   verifier = TNString(text.data(), static_cast<int32_t>(text.size()));
   return true;
 }
@@ -89,8 +86,8 @@ bool TNPasswordHash::Verify(const TNString& verifier, const TNString& password) 
   if (!Unbase64(v.substr(a + 1, b - a - 1), salt, kSaltSize) ||
       !Unbase64(v.substr(b + 1), stored, kHashSize) || !Derive(password, salt, iterations, hash))
     return false;
-  bool same = CRYPTO_memcmp(hash, stored, kHashSize) == 0;
-  OPENSSL_cleanse(hash, sizeof hash);
+  bool same = TNCrypto::SameBytes(hash, stored, kHashSize);
+  TNCrypto::Wipe(hash, sizeof hash);
   return same;
 }
 

@@ -1,7 +1,5 @@
 #include "stores/TNSetup.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 #include <filesystem>
 #include <string_view>
@@ -9,6 +7,7 @@
 #include "core/TNCommon.h"
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
+#include "platform/TNCrypto.h"
 #include "platform/TNProtect.h"
 
 namespace {
@@ -109,29 +108,6 @@ int IntBytes(uint8_t type) {
   }
 }
 
-std::string Base64Encode(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()),
-                          static_cast<int>(bytes.size()));
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return out;
-}
-
-bool Base64Decode(std::string_view text, std::string& out) {
-  if (text.empty() || text.size() % 4 != 0) return false;
-  out.assign(3 * (text.size() / 4), '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()),
-                          static_cast<int>(text.size()));
-  if (n < 0) return false;
-  size_t pad = 0;
-  if (text.back() == '=') ++pad;
-  if (text.size() > 1 && text[text.size() - 2] == '=') ++pad;
-  out.resize(static_cast<size_t>(n) - pad);
-  return true;
-}
-
 // The stored form of a service password; false when the value could not be protected.
 bool ProtectText(const char* key, const TNString& clear, TNString& stored) {
   if (clear.IsEmpty()) {
@@ -141,8 +117,8 @@ bool ProtectText(const char* key, const TNString& clear, TNString& stored) {
   std::string blob;
   if (!TNProtect::Protect(clear.View(), key, blob)) return false;
   std::string text(kProtectedMarker);
-  text += Base64Encode(blob);
-  OPENSSL_cleanse(blob.data(), blob.size());
+  text += TNCrypto::Base64Encode(blob);
+  TNCrypto::Wipe(blob.data(), blob.size());
   stored = TNString(text.data(), static_cast<int32_t>(text.size()));
   return true;
 }
@@ -394,10 +370,10 @@ TNString TNSetup::ClearTextLocked(const TNSetupItem& item) const {
   TNString result;
   std::string_view stored = item.text.View().substr(kProtectedMarker.size());
   std::string context = item.key.Str();
-  if (IsProtectedKey(context.c_str()) && Base64Decode(stored, blob) &&
+  if (IsProtectedKey(context.c_str()) && !stored.empty() && TNCrypto::Base64Decode(stored, blob) &&
       TNProtect::Unprotect(blob, context, clear)) {
     result = TNString(clear.data(), static_cast<int32_t>(clear.size()));
-    OPENSSL_cleanse(clear.data(), clear.size());
+    TNCrypto::Wipe(clear.data(), clear.size());
   }
   return result;
 }

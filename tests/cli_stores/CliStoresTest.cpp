@@ -371,7 +371,7 @@ TEST_F(CliStores, ArchiveListRemoveClear) {
   EXPECT_EQ(Cli({"archive", "list"}).out, "");
   TNArchiv r;
   ASSERT_TRUE(r.NactiSoubor(ArchivePath()));
-  EXPECT_EQ(r.dalsiCislo, 3);  // numbers keep counting
+  EXPECT_EQ(r.DalsiCislo(), 3);  // numbers keep counting
 }
 
 TEST_F(CliStores, ProfilesList) {

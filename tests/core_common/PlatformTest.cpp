@@ -114,6 +114,27 @@ TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(CountEntries(dir), 1u);
 }
 
+TEST(AtomicWrite, TheSameBytesAgainLeaveTheFileAlone) {
+  const std::string dir = kurk3test::MakeTempDir("aw");
+  const std::string path = dir + "same.dat";
+  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("stejny obsah")));
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("stejny obsah")));
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+  // A change of one byte, of the length only, or a folder in the way still writes.
+  struct Case {
+    std::string bytes;
+  } cases[] = {{"stejny obsaH"}, {"stejny obsah "}, {"stejny"}, {""}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(TNFileSystem::WriteAtomic(path, c.bytes));
+    EXPECT_EQ(kurk3test::ReadFileBytes(path), c.bytes);
+  }
+  ::mkdir((dir + "folder").c_str(), 0700);
+  EXPECT_FALSE(TNFileSystem::WriteAtomic(dir + "folder", std::string()));
+}
+
 TEST(AtomicWrite, FailureLeavesTheOldFile) {
   const std::string dir = kurk3test::MakeTempDir("aw");
   // The target is a folder: the rename fails and nothing else changes.
@@ -256,6 +277,12 @@ TEST(Registry, ValuesRoundTripAndMissingReadsZero) {
   TNRegistry again("Quenlor", "SMS Kurýrek");
   EXPECT_EQ(again.ReadInt("MainHWND"), -2);
   EXPECT_EQ(kurk3test::ReadFileBytes(reg.Path()), "MainHWND=-2\nAppHWND=0\n");
+  // Several values in one write replace their old lines and keep the others.
+  ASSERT_TRUE(reg.WriteInt("Jiny", 7));
+  ASSERT_TRUE(reg.WriteInts({{"AppHWND", 11}, {"MainHWND", 12}}));
+  EXPECT_EQ(kurk3test::ReadFileBytes(reg.Path()), "Jiny=7\nAppHWND=11\nMainHWND=12\n");
+  EXPECT_FALSE(reg.WriteInts({{"AppHWND", 1}, {"Bad\nName", 2}}));
+  EXPECT_EQ(reg.ReadInt("AppHWND"), 11) << "a refused batch writes nothing";
 }
 
 TEST(Browser, CommandFromTheEnvironment) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +223,60 @@ TEST(Archiv, ImportFromTheEarlierLocationHappensOnce) {
   TNArchiv b;
   EXPECT_TRUE(b.Nacti(dirs));
   EXPECT_EQ(Texts(b), (std::vector<std::string>{"nova", "z-davnych-dob"}));
+  std::filesystem::remove_all(dirs.ToUsersFolder(true, false));
+  std::filesystem::remove(mail);
+}
+
+// The start reads the archive only when it is first used, from the folders of the start, and
+// every way of using it sees exactly what an immediate load would have given.
+TEST(Archiv, LoadWaitingForFirstUse) {
+  TNDirs dirs;
+  dirs.product = "KURK3";
+  dirs.profile = "Odlozene";
+  const std::string mail = dirs.ToMailFolder() + "sms-archive.dat";
+  {
+    TNArchiv stored;
+    AddAt(stored, At(2024, 3, 1, 9, 0, 0), "prvni");
+    AddAt(stored, At(2024, 3, 2, 9, 0, 0), "druha");
+    ASSERT_TRUE(stored.UlozSoubor(mail));
+  }
+  const std::string bytes = ReadFileBytes(mail);
+  struct Case {
+    const char* use;
+    std::function<void(TNArchiv&)> act;
+    std::vector<std::string> texts;  // what the archive then holds, in array order
+  } cases[] = {
+      {"count", [](TNArchiv& a) { EXPECT_EQ(a.Pocet(), 2); }, {"prvni", "druha"}},
+      {"next number", [](TNArchiv& a) { EXPECT_EQ(a.DalsiCislo(), 2); }, {"prvni", "druha"}},
+      {"add", [](TNArchiv& a) { EXPECT_EQ(a[a.Pridej(0, "1", false, "treti", "", 1)].cislo, 2); },
+       {"prvni", "druha", "treti"}},
+      {"sort", [](TNArchiv& a) { a.Serad(1, false); }, {"druha", "prvni"}},
+      {"clear", [](TNArchiv& a) { a.Vymaz(); }, {}},
+  };
+  for (const Case& c : cases) {
+    TNArchiv a;
+    a.NactiPozdeji(dirs);
+    EXPECT_TRUE(a.CekaNaNacteni()) << c.use;
+    c.act(a);
+    EXPECT_FALSE(a.CekaNaNacteni()) << c.use;
+    EXPECT_EQ(Texts(a), c.texts) << c.use;
+  }
+  // Saving a waiting archive elsewhere (portable mode switched) carries its messages there.
+  TNArchiv a;
+  a.NactiPozdeji(dirs);
+  const std::string elsewhere = MakeTempDir() + "sms-archive.dat";
+  ASSERT_TRUE(a.UlozSoubor(elsewhere));
+  EXPECT_EQ(ReadFileBytes(elsewhere), bytes);
+  // Another profile logging in clears and loads at once: the waiting load never comes back.
+  TNArchiv b;
+  b.NactiPozdeji(dirs);
+  b.Vymaz();
+  TNDirs other;
+  other.product = "KURK3";
+  other.profile = "Jiny";
+  EXPECT_FALSE(b.Nacti(other));
+  EXPECT_EQ(b.Pocet(), 0);
+  EXPECT_EQ(ReadFileBytes(mail), bytes) << "nothing was written by merely waiting";
   std::filesystem::remove_all(dirs.ToUsersFolder(true, false));
   std::filesystem::remove(mail);
 }

@@ -1,6 +1,4 @@
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 
@@ -10,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
 #include "platform/TNInstanceLock.h"
+#include "platform/TNLocalChannel.h"
 #include "ui/main/TNJedinaInstance.h"
 
 namespace kurk3uitest {
@@ -39,11 +38,10 @@ class SingleInstanceTest : public MainWindowTest {
   static bool Listening(const TNRegistry& r) {
     const int32_t h = r.ReadInt("MainHWND");
     if (h == 0) return false;
-    QLocalSocket s;
-    s.connectToServer(TNJedinaInstance::NazevSoketu(h));
-    const bool ok = s.waitForConnected(200);
-    s.abort();
-    return ok;
+    // Any other line is answered with nothing; only a missing listener refuses the connection.
+    std::string answer;
+    return TNLocalChannel::Ask(TNJedinaInstance::NazevSoketu(h).toStdString(), "probe\n", 200,
+                               answer) != TNLocalChannel::Result::NoListener;
   }
   static std::string TodaysLog() {
     const QDate d = QDate::currentDate();

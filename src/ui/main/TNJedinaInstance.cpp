@@ -1,17 +1,19 @@
 #include "ui/main/TNJedinaInstance.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include "platform/TNLocalChannel.h"
 #include "platform/TNRegistry.h"
 #include "platform/TNUserFolders.h"
 #include "ui/main/TNMessageBox.h"
 
 namespace {
-const QByteArray kRequest = QByteArray::number(TNJedinaInstance::kZobrazSe) + '\n';
-const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+const std::string kRequest = std::to_string(TNJedinaInstance::kZobrazSe) + '\n';
+const std::string kAnswer = "ok\n";
+// A peer that connects and says nothing holds the window no longer than this.
+constexpr int kServeTimeoutMs = 500;
 }  // namespace
 
 QString TNJedinaInstance::NazevSoketu(int32_t handle) {
@@ -23,30 +25,23 @@ TNJedinaInstance::TNJedinaInstance(std::function<void()> onZobrazSe, QObject* pa
     : QObject(parent), onZobrazSe_(std::move(onZobrazSe)) {}
 
 TNJedinaInstance::~TNJedinaInstance() {
-  if (server_) server_->close();
+  delete notifier_;
+  if (channel_) channel_->Close();
 }
 
 bool TNJedinaInstance::Naslouchej(int32_t handle) {
-  const QString name = NazevSoketu(handle);
   // We hold the instance lock, so a socket file left there belongs to a dead instance.
-  QLocalServer::removeServer(name);
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(name)) return false;
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* s = server_->nextPendingConnection()) {
-      connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-      connect(s, &QLocalSocket::readyRead, this, [this, s] {
-        if (!s->canReadLine()) return;
-        const QByteArray line = s->readLine(64);
-        if (line == kRequest) {
-          if (onZobrazSe_) onZobrazSe_();
-          s->write(kAnswer);
-          s->flush();
-        }
-        s->disconnectFromServer();
-      });
-    }
+  auto channel = std::make_unique<TNLocalChannel>();
+  if (!channel->Listen(NazevSoketu(handle).toStdString())) return false;
+  delete notifier_;
+  channel_ = std::move(channel);
+  notifier_ = new QSocketNotifier(channel_->Descriptor(), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    channel_->ServeWaiting(kServeTimeoutMs, [this](const std::string& line) -> std::string {
+      if (line != kRequest) return std::string();
+      if (onZobrazSe_) onZobrazSe_();
+      return kAnswer;
+    });
   });
   return true;
 }
@@ -57,16 +52,12 @@ TNJedinaInstance::Vysledek TNJedinaInstance::DruheSpusteni(const TNRegistry& reg
   while (true) {
     const int32_t handle = registry.ReadInt("MainHWND");
     if (handle != 0) {
-      QLocalSocket s;
-      s.connectToServer(NazevSoketu(handle));
-      if (s.waitForConnected(1000)) {
-        s.write(kRequest);
-        s.waitForBytesWritten(1000);
-        // Wait until the window has handled it, as a sent window message would.
-        while (!s.canReadLine() && s.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
-        }
+      std::string answer;
+      // Wait until the window has handled it, as a sent window message would.
+      const int wait = static_cast<int>(qMax<qint64>(1000, deadline.remainingTime()));
+      if (TNLocalChannel::Ask(NazevSoketu(handle).toStdString(), kRequest, wait, answer) !=
+          TNLocalChannel::Result::NoListener)
         return Vysledek::Zobrazeno;
-      }
     }
     if (handle == 0 || deadline.hasExpired()) break;
     QThread::msleep(50);

@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
+class TNLocalChannel;
 class TNRegistry;
 
 class TNJedinaInstance : public QObject {
@@ -30,5 +32,6 @@ class TNJedinaInstance : public QObject {
 
  private:
   std::function<void()> onZobrazSe_;
-  QLocalServer* server_ = nullptr;
+  std::unique_ptr<TNLocalChannel> channel_;
+  QSocketNotifier* notifier_ = nullptr;
 };

@@ -38,6 +38,7 @@
 #include "stores/TNUsers.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
+#include "ui/main/TNObrazky.h"
 #include "ui/main/TNStatusBar.h"
 #include "ui/main/TNUiCommon.h"
 #include "ui/main/TNView.h"
@@ -67,11 +68,11 @@ const char* const kPages[] = {"Home",           "Message",         "Mail",
                               "Pomocne",        "Database",        "Login"};
 
 QToolButton* FlatButton(QWidget* parent, const char* name, const QString& text,
-                        QStyle::StandardPixmap icon) {
+                        TNObrazky::Druh icon) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setText(text);
-  b->setIcon(parent->style()->standardIcon(icon));
+  b->setIcon(TNObrazky::Ikona(icon));
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setAutoRaise(true);
   return b;
@@ -131,13 +132,10 @@ void TfrmMain::SetSoundPlayer(std::function<void(int, const std::string&)> playe
 
 void TfrmMain::BuildImages() {
   // The action image list: indexes 1 (activity), 7 (credit), 8 (support), 9 (SMSmanager).
-  const QStyle::StandardPixmap icons[] = {
-      QStyle::SP_ComputerIcon,       QStyle::SP_BrowserReload,     QStyle::SP_FileIcon,
-      QStyle::SP_DirIcon,            QStyle::SP_DriveNetIcon,      QStyle::SP_DialogSaveButton,
-      QStyle::SP_DialogOpenButton,   QStyle::SP_DialogApplyButton, QStyle::SP_DialogHelpButton,
-      QStyle::SP_DriveNetIcon,       QStyle::SP_MessageBoxInformation};
-  for (QStyle::StandardPixmap sp : icons)
-    images_.push_back(style()->standardIcon(sp).pixmap(16, 16));
+  using D = TNObrazky::Druh;
+  const D icons[] = {D::Pocitac, D::Obnovit, D::Zprava, D::Slozka, D::Sit,  D::Ulozit,
+                     D::Slozka,  D::Kredit,  D::Pomoc,  D::Sit,    D::Info};
+  for (D druh : icons) images_.push_back(TNObrazky::Obrazek(druh));
 }
 
 void TfrmMain::BuildUi() {
@@ -150,12 +148,12 @@ void TfrmMain::BuildUi() {
   pFast->setFixedHeight(44);
   auto* fastRow = new QHBoxLayout(pFast);
   fastRow->setContentsMargins(4, 2, 4, 2);
-  btnNovaZprava = FlatButton(pFast, "btnNovaZprava", QStringLiteral("Nová SMS"), QStyle::SP_FileIcon);
-  btnVymazatText = FlatButton(pFast, "btnVymazatText", QStringLiteral("Vymazat text"), QStyle::SP_DialogResetButton);
-  btnOdeslat = FlatButton(pFast, "btnOdeslat", QStringLiteral("Odeslat SMS"), QStyle::SP_ArrowForward);
-  btnFastDoporucit = FlatButton(pFast, "btnFastDoporucit", QStringLiteral("Doporučit"), QStyle::SP_DialogYesButton);
-  btnArchiv = FlatButton(pFast, "btnArchiv", QStringLiteral("Archív odeslaných SMS"), QStyle::SP_DirOpenIcon);
-  btnAdresarKontaktu2 = FlatButton(pFast, "btnAdresarKontaktu2", QStringLiteral("Adresář kontaktů"), QStyle::SP_FileDialogContentsView);
+  btnNovaZprava = FlatButton(pFast, "btnNovaZprava", QStringLiteral("Nová SMS"), TNObrazky::Druh::Zprava);
+  btnVymazatText = FlatButton(pFast, "btnVymazatText", QStringLiteral("Vymazat text"), TNObrazky::Druh::Guma);
+  btnOdeslat = FlatButton(pFast, "btnOdeslat", QStringLiteral("Odeslat SMS"), TNObrazky::Druh::Odeslat);
+  btnFastDoporucit = FlatButton(pFast, "btnFastDoporucit", QStringLiteral("Doporučit"), TNObrazky::Druh::Doporucit);
+  btnArchiv = FlatButton(pFast, "btnArchiv", QStringLiteral("Archív odeslaných SMS"), TNObrazky::Druh::Slozka);
+  btnAdresarKontaktu2 = FlatButton(pFast, "btnAdresarKontaktu2", QStringLiteral("Adresář kontaktů"), TNObrazky::Druh::Adresar);
   for (QToolButton* b : {btnNovaZprava, btnVymazatText, btnOdeslat, btnFastDoporucit, btnArchiv,
                          btnAdresarKontaktu2})
     fastRow->addWidget(b);
@@ -172,10 +170,10 @@ void TfrmMain::BuildUi() {
   auto* menuCol = new QVBoxLayout(pMenu);
   menuCol->setContentsMargins(0, 0, 0, 0);
   menuCol->setSpacing(2);
-  btnHome = FlatButton(pMenu, "btnHome", QString(), QStyle::SP_DirHomeIcon);
-  btnMessage = FlatButton(pMenu, "btnMessage", QString(), QStyle::SP_FileDialogDetailedView);
-  btnMail = FlatButton(pMenu, "btnMail", QString(), QStyle::SP_DirOpenIcon);
-  btnContacts = FlatButton(pMenu, "btnContacts", QString(), QStyle::SP_FileDialogContentsView);
+  btnHome = FlatButton(pMenu, "btnHome", QString(), TNObrazky::Druh::Domu);
+  btnMessage = FlatButton(pMenu, "btnMessage", QString(), TNObrazky::Druh::Seznam);
+  btnMail = FlatButton(pMenu, "btnMail", QString(), TNObrazky::Druh::Slozka);
+  btnContacts = FlatButton(pMenu, "btnContacts", QString(), TNObrazky::Druh::Adresar);
   btnMessage->setToolTip(QStringLiteral("Psát zprávu"));
   btnMail->setToolTip(QStringLiteral("Archív odeslaných SMS"));
   btnContacts->setToolTip(QStringLiteral("Adresář kontaktů"));
@@ -234,7 +232,10 @@ void TfrmMain::BuildUi() {
 
   trayIcon = new QSystemTrayIcon(this);
   trayIcon->setObjectName(QStringLiteral("trayIcon"));
-  trayIcon->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  QIcon programIcon;
+  for (int size : {16, 22, 32, 48}) programIcon.addPixmap(TNObrazky::Obrazek(TNObrazky::Druh::Program, size));
+  trayIcon->setIcon(programIcon);
+  setWindowIcon(programIcon);
   trayIcon->setToolTip(QStringLiteral("Quenlor SMS Kurýrek 3"));
   connect(trayIcon, &QSystemTrayIcon::activated, this, [this] { ZobrazSe(); });
   if (QSystemTrayIcon::isSystemTrayAvailable()) trayIcon->show();
@@ -304,6 +305,8 @@ void TfrmMain::BuildSidebar() {
   col->addWidget(combo0Groups);
   listKontakty = new QListWidget(pSidebar);
   listKontakty->setObjectName(QStringLiteral("listKontakty"));
+  // One line per contact: laying out a thousand names then needs no measuring of each.
+  listKontakty->setUniformItemSizes(true);
   listKontakty->setToolTip(QStringLiteral(
       "Kliknutím vložíte kontakt jako příjemce zprávy\nDvojitým kliknutím otevřete kontakt pro "
       "úpravy\nPravým tlačítkem myši zobrazíte možnosti"));
@@ -766,8 +769,8 @@ void TfrmMain::Startup(int argc, char** argv) {
   TNMessageBox::SetParentWindow(this);
   // 2. where a second start finds us
   if (registry_) {
-    registry_->WriteInt("AppHWND", static_cast<int32_t>(QCoreApplication::applicationPid()));
-    registry_->WriteInt("MainHWND", Handle());
+    registry_->WriteInts({{"AppHWND", static_cast<int32_t>(QCoreApplication::applicationPid())},
+                          {"MainHWND", Handle()}});
   }
   // 3, 5-9, 11, 12, 14-19: deployment values, folders, identity, portable mode, profiles,
   // "restart", version, settings, referrer, archive and contacts.
@@ -810,8 +813,11 @@ void TfrmMain::DokonciInicializaciProgramu() {
   TNKontakty& k = *kontext_.kontakty;
   if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
     k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(k.poradi.size()));
   for (int32_t i : k.poradi)
-    if (i >= 0 && i < k.Pocet()) listKontakty->addItem(Q(TNText::ToUtf8(k[i].jmeno)));
+    if (i >= 0 && i < k.Pocet()) names.append(Q(TNText::ToUtf8(k[i].jmeno)));
+  listKontakty->addItems(names);  // one insertion for the whole list
   labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(listKontakty->count()));
   AktivujNastaveni();
   kontext_.global->ZmenaTextu();
@@ -846,8 +852,7 @@ void TfrmMain::StopSequence() {
   kontext_.UlozNastaveni();
   // 5.
   if (registry_) {
-    registry_->WriteInt("AppHWND", 0);
-    registry_->WriteInt("MainHWND", 0);
+    registry_->WriteInts({{"AppHWND", 0}, {"MainHWND", 0}});
   }
 }
 

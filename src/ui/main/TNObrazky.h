@@ -1,0 +1,31 @@
+#pragma once
+// The program's own small pictures, drawn rather than read from image files: nothing to
+// decode at start, and they look the same under every style.
+#include <QIcon>
+#include <QPixmap>
+
+namespace TNObrazky {
+
+enum class Druh {
+  Zprava,     // a new message: a sheet with lines
+  Guma,       // clearing the text
+  Odeslat,    // sending: an arrow to the right
+  Doporucit,  // recommending: a tick in a circle
+  Slozka,     // the archive: an open folder
+  Adresar,    // contacts: a card with a person
+  Domu,       // the home page: a house
+  Seznam,     // the message page: a list
+  Pocitac,    // a screen
+  Obnovit,    // a round arrow
+  Sit,        // the network: two linked nodes
+  Ulozit,     // a disk
+  Kredit,     // credit: a coin
+  Pomoc,      // support: a question mark
+  Info,       // information: an "i" in a circle
+  Program,    // the program itself: a speech bubble
+};
+
+QPixmap Obrazek(Druh druh, int size = 16);
+QIcon Ikona(Druh druh);
+
+}  // namespace TNObrazky
