@@ -1,4 +1,5 @@
-// The yardstick: a Qt program that shows one empty main window and leaves once it is shown.
+// The yardstick: a Qt program that shows one empty main window and leaves once it is shown,
+// that is once its first frame has been drawn, the same end as kurk3 --quit-when-shown.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
@@ -6,10 +7,15 @@
 namespace {
 class Window : public QMainWindow {
  protected:
-  void showEvent(QShowEvent* e) override {
-    QMainWindow::showEvent(e);
+  void paintEvent(QPaintEvent* e) override {
+    QMainWindow::paintEvent(e);
+    if (painted_) return;
+    painted_ = true;
     QTimer::singleShot(0, this, [this] { close(); });
   }
+
+ private:
+  bool painted_ = false;
 };
 }  // namespace
 

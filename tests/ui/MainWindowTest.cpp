@@ -138,6 +138,36 @@ TEST_F(MainWindowTest, TypingARecipientPicksTheGatewayAndUpdatesTheStatusLine) {
   EXPECT_EQ(StatusText(), "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 60 | Cena: 0,00 Kč");
 }
 
+// At every width the recipient row keeps its boxes side by side, never one under another.
+TEST_F(MainWindowTest, TheRecipientRowNeverOverlaps) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  w->combo0Prijemce->lineEdit()->setText(QStringLiteral("777123456"));
+  w->label0RecipientName->setText(QStringLiteral("[Bohumila Nováková-Přibyslavská]"));
+  for (int width : {1200, 900, 760, 640, 560}) {
+    SCOPED_TRACE(width);
+    w->resize(width, 520);
+    QCoreApplication::processEvents();  // the row lays itself out when its panel is resized
+    const QRect cislo = w->combo0Prijemce->geometry(), brana = w->combo0Brana->geometry(),
+                info = w->btn0AboutGate->geometry();
+    EXPECT_GE(cislo.width(), 110);
+    EXPECT_LE(brana.right(), info.left());
+    if (w->label0RecipientName->isVisible()) {
+      const QRect jmeno = w->label0RecipientName->geometry();
+      EXPECT_LE(cislo.right(), jmeno.left());
+      EXPECT_LE(jmeno.right(), brana.left());
+    } else {
+      EXPECT_LE(cislo.right(), brana.left());
+    }
+  }
+  // With room enough the whole name shows.
+  w->resize(1300, 520);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->label0RecipientName->isVisible());
+  EXPECT_GE(w->label0RecipientName->width(),
+            w->label0RecipientName->fontMetrics().horizontalAdvance(w->label0RecipientName->text()));
+}
+
 TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());

@@ -873,8 +873,24 @@ void TfrmMain::showEvent(QShowEvent* event) {
     firstActivation_ = false;
     QTimer::singleShot(0, this, [this] {
       Aktivace();
-      if (quitWhenShown_) QTimer::singleShot(0, this, [this] { close(); });
+      activated_ = true;
+      QuitWhenShownAndReady();
     });
+  }
+}
+
+void TfrmMain::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (!firstPaint_) {
+    firstPaint_ = true;
+    QuitWhenShownAndReady();
+  }
+}
+
+void TfrmMain::QuitWhenShownAndReady() {
+  if (quitWhenShown_ && firstPaint_ && activated_) {
+    quitWhenShown_ = false;
+    QTimer::singleShot(0, this, [this] { close(); });
   }
 }
 
@@ -1096,25 +1112,34 @@ void TfrmMain::RozvrhniPrijemce() {
   const int w = p0Prijemce->width(), h = p0Prijemce->height();
   auto vcenter = [h](QWidget* c, int x, int width) {
     const int ch = c->sizeHint().height();
-    c->setGeometry(x, (h - ch) / 2, width, ch);
+    c->setGeometry(x, (h - ch) / 2, qMax(0, width), ch);
   };
-  const int infoW = btn0AboutGate->sizeHint().width();
-  vcenter(btn0AboutGate, w - infoW, infoW);
-  const int branaW = qMin(combo0Brana->sizeHint().width(), 210);
-  vcenter(combo0Brana, btn0AboutGate->x() - 2 - branaW, branaW);
-  const QFontMetrics fm(label0RecipientName->font());
-  const int nameW = label0RecipientName->text().isEmpty()
-                        ? 0
-                        : fm.horizontalAdvance(label0RecipientName->text()) + 2;
-  vcenter(label0RecipientName, combo0Brana->x() - 4 - nameW, nameW);
   const QFontMetrics lfm(label0Prijemce->font());
   int labelW = 0;
   for (const char* t : {"Příjemce:", "Příjemci:", "Předmět:"})
     labelW = qMax(labelW, lfm.horizontalAdvance(QString::fromUtf8(t)));
   vcenter(label0Prijemce, 0, labelW + 2);
   const int left = labelW + 6;
-  const int right = nameW > 0 ? label0RecipientName->x() - 4 : btn0AboutGate->x() - 2;
-  vcenter(combo0Prijemce, left, qMax(90, right - left));
+  const int infoW = btn0AboutGate->sizeHint().width();
+  vcenter(btn0AboutGate, w - infoW, infoW);
+  const QFontMetrics fm(label0RecipientName->font());
+  int nameW = label0RecipientName->text().isEmpty()
+                  ? 0
+                  : fm.horizontalAdvance(label0RecipientName->text()) + 2;
+  int branaW = qMin(combo0Brana->sizeHint().width(), 210);
+  // A narrow row gives way from the right: the gateway box shrinks first, then the contact's
+  // name is cut, so the number box never slides under them.
+  constexpr int kMinCislo = 110, kMinBrana = 120;
+  const int room = qMax(0, btn0AboutGate->x() - 2 - left - kMinCislo - 4);
+  if (branaW + (nameW > 0 ? nameW + 4 : 0) > room) {
+    branaW = qMax(qMin(kMinBrana, room), room - (nameW > 0 ? nameW + 4 : 0));
+    if (nameW > 0) nameW = qMax(0, qMin(nameW, room - branaW - 4));
+  }
+  vcenter(combo0Brana, btn0AboutGate->x() - 2 - branaW, branaW);
+  vcenter(label0RecipientName, combo0Brana->x() - 4 - nameW, nameW);
+  label0RecipientName->setVisible(nameW > 0);
+  const int right = nameW > 0 ? label0RecipientName->x() - 4 : combo0Brana->x() - 4;
+  vcenter(combo0Prijemce, left, qMax(kMinCislo, right - left));
 }
 
 void TfrmMain::RozvrhniMoznosti() {

@@ -131,6 +131,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -235,4 +236,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   bool firstActivation_ = true;
   bool stopped_ = false;
   bool quitWhenShown_ = false;
+  // The benchmark's end: the first frame is drawn and the first activation has run.
+  bool firstPaint_ = false;
+  bool activated_ = false;
+  void QuitWhenShownAndReady();
 };
