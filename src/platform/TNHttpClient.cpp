@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -70,13 +71,17 @@ std::string ReadWhole(const std::string& path) {
   return out.str();
 }
 
-// The system's certificates followed by the extra CA file, read once per CA file: given as
-// one bundle, curl trusts both. Empty when the CA file cannot be read.
+// The system's certificates followed by the extra CA file: given as one bundle, curl trusts
+// both. Read again only when the CA file changes. Empty when the CA file cannot be read.
 std::string CaBundle(const CurlApi& curl, const std::string& caFile) {
   static std::mutex lock;
-  static std::string cachedPath, cachedBundle;
+  static std::string cachedKey, cachedBundle;
+  struct stat st {};
+  if (::stat(caFile.c_str(), &st) != 0) return {};
+  const std::string key = caFile + '\n' + std::to_string(st.st_size) + '\n' +
+                          std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
   std::lock_guard<std::mutex> g(lock);
-  if (caFile != cachedPath) {
+  if (key != cachedKey) {
     std::string extra = ReadWhole(caFile);
     std::string bundle;
     if (!extra.empty()) {
@@ -87,7 +92,7 @@ std::string CaBundle(const CurlApi& curl, const std::string& caFile) {
       if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
       bundle += extra;
     }
-    cachedPath = caFile;
+    cachedKey = key;
     cachedBundle = std::move(bundle);
   }
   return cachedBundle;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "StandinHarness.h"
+#include "common/TestEnv.h"
 #include "platform/TNHttpClient.h"
 
 using kurk3standin::HeaderList;
@@ -249,8 +250,18 @@ TEST_F(HttpClient, TlsIsVerifiedAgainstTheExtraCaFile) {
       EXPECT_EQ(client.Document, "secret") << c.label;
     }
   }
+  // A CA file replaced under the same name is read again.
+  const std::string swapped = kurk3test::MakeTempDir("ca") + "ca.pem";
+  kurk3test::WriteFileBytes(swapped, kurk3test::ReadFileBytes(other.CaFile()));
+  TNHttpClient before;
+  before.CaFile = swapped;
+  EXPECT_FALSE(before.HTTPMethod("GET", standin_->HttpsBase() + "/secure"));
+  kurk3test::WriteFileBytes(swapped, kurk3test::ReadFileBytes(standin_->CaFile()));
+  TNHttpClient after;
+  after.CaFile = swapped;
+  EXPECT_TRUE(after.HTTPMethod("GET", standin_->HttpsBase() + "/secure")) << after.ResultString;
   auto got = standin_->RequestsFor("/secure");
-  ASSERT_EQ(got.size(), 2u);
+  ASSERT_EQ(got.size(), 3u);
   EXPECT_TRUE(got[0].tls);
 }
 
