@@ -1,6 +1,6 @@
 #pragma once
 // The few cryptographic primitives the program uses. libcrypto is opened on the first use,
-// not at start (most starts need none of it). Base64, wiping and comparing need no library.
+// not at start (most starts need none of it).
 #include <openssl/evp.h>
 
 #include <cstddef>
@@ -22,18 +22,20 @@ struct Api {
   decltype(&::EVP_sha256) EVP_sha256 = nullptr;
   decltype(&::EVP_Digest) EVP_Digest = nullptr;
   decltype(&::PKCS5_PBKDF2_HMAC) PKCS5_PBKDF2_HMAC = nullptr;
+  decltype(&::EVP_EncodeBlock) EVP_EncodeBlock = nullptr;
+  decltype(&::EVP_DecodeBlock) EVP_DecodeBlock = nullptr;
+  int (*CRYPTO_memcmp)(const void*, const void*, size_t) = nullptr;
 };
 
 // Null when libcrypto cannot be opened; callers then fail as for any crypto error.
 const Api* Get();
 
-// Overwrites memory that held a secret; the compiler may not drop it.
+// Overwrites memory that held a secret; the compiler may not drop it. Needs no library.
 void Wipe(void* data, size_t size);
-// Compares in a time that does not depend on where the bytes differ.
-bool SameBytes(const void* a, const void* b, size_t size);
 
-std::string Base64Encode(std::string_view bytes);
-// Standard alphabet with "=" padding; false for anything else (whitespace included).
+// Base64 with "=" padding, as the stored values are written; false without libcrypto.
+bool Base64Encode(std::string_view bytes, std::string& out);
+// Exactly the bytes encoded; false for an empty or malformed text or without libcrypto.
 bool Base64Decode(std::string_view text, std::string& out);
 
 }  // namespace TNCrypto

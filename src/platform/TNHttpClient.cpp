@@ -1,15 +1,15 @@
 #include "platform/TNHttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+
+#include "platform/TNFileSystem.h"
+#include "platform/TNLibrary.h"
 
 namespace {
 
@@ -33,24 +33,18 @@ struct CurlApi {
   decltype(&curl_url_cleanup) url_cleanup = nullptr;
   decltype(&curl_free) free = nullptr;
 
-  template <class F>
-  static bool Get(void* handle, F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(handle, name));
-    return f != nullptr;
-  }
-
   void Load() {
-    // Never closed: curl keeps global state for the life of the process.
-    void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* h = TNLibrary::Open("libcurl.so.4");
     if (h == nullptr) return;
-    ok = Get(h, global_init, "curl_global_init") && Get(h, version_info, "curl_version_info") &&
-         Get(h, easy_init, "curl_easy_init") && Get(h, easy_cleanup, "curl_easy_cleanup") &&
-         Get(h, easy_setopt, "curl_easy_setopt") && Get(h, easy_perform, "curl_easy_perform") &&
-         Get(h, easy_getinfo, "curl_easy_getinfo") && Get(h, easy_strerror, "curl_easy_strerror") &&
-         Get(h, slist_append, "curl_slist_append") &&
-         Get(h, slist_free_all, "curl_slist_free_all") && Get(h, url, "curl_url") &&
-         Get(h, url_set, "curl_url_set") && Get(h, url_get, "curl_url_get") &&
-         Get(h, url_cleanup, "curl_url_cleanup") && Get(h, free, "curl_free");
+    auto Get = [h](auto& f, const char* name) { return TNLibrary::Symbol(h, f, name); };
+    ok = Get(global_init, "curl_global_init") && Get(version_info, "curl_version_info") &&
+         Get(easy_init, "curl_easy_init") && Get(easy_cleanup, "curl_easy_cleanup") &&
+         Get(easy_setopt, "curl_easy_setopt") && Get(easy_perform, "curl_easy_perform") &&
+         Get(easy_getinfo, "curl_easy_getinfo") && Get(easy_strerror, "curl_easy_strerror") &&
+         Get(slist_append, "curl_slist_append") &&
+         Get(slist_free_all, "curl_slist_free_all") && Get(url, "curl_url") &&
+         Get(url_set, "curl_url_set") && Get(url_get, "curl_url_get") &&
+         Get(url_cleanup, "curl_url_cleanup") && Get(free, "curl_free");
     ok = ok && global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   }
 };
@@ -61,14 +55,6 @@ const CurlApi* Curl() {
   static std::once_flag once;
   std::call_once(once, [] { api.Load(); });
   return api.ok ? &api : nullptr;
-}
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 // The system's certificates followed by the extra CA file: given as one bundle, curl trusts
@@ -82,13 +68,12 @@ std::string CaBundle(const CurlApi& curl, const std::string& caFile) {
                           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
   std::lock_guard<std::mutex> g(lock);
   if (key != cachedKey) {
-    std::string extra = ReadWhole(caFile);
-    std::string bundle;
-    if (!extra.empty()) {
+    std::string extra, bundle;
+    if (TNFileSystem::ReadAll(caFile, extra) && !extra.empty()) {
       const curl_version_info_data* v = curl.version_info(CURLVERSION_NOW);
       const char* system =
           (v != nullptr && v->cainfo != nullptr) ? v->cainfo : "/etc/ssl/certs/ca-certificates.crt";
-      bundle = ReadWhole(system);
+      TNFileSystem::ReadAll(system, bundle);
       if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
       bundle += extra;
     }

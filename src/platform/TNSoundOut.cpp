@@ -2,7 +2,8 @@
 
 #ifdef KURK3_HAVE_SDL2
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
+
+#include "platform/TNLibrary.h"
 #endif
 
 #ifdef KURK3_HAVE_SDL2
@@ -23,16 +24,11 @@ struct SdlApi {
   decltype(&SDL_QueueAudio) QueueAudio = nullptr;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
 
-  template <class F>
-  bool Get(F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(handle, name));
-    return f != nullptr;
-  }
-
   bool Load() {
     if (handle) return true;
-    handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    handle = TNLibrary::Open("libSDL2-2.0.so.0");
     if (!handle) return false;
+    auto Get = [this](auto& f, const char* name) { return TNLibrary::Symbol(handle, f, name); };
     bool ok = Get(InitSubSystem, "SDL_InitSubSystem") && Get(QuitSubSystem, "SDL_QuitSubSystem") &&
               Get(RWFromConstMem, "SDL_RWFromConstMem") && Get(LoadWAV_RW, "SDL_LoadWAV_RW") &&
               Get(FreeWAV, "SDL_FreeWAV") && Get(OpenAudioDevice, "SDL_OpenAudioDevice") &&

@@ -17,8 +17,10 @@ constexpr int kMaxIterations = 10000000;  // a stored count beyond this is not h
 std::atomic<int> g_iterations{TNPasswordHash::kIterations};
 
 std::string Base64(const unsigned char* bytes, int n) {
-  return TNCrypto::Base64Encode(
-      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
+  std::string out;
+  TNCrypto::Base64Encode(
+      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)), out);
+  return out;  // Make has already opened the library for the salt, so this cannot fail
 }
 
 // Exactly `expected` bytes, or false.
@@ -86,7 +88,7 @@ bool TNPasswordHash::Verify(const TNString& verifier, const TNString& password) 
   if (!Unbase64(v.substr(a + 1, b - a - 1), salt, kSaltSize) ||
       !Unbase64(v.substr(b + 1), stored, kHashSize) || !Derive(password, salt, iterations, hash))
     return false;
-  bool same = TNCrypto::SameBytes(hash, stored, kHashSize);
+  bool same = TNCrypto::Get()->CRYPTO_memcmp(hash, stored, kHashSize) == 0;  // Derive opened it
   TNCrypto::Wipe(hash, sizeof hash);
   return same;
 }

@@ -116,9 +116,11 @@ bool ProtectText(const char* key, const TNString& clear, TNString& stored) {
   }
   std::string blob;
   if (!TNProtect::Protect(clear.View(), key, blob)) return false;
-  std::string text(kProtectedMarker);
-  text += TNCrypto::Base64Encode(blob);
+  std::string encoded;
+  const bool encodedOk = TNCrypto::Base64Encode(blob, encoded);
   TNCrypto::Wipe(blob.data(), blob.size());
+  if (!encodedOk) return false;
+  const std::string text = std::string(kProtectedMarker) + encoded;
   stored = TNString(text.data(), static_cast<int32_t>(text.size()));
   return true;
 }
@@ -370,7 +372,7 @@ TNString TNSetup::ClearTextLocked(const TNSetupItem& item) const {
   TNString result;
   std::string_view stored = item.text.View().substr(kProtectedMarker.size());
   std::string context = item.key.Str();
-  if (IsProtectedKey(context.c_str()) && !stored.empty() && TNCrypto::Base64Decode(stored, blob) &&
+  if (IsProtectedKey(context.c_str()) && TNCrypto::Base64Decode(stored, blob) &&
       TNProtect::Unprotect(blob, context, clear)) {
     result = TNString(clear.data(), static_cast<int32_t>(clear.size()));
     TNCrypto::Wipe(clear.data(), clear.size());
