@@ -17,6 +17,7 @@
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNTerminal.h"
+#include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNSetup.h"
@@ -38,17 +39,12 @@ void Usage(std::ostream& o) {
 }
 
 // The window of a terminal: progress lines and boxes are printed, questions answered by
-// --yes/--no or read from the input, the paid-SMS password read without echo.
+// --yes/--no or read from the input, the paid-SMS password read without echo. It has no
+// composer: the message is composed in the composer model.
 class TerminalPort : public TNWindowPort {
  public:
   TerminalPort(std::istream& in, std::ostream& out, std::ostream& err, int answer, bool terminal)
       : in_(in), out_(out), err_(err), answer_(answer), terminal_(terminal) {}
-
-  std::string prijemce;
-  int brana = 0;
-  std::string text;
-  bool archivovat = false, vymazatText = false, vymazatCislo = false;
-  int odesilatel = 0;
 
   TNMsgResult Show(const std::string& t, const std::string& c, TNMsgIcon icon,
                    TNMsgButtons b) override {
@@ -71,29 +67,6 @@ class TerminalPort : public TNWindowPort {
     if (yes) return okCancel ? TNMsgResult::Ok : TNMsgResult::Yes;
     return okCancel || b == TNMsgButtons::YesNoCancel ? TNMsgResult::Cancel : TNMsgResult::No;
   }
-  std::string Prijemce() override { return prijemce; }
-  void SetPrijemce(const std::string& n) override { prijemce = n; }
-  int Brana() override { return brana; }
-  void SetBrana(int i) override { brana = i; }
-  std::string Text() override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  void SetTextMaxLength(int c) override { maxLength_ = c; }
-  int TextMaxLength() override { return maxLength_; }
-  bool Archivovat() override { return archivovat; }
-  bool VymazatText() override { return vymazatText; }
-  bool VymazatCislo() override { return vymazatCislo; }
-  void SetPoOdeslani(bool a, bool t, bool c) override {
-    archivovat = a;
-    vymazatText = t;
-    vymazatCislo = c;
-  }
-  void SetOdesilatele(const std::vector<std::string>&, int sel, bool) override { odesilatel = sel; }
-  int OdesilatelIndex() override { return odesilatel; }
-  void SetJmenoPrijemce(const std::string&, const std::string&, int) override {}
-  void SetUpravitPrijemceEnabled(bool) override {}
-  void SetNadpisZpravy(const std::string&) override {}
-  void SetOdeslaniPovoleno(bool) override {}
-  void SetOdeslanoProuzek(bool) override {}
   void ShowPage(const std::string& p) override { page_ = p; }
   std::string ActivePage() override { return page_; }
   void SetPrubehPrijemce(const std::string& c) override {
@@ -174,7 +147,6 @@ class TerminalPort : public TNWindowPort {
   std::ostream& err_;
   int answer_;  // 1 yes, -1 no, 0 ask
   bool terminal_;
-  int maxLength_ = 760;
   std::string page_ = "Message";
   std::mutex lock_;
   std::condition_variable cv_;
@@ -289,21 +261,25 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   k.Spust(1, args);
   TNGlobal& g = *k.global;
   TNSetup& s = *k.setup;
+  TNComposer& c = *k.composer;
   TerminalPort port(in, out, err, answer, options.terminal);
-  g.SetPort(&port);
+  g.SetPort(&port, false);
   g.PrvniZmenaPrijemce = false;
   // A single send needs neither the login nor the account check before it.
   g.PozadavekPrihlaseni.store(false);
   g.PozadavekUcetSMSmanager.store(false);
 
-  port.SetPoOdeslani(s.GetBool("Archivovat"), s.GetBool("VymazatText"), s.GetBool("VymazatCislo"));
-  port.text = NormaliseText(text);
-  port.prijemce = to;
-  if (gateway > 0) {
-    port.brana = gateway;
-    g.ZmenaBrany();
-  } else {
-    g.ZmenaPrijemce();
+  // The same entries as on the window: the gateway follows the contact and the prefix unless
+  // given, and the text must fit what the window lets a user type for that gateway.
+  c.Apply(TNComposerCmd::SetFlags{s.GetBool("Archivovat"), s.GetBool("VymazatText"),
+                                  s.GetBool("VymazatCislo")});
+  c.Apply(TNComposerCmd::SetText{NormaliseText(text)});
+  c.Apply(TNComposerCmd::SetRecipient{to});
+  if (gateway > 0) c.Apply(TNComposerCmd::SetGateway{gateway});
+  if (const std::string chyba = c.ChybaDelky(); !chyba.empty()) {
+    err << chyba << "\n";
+    g.SetPort(nullptr);
+    return 1;
   }
 
   // The settings are written back only when the send changed them (an answered question, a

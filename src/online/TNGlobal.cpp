@@ -6,6 +6,7 @@
 
 #include "core/TNText.h"
 #include "online/TNKontext.h"
+#include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNPlacenaSMS.h"
 #include "sending/TNSMSmanager.h"
@@ -21,25 +22,19 @@ namespace {
 std::string U(const TNString& s) { return TNText::ToUtf8(s); }
 TNString W(const std::string& utf8) { return TNText::FromUtf8(utf8); }
 
-// Characters as the text box counts them: one per byte, a line break (CR LF) two.
-int32_t DelkaTextu(const std::string& utf8) {
-  std::string cp = TNText::Utf8ToCp1250(utf8);
-  int32_t n = static_cast<int32_t>(cp.size());
-  for (size_t i = 0; i < cp.size(); ++i) {
-    if (cp[i] == '\n' && (i == 0 || cp[i - 1] != '\r')) ++n;
-  }
-  return n;
-}
+std::string Castka(int32_t haleru) { return TNSkladani::Castka(haleru); }
 
-std::string Castka(int32_t haleru) {
-  char buf[64];
-  int32_t kc = haleru / 100;
-  int32_t h = haleru % 100;
-  if (h < 0) h = -h;
-  std::snprintf(buf, sizeof buf, "%d,%02d Kč", kc, h);
-  return buf;
-}
-
+// Parts of the composer's state that a handler draws on the window.
+enum : unsigned {
+  kVstupy = 1,       // recipient, gateway, text (where the model changed them)
+  kStav = 2,         // summary line
+  kLimity = 4,       // text maximum, page title
+  kOdesilatele = 8,  // sender box
+  kPovoleni = 16,    // send controls
+  kJmeno = 32,       // recipient name label and the edit-contact menu item
+  kProuzek = 64,     // the "sent" strip
+  kVse = 127,
+};
 }  // namespace
 
 TNGlobal::TNGlobal(TNKontext& kontext) : kontext_(kontext) {
@@ -76,12 +71,14 @@ TNGlobal::~TNGlobal() {
   z.PoRadku = nullptr;
 }
 
-void TNGlobal::SetPort(TNWindowPort* port) {
+void TNGlobal::SetPort(TNWindowPort* port, bool portComposes) {
   port_ = port;
+  portSklada_ = portComposes;
   mainThread_ = std::this_thread::get_id();
 }
 
 TNSetup& TNGlobal::Setup() { return *kontext_.setup; }
+TNComposer& TNGlobal::Composer() { return *kontext_.composer; }
 TNOdesilanaZprava& TNGlobal::Zprava() { return *kontext_.zprava; }
 
 bool TNGlobal::NaHlavnim() const { return std::this_thread::get_id() == mainThread_; }
@@ -166,176 +163,121 @@ void TNGlobal::Zastav() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Composition rules.
+// Composition rules: the composer model's, with the window's controls handed over.
+
+TNComposerState TNGlobal::ZOkna() {
+  TNComposer& c = Composer();
+  const TNComposerCmd::SetOutages vypadky{VypadekVodafone.load(), VypadekO2.load(),
+                                          VypadekTMobile.load()};
+  if (port_ && portSklada_)
+    c.Sync(port_->Prijemce(), port_->Brana(), port_->Text(), port_->Archivovat(),
+           port_->VymazatText(), port_->VymazatCislo(), vypadky);
+  else
+    c.Apply(vypadky);
+  return c.Stav();
+}
+
+void TNGlobal::DoOkna(unsigned co, const TNComposerState& predtim) {
+  const TNComposerState& s = Composer().Stav();
+  VelikostCasti.store(s.velikostCasti);
+  MaxJedna.store(s.maxJedna);
+  if (!port_ || !portSklada_) return;
+  TNWindowPort& w = *port_;
+  if (co & kVstupy) {
+    if (s.prijemce != predtim.prijemce) w.SetPrijemce(s.prijemce);
+    if (s.brana != predtim.brana) w.SetBrana(s.brana);
+    if (s.text != predtim.text) w.SetText(s.text);
+  }
+  if (co & kJmeno) {
+    w.SetJmenoPrijemce(s.jmenoPopisek, s.jmenoHint, s.kontakt);
+    w.SetUpravitPrijemceEnabled(s.upravitPrijemce);
+  }
+  if (co & kLimity) {
+    w.SetTextMaxLength(s.maxDelka);
+    w.SetNadpisZpravy(s.nadpis);
+  }
+  if (co & kStav) w.SetStatusText(s.stavovyRadek);
+  if (co & kProuzek) w.SetOdeslanoProuzek(s.odeslanoProuzek);
+  if (co & kOdesilatele) w.SetOdesilatele(s.odesilatele, s.odesilatel, s.odesilatelePovoleno);
+  if (co & kPovoleni) w.SetOdeslaniPovoleno(s.odeslaniPovoleno);
+}
 
 void TNGlobal::Limity(int brana, int32_t& p, int32_t& s, int32_t& m) {
-  switch (brana) {
-    case 1: p = 160; s = 160; m = 160; break;
-    case 2: p = 56; s = 60; m = 112; break;
-    case 3: p = 156; s = 160; m = 160; break;
-    case 4:
-    case 5:
-    case 6: p = 160; s = 160; m = 780; break;
-    default: p = 152; s = -1; m = 760; break;
-  }
+  const TNSkladani::Limity l = TNSkladani::LimityBrany(brana);
+  p = l.p;
+  s = l.s;
+  m = l.m;
 }
 
 bool TNGlobal::BranaMimoProvoz() {
-  if (!port_ || !Setup().GetBool("PriVypadkuOdeslatPlacenouSMS")) return false;
-  switch (port_->Brana()) {
-    case 1: return VypadekVodafone.load();
-    case 2: return VypadekO2.load();
-    case 3: return VypadekTMobile.load();
-    default: return false;
-  }
+  if (!port_) return false;
+  return ZOkna().mimoProvoz;
 }
 
 std::string TNGlobal::TextStavovehoRadku(int32_t delka, int brana) {
-  const int32_t p = VelikostCasti.load();
-  const int32_t s = MaxJedna.load();
-  int32_t pocet;
-  int32_t zbyva;
-  if (delka <= s) {
-    pocet = 1;
-    zbyva = s - delka;
-  } else {
-    pocet = p > 0 ? delka / p + (delka % p > 0 ? 1 : 0) : 1;
-    zbyva = p > 0 ? p - delka % p : 0;
-  }
-  int32_t cena = 0;
-  if (brana == 4) cena = pocet * Setup().GetInt("SMSPayment");
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "Napsáno znaků: %d | Počet zpráv: %d | Zbývá v této: %d | Cena: ",
-                delka, pocet, zbyva);
-  return std::string(buf) + Castka(cena);
+  return TNSkladani::StavovyRadek(TNSkladani::SpoctiSouhrn(
+      delka, VelikostCasti.load(), MaxJedna.load(), brana == 4 ? Setup().GetInt("SMSPayment") : 0));
 }
 
 void TNGlobal::StavovyRadek() {
   if (!port_) return;
-  int brana = BranaMimoProvoz() ? 4 : port_->Brana();
-  port_->SetStatusText(TextStavovehoRadku(DelkaTextu(port_->Text()), brana));
+  DoOkna(kStav, ZOkna());
 }
 
 void TNGlobal::ZmenaTextu() {
-  PovolOdeslani();
-  StavovyRadek();
-  if (port_) port_->SetOdeslanoProuzek(false);
+  if (!port_) return;
+  const TNComposerState p = ZOkna();
+  Composer().Apply(TNComposerCmd::SetText{p.text});
+  DoOkna(kPovoleni | kStav | kProuzek, p);
 }
 
 void TNGlobal::ZmenaBrany() {
   if (!port_) return;
-  int g = BranaMimoProvoz() ? 4 : port_->Brana();
-  int32_t p, s, m;
-  Limity(g, p, s, m);
-  VelikostCasti.store(p);
-  if (s >= 0) MaxJedna.store(s);
-  port_->SetTextMaxLength(m);
-  StavovyRadek();
-  std::string nadpis = "Psát zprávu";
-  if (g == 5) nadpis += " - přes SMSmanager [Kvalitní] za 0,75 Kč bez DPH s Vaším číslem odesílatele";
-  if (g == 6) nadpis += " - přes SMSmanager [Levné] za 0,25 Kč bez DPH";
-  port_->SetNadpisZpravy(nadpis);
-  port_->SetOdeslanoProuzek(false);
-  NaplnOdesilatele();
+  const TNComposerState p = ZOkna();
+  Composer().Apply(TNComposerCmd::SetGateway{p.brana});
+  DoOkna(kLimity | kStav | kProuzek | kOdesilatele, p);
   ZobrazKredit();
 }
 
 void TNGlobal::ZmenaPrijemce() {
   if (!port_) return;
-  const bool prvni = PrvniZmenaPrijemce;
-  TNString cislo = W(port_->Prijemce());
-  bool branaZKontaktu = false;
-  int32_t index = -1;
-  if (!cislo.IsEmpty() && kontext_.kontakty) index = kontext_.kontakty->NajdiCislo(cislo, 7, 0);
-  if (index >= 0) {
-    const TNKontakt& k = (*kontext_.kontakty)[index];
-    port_->SetJmenoPrijemce("[" + U(k.jmeno) + "]", "Upravit tento kontakt", index);
-    port_->SetUpravitPrijemceEnabled(true);
-    if (k.brana > 0) {
-      branaZKontaktu = true;
-      if (!prvni) port_->SetBrana(k.brana);
-    }
-  } else if (!cislo.IsEmpty()) {
-    port_->SetJmenoPrijemce("[Uložit]", "Uložit do adresáře kontaktů", -2);
-    port_->SetUpravitPrijemceEnabled(false);
-  } else {
-    port_->SetJmenoPrijemce("[Nový kontakt]", "", -2);
-  }
-  if (!branaZKontaktu && !prvni) VyberOperatora(port_->Prijemce());
+  const TNComposerState p = ZOkna();
+  if (PrvniZmenaPrijemce)
+    Composer().Apply(TNComposerCmd::Restore{p.prijemce, p.brana, p.text});
+  else
+    Composer().Apply(TNComposerCmd::SetRecipient{p.prijemce});
   PrvniZmenaPrijemce = false;
-  ZmenaBrany();
-  PovolOdeslani();
-  port_->SetOdeslanoProuzek(false);
+  DoOkna(kVse, p);
+  ZobrazKredit();
 }
 
 void TNGlobal::VyberOperatora(const std::string& prijemce) {
-  if (!port_ || !Setup().GetBool("AutomatickeNastaveniOperatoraPodlePredvolby")) return;
-  if (prijemce.empty()) {
-    port_->SetBrana(0);
-    return;
-  }
-  if (prijemce.size() < 3) return;
-  static const struct {
-    const char* predvolby;
-    int brana;
-  } kTabulka[] = {
-      {"601 602 606 607 720 721 722 723 724 725 726 727 728 729", 2},
-      {"603 604 605 730 731 732 733 734 735 736 737 738 739", 3},
-      {"608 773 774 775 776 777", 5},
-  };
-  const std::string p = prijemce.substr(0, 3);
-  for (const auto& radek : kTabulka) {
-    const std::string seznam = radek.predvolby;
-    for (size_t i = 0; i + 3 <= seznam.size(); i += 4) {
-      if (seznam.compare(i, 3, p) == 0) {
-        port_->SetBrana(radek.brana);
-        return;
-      }
-    }
-  }
+  if (!port_) return;
+  const TNComposerState p = ZOkna();
+  const int brana = TNSkladani::VyberOperatora(
+      prijemce, p.brana, Setup().GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
+  if (brana == p.brana) return;
+  Composer().Sync(p.prijemce, brana, p.text, p.archivovat, p.vymazatText, p.vymazatCislo,
+                  {VypadekVodafone.load(), VypadekO2.load(), VypadekTMobile.load()});
+  DoOkna(kVstupy, p);
 }
 
 void TNGlobal::NaplnOdesilatele() {
   if (!port_) return;
-  TNSetup& s = Setup();
-  switch (port_->Brana()) {
-    case 1: {
-      TNString c = s.GetText("VodafoneSender");
-      port_->SetOdesilatele({c.IsEmpty() ? std::string("1) NENASTAVENO") : "1) " + U(c)},
-                            s.GetInt("VodafoneSenderID"), true);
-      break;
-    }
-    case 5: {
-      TNString c = s.GetText("SMSmanagerSender");
-      port_->SetOdesilatele(
-          {"Nezasílat příjemci", c.IsEmpty() ? std::string("1) NEAUTORIZOVÁNO") : "1) " + U(c)},
-          s.GetInt("SMSmanagerSenderID"), true);
-      break;
-    }
-    default:
-      port_->SetOdesilatele({"Není podporováno"}, 0, false);
-      break;
-  }
-}
-
-static void UlozCislo(TNSetup& s, const char* key, int32_t value) {
-  uint8_t type = s.GetType(key);
-  s.SetInt(key, value, TNSetupItem::IsIntType(type) ? type : static_cast<uint8_t>(kSetupInt32));
+  const TNComposerState p = ZOkna();
+  Composer().Apply(TNComposerCmd::SettingsChanged{});
+  DoOkna(kOdesilatele, p);
 }
 
 void TNGlobal::ZmenaOdesilatele() {
   if (!port_) return;
-  int32_t i = port_->OdesilatelIndex();
-  switch (port_->Brana()) {
-    case 1: UlozCislo(Setup(), "VodafoneSenderID", i); break;
-    case 5: UlozCislo(Setup(), "SMSmanagerSenderID", i); break;
-    default: UlozCislo(Setup(), "SmsUcet_NastaveniOdesilatele", i); break;
-  }
+  ZOkna();
+  Composer().Apply(TNComposerCmd::ChooseSender{port_->OdesilatelIndex()});
 }
 
 void TNGlobal::KlikCisloOdesilatele() {
   if (!port_) return;
-  int b = port_->Brana();
+  const int b = ZOkna().brana;
   if (b == 1 || b == 4)
     UzivatelskyUcet();
   else
@@ -359,44 +301,29 @@ void TNGlobal::SMSmanagerUcet() {
 
 void TNGlobal::NovyText() {
   if (!port_) return;
-  port_->SetText("");
-  if (Setup().GetBool("Podpis_Vkladat")) port_->SetText("\r\n" + U(Setup().GetText("Podpis_Text")));
-  ZmenaTextu();
+  const TNComposerState p = ZOkna();
+  Composer().Apply(TNComposerCmd::NewText{});
+  DoOkna(kVstupy | kPovoleni | kStav | kProuzek, p);
 }
 
 void TNGlobal::PovolOdeslani() {
   if (!port_) return;
-  port_->SetOdeslaniPovoleno(!port_->Text().empty() && !port_->Prijemce().empty());
+  DoOkna(kPovoleni, ZOkna());
 }
 
 void TNGlobal::PouzijArchivovanou(int32_t index) {
   if (!port_) return;
-  TNArchiv* archiv = kontext_.archiv.get();
-  if (archiv && index >= 0 && index < archiv->Pocet()) {
-    const TNZprava& z = (*archiv)[index];
-    if (Setup().GetBool("DoNoveZpravyPouzitCisloPrijemce")) {
-      port_->SetPrijemce(U(z.mobil));
-      port_->SetBrana(z.brana);
-    }
-    port_->SetText(U(z.text));
-  }
-  ZmenaPrijemce();
-  ZmenaTextu();
+  const TNComposerState p = ZOkna();
+  Composer().Apply(TNComposerCmd::UseArchived{index});
+  DoOkna(kVse, p);
+  ZobrazKredit();
 }
 
 TNString TNGlobal::NazevBrany(int32_t brana) const {
-  switch (brana) {
-    case 0: return W("Operátor není nastaven");
-    case 1: return "Vodafone";
-    case 2: return "O2";
-    case 3: return "T-Mobile";
-    case 4: return W("Placená SMS");
-    case 5: return W(kontext_.homeServiceLabel);
-    default: return TNString();
-  }
+  return W(TNSkladani::NazevBrany(brana, kontext_.homeServiceLabel));
 }
 
-TNString TNGlobal::TextPredvolby(int32_t predvolba) { return predvolba == 0 ? "+420" : ""; }
+TNString TNGlobal::TextPredvolby(int32_t predvolba) { return W(TNSkladani::TextPredvolby(predvolba)); }
 
 // ---------------------------------------------------------------------------------------------
 // Start of a send, cancel, back, countdown, watchdog.
@@ -411,19 +338,20 @@ void TNGlobal::OdeslatZpravu() {
   TNWindowPort& w = *port_;
   TNSetup& s = Setup();
   TNOdesilanaZprava& z = Zprava();
+  TNComposer& c = Composer();
   if (z.Aktivni.load()) return;  // one send at a time
 
   ZmenaTextu();
   ZmenaBrany();
 
-  if (w.Brana() == 1 && s.GetText("VodafoneSender").Length() != 12) {
+  if (c.Stav().brana == 1 && s.GetText("VodafoneSender").Length() != 12) {
     w.Show("Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
            "Toto nastavíte v menu Nastavení - Uživatelský účet...",
            "Nastavte číslo odesílatele.", TNMsgIcon::None, TNMsgButtons::Ok);
     UzivatelskyUcet();
     return;
   }
-  const bool fallback = BranaMimoProvoz();
+  const bool fallback = c.Stav().mimoProvoz;
   if (fallback) {
     if (!s.GetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS")) {
       TNMsgResult r = w.Show(
@@ -436,9 +364,12 @@ void TNGlobal::OdeslatZpravu() {
       if (r != TNMsgResult::Ok) return;
       s.SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
     }
-    w.SetBrana(4);
+    const TNComposerState p = c.Stav();
+    c.Apply(TNComposerCmd::SetGateway{4});
+    DoOkna(kVstupy | kLimity | kStav | kOdesilatele, p);
   }
-  if (w.Brana() == 4 && s.GetText("SmsUcet_Username").Length() < 3) {
+  const int brana = c.Stav().brana;
+  if (brana == 4 && s.GetText("SmsUcet_Username").Length() < 3) {
     w.Show("Placenou SMS zprávu nelze odeslat, protože nemáte osud nastaven žádný Uživatelský "
            "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
            "Uživatelský účet.\"",
@@ -446,7 +377,7 @@ void TNGlobal::OdeslatZpravu() {
     return;
   }
   TNString heslo;
-  if (w.Brana() == 4) {
+  if (brana == 4) {
     if (s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav") || PoRestartu.load()) {
       heslo = s.GetText("SmsUcet_Pass");
     } else {
@@ -455,7 +386,7 @@ void TNGlobal::OdeslatZpravu() {
       heslo = W(a.text);
     }
   }
-  if ((w.Brana() == 5 || w.Brana() == 6) &&
+  if ((brana == 5 || brana == 6) &&
       (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty())) {
     w.Show("Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
            "Účet nastavíte v menu Nastavení - SMSmanager účet...",
@@ -463,12 +394,7 @@ void TNGlobal::OdeslatZpravu() {
     w.DialogPage("SMSmanager");
     return;
   }
-  auto jmeno = [this](const TNString& cislo) -> TNString {
-    if (!kontext_.kontakty) return TNString();
-    int32_t i = kontext_.kontakty->NajdiCislo(cislo, 7, 0);
-    return i >= 0 ? (*kontext_.kontakty)[i].jmeno : TNString();
-  };
-  if (!z.NactiZOkna(w, jmeno)) return;
+  if (!z.Napln(c.ToMessage(), w)) return;
   if (z.ZtratovyText) {
     TNMsgResult r = w.Show(
         "Text zprávy obsahuje znaky, které SMS nedokáže přenést. Budou odeslány jako otazník "
@@ -501,7 +427,7 @@ void TNGlobal::OdeslatZpravu() {
       break;
     default: break;
   }
-  z.RozdelNaCasti(MaxJedna.load(), VelikostCasti.load());
+  z.RozdelNaCasti(c.Stav().maxJedna, c.Stav().velikostCasti);
   w.PlaySound(3);
   w.StopOdeslanoTimer();
   odeslanoTag_ = 0;
@@ -625,14 +551,11 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
           }
         }
       }
-      if (z.VymazatText) NovyText();
-      if (z.VymazatCislo) {
-        w.SetPrijemce("");
-        w.SetBrana(0);
-        ZmenaPrijemce();
-      }
+      const TNComposerState p = ZOkna();
+      Composer().Apply(TNComposerCmd::Delivered{z.VymazatText, z.VymazatCislo});
+      DoOkna(kVse, p);
+      if (z.VymazatCislo) ZobrazKredit();
       w.PlaySound(1);
-      w.SetOdeslanoProuzek(true);
       odeslanoInterval_ = 1;
       w.StartOdeslanoTimer(1);
     } else if (kod != TNBrany::kBezVysledku) {

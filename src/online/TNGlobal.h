@@ -20,6 +20,8 @@ class TNWindowPort;
 class TNSetup;
 class TNWebData;
 class TNOdesilanaZprava;
+class TNComposer;
+struct TNComposerState;
 
 class TNGlobal : public TOnlineHost {
  public:
@@ -29,8 +31,11 @@ class TNGlobal : public TOnlineHost {
   TNGlobal& operator=(const TNGlobal&) = delete;
 
   // The window that answers the controller. Set before the window's first call, on the main
-  // thread (that thread becomes "the main thread"); nullptr detaches it.
-  void SetPort(TNWindowPort* port);
+  // thread (that thread becomes "the main thread"); nullptr detaches it. portComposes: the
+  // port holds the composer's controls itself, and the handlers below take the message from
+  // it into the composer model and draw the model back; a port without a composer (the
+  // terminal of kurk3-cli) leaves the message to the model alone.
+  void SetPort(TNWindowPort* port, bool portComposes = true);
   TNWindowPort* Port() const { return port_; }
 
   // --- version record ---------------------------------------------------------------
@@ -75,7 +80,7 @@ class TNGlobal : public TOnlineHost {
   void UzivatelskyUcet();      // mnuUzivatelskyUcetClick: page "SmsUcet", then the account
   void SMSmanagerUcet();       // mnuSMSmanagerUcetClick: page "SMSmanager", then the check
 
-  // --- composition rules --------------------------------------------------------------
+  // --- composition rules (the composer model's; these hand them the window's controls) ---
   void StavovyRadek();
   // Summary line for a text of `delka` characters (line breaks counting two) on gateway g.
   std::string TextStavovehoRadku(int32_t delka, int brana);
@@ -135,6 +140,13 @@ class TNGlobal : public TOnlineHost {
   };
   bool NaHlavnim() const;
   TNSetup& Setup();
+  TNComposer& Composer();
+  // The window's composer controls (when the port holds them) and the outage flags into the
+  // model; returns the model's state as taken over.
+  TNComposerState ZOkna();
+  // Draws the parts `co` of the model's state on the window; entries only where the model
+  // changed them since `predtim`.
+  void DoOkna(unsigned co, const TNComposerState& predtim);
   // One GET through a fresh request object with the proxy settings; the body, or the empty
   // text when the request failed. reply (when given) receives the parsed items.
   std::string HttpSend(const std::string& url, bool busyCursor, TNWebData* reply);
@@ -143,6 +155,7 @@ class TNGlobal : public TOnlineHost {
 
   TNKontext& kontext_;
   TNWindowPort* port_ = nullptr;
+  bool portSklada_ = true;
   std::thread::id mainThread_;
   std::mutex queueLock_;
   std::condition_variable queueDone_;

@@ -13,6 +13,7 @@
 #include "platform/TNBrowser.h"
 #include "platform/TNHttpClient.h"
 #include "platform/TNInstanceLock.h"
+#include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
@@ -32,6 +33,7 @@ TNKontext::TNKontext() {
   kontakty->NastavPorovnani(common.get());
   archiv = std::make_unique<TNArchiv>();
   zprava = std::make_unique<TNOdesilanaZprava>();
+  composer = std::make_unique<TNComposer>(*setup, kontakty.get(), archiv.get());
   global = std::make_unique<TNGlobal>(*this);
   global->SpustitRestart = [] { return SpustRestart(); };
 }
@@ -56,6 +58,7 @@ bool TNKontext::SpustRestart() {
 TNKontext::~TNKontext() {
   // Reverse order; the controller stops its worker first.
   global.reset();
+  composer.reset();
   zprava.reset();
   archiv.reset();
   kontakty.reset();

@@ -20,6 +20,7 @@ class TNUsers;
 class TNMTSQL;
 class TNAppDatabases;
 class TNArchiv;
+class TNComposer;
 
 class TNKontext {
  public:
@@ -58,6 +59,7 @@ class TNKontext {
   std::unique_ptr<TNKontakty> kontakty;
   std::unique_ptr<TNArchiv> archiv;
   std::unique_ptr<TNOdesilanaZprava> zprava;
+  std::unique_ptr<TNComposer> composer;  // the message being composed
   std::unique_ptr<TNGlobal> global;
 
   // Deployment values (deployment.conf or $KURK3_DEPLOYMENT) into the fields above, and the

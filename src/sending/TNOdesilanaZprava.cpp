@@ -5,29 +5,31 @@
 #include <fstream>
 
 #include "core/TNText.h"
+#include "platform/TNFileSystem.h"
 #include "sending/TNWindowPort.h"
 
 namespace {
 
-// The log is a convenience copy of the progress: written whole and renamed into place, but not
-// forced to disk, so a send is not slowed down by it.
-void WriteWhole(const std::string& path, const TNString& bytes) {
-  if (path.empty()) return;
+// The log is a convenience copy of the progress, not forced to disk, so a send is not slowed
+// down by it. The first line of a send replaces the file (written whole and renamed into
+// place); every further line is appended.
+bool WriteWhole(const std::string& path, const char* bytes, size_t count) {
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out.write(bytes.c_str(), bytes.Length());
+    if (!out) return false;
+    out.write(bytes, static_cast<std::streamsize>(count));
+    out.close();
     if (!out) {
-      out.close();
       std::error_code ec;
       std::filesystem::remove(tmp, ec);
-      return;
+      return false;
     }
   }
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);
   if (ec) std::filesystem::remove(tmp, ec);
+  return !ec;
 }
 
 }  // namespace
@@ -53,6 +55,7 @@ void TNOdesilanaZprava::Vynuluj() {
   ZtratovyText = false;
   std::lock_guard<std::mutex> g(lock_);
   Prubeh.Clear();
+  logZapsano_ = 0;
   PosledniAktivita = 0;
   Necinnost = 0;
 }
@@ -60,32 +63,45 @@ void TNOdesilanaZprava::Vynuluj() {
 void TNOdesilanaZprava::SetLogFile(const std::string& path) {
   std::lock_guard<std::mutex> g(lock_);
   logFile_ = path;
+  logZapsano_ = 0;
 }
 
 bool TNOdesilanaZprava::NactiZOkna(
     TNWindowPort& port, const std::function<TNString(const TNString&)>& jmenoKontaktu) {
+  TNSlozenaZprava m;
+  m.prijemce = port.Prijemce();
+  m.brana = port.Brana();
+  m.text = port.Text();
+  if (jmenoKontaktu) m.jmenoKontaktu = TNText::ToUtf8(jmenoKontaktu(TNText::FromUtf8(m.prijemce)));
+  m.archivovat = port.Archivovat();
+  m.vymazatText = port.VymazatText();
+  m.vymazatCislo = port.VymazatCislo();
+  return Napln(m, port);
+}
+
+bool TNOdesilanaZprava::Napln(const TNSlozenaZprava& m, TNMessageSink& sink) {
   Vynuluj();
   if (NaVymazani) NaVymazani();
   auto fail = [&](const char* text) {
-    port.Show(text, "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+    sink.Show(text, "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
     return false;
   };
-  Prijemce = TNText::FromUtf8(port.Prijemce());
+  Prijemce = TNText::FromUtf8(m.prijemce);
   if (Prijemce.Length() != 9) return fail("Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
   for (int32_t i = 0; i < Prijemce.Length(); ++i) {
     if (Prijemce.At(i) < '0' || Prijemce.At(i) > '9')
       return fail("Telefonní číslo příjemce musí obsahovat pouze číslice!");
   }
-  Brana = port.Brana();
+  Brana = m.brana;
   if (Brana < 1) return fail("Není nastaven operátor příjemcova mobilního telefonu!");
-  if (jmenoKontaktu) JmenoKontaktu = jmenoKontaktu(Prijemce);
+  JmenoKontaktu = TNText::FromUtf8(m.jmenoKontaktu);
   bool lossy = false;
-  Text = TNText::FromUtf8(port.Text(), &lossy);
+  Text = TNText::FromUtf8(m.text, &lossy);
   ZtratovyText = lossy;
   if (Text.IsEmpty()) return fail("Není vyplněn text SMS zprávy, který chcete odeslat!");
-  Archivovat = port.Archivovat();
-  VymazatText = port.VymazatText();
-  VymazatCislo = port.VymazatCislo();
+  Archivovat = m.archivovat;
+  VymazatText = m.vymazatText;
+  VymazatCislo = m.vymazatCislo;
   return true;
 }
 
@@ -124,7 +140,7 @@ void TNOdesilanaZprava::PridejRadek(const TNString& line) {
     std::lock_guard<std::mutex> g(lock_);
     Prubeh.AppendBytes(line.c_str(), line.Length());
     Prubeh.Append("\r\n");
-    WriteWhole(logFile_, Prubeh);
+    ZapisLog();
     PosledniAktivita = static_cast<int64_t>(std::time(nullptr));
     Necinnost = 0;
     if (NaRadek) NaRadek(line);
@@ -133,6 +149,19 @@ void TNOdesilanaZprava::PridejRadek(const TNString& line) {
 }
 
 void TNOdesilanaZprava::PridejRadek(const char* utf8Line) { PridejRadek(TNText::FromUtf8(utf8Line)); }
+
+void TNOdesilanaZprava::ZapisLog() {
+  if (logFile_.empty()) return;
+  const int32_t len = Prubeh.Length();
+  // Appending is right only while the file holds exactly what was written of this send.
+  if (logZapsano_ > 0 && logZapsano_ < len && TNFileSystem::Size(logFile_) == logZapsano_ &&
+      TNFileSystem::Append(logFile_, std::string(Prubeh.c_str() + logZapsano_,
+                                                 static_cast<size_t>(len - logZapsano_)))) {
+    logZapsano_ = len;
+    return;
+  }
+  logZapsano_ = WriteWhole(logFile_, Prubeh.c_str(), static_cast<size_t>(len)) ? len : 0;
+}
 
 int32_t TNOdesilanaZprava::HlidaciTik(int64_t now) {
   std::lock_guard<std::mutex> g(lock_);

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "core/TNString.h"
+#include "sending/TNSlozenaZprava.h"
 
+class TNMessageSink;
 class TNWindowPort;
 
 class TNOdesilanaZprava {
@@ -20,9 +22,11 @@ class TNOdesilanaZprava {
 
   // Everything back to its idle, empty state.
   void Vynuluj();
-  // Fills the message from the composer and checks it; a failure is shown in a message box
-  // ("Chyba") and returns false. jmenoKontaktu gives the name of the contact with the number,
-  // or the empty text (may be empty itself: no lookup).
+  // Fills the message from the message as composed and checks it; a failure is shown in a
+  // message box ("Chyba") and returns false, the fields filled so far kept.
+  bool Napln(const TNSlozenaZprava& zprava, TNMessageSink& sink);
+  // The same from a window that holds the composer's controls itself. jmenoKontaktu gives the
+  // name of the contact with the number, or the empty text (may be empty itself: no lookup).
   bool NactiZOkna(TNWindowPort& port,
                   const std::function<TNString(const TNString&)>& jmenoKontaktu);
   // Splits Text into numbered parts: s = single-message maximum, p = part size.
@@ -72,6 +76,11 @@ class TNOdesilanaZprava {
   bool ZtratovyText = false;
 
  private:
+  // Brings "sms_log.txt" up to Prubeh; called under lock_.
+  void ZapisLog();
+
   mutable std::mutex lock_;
   std::string logFile_;
+  // How many bytes of Prubeh the log file holds; lines are appended after them.
+  int32_t logZapsano_ = 0;
 };

@@ -29,34 +29,37 @@ class TNWindowPort : public TNMessageSink {
   // Closing a box without a button counts as Cancel for OkCancel/YesNoCancel, No for YesNo.
 
   // --- composer page "Message" ---------------------------------------------------------
-  virtual std::string Prijemce() = 0;                   // combo0Prijemce text
-  virtual void SetPrijemce(const std::string& number) = 0;
-  virtual int Brana() = 0;                              // combo0Brana item index, 0..6
-  virtual void SetBrana(int index) = 0;
-  virtual std::string Text() = 0;                       // memo00Text, line breaks as "\r\n"
-  virtual void SetText(const std::string& text) = 0;
+  // A window that holds the composer's controls itself answers these; a port without a
+  // composer (the terminal) keeps the defaults, and the composer model holds the message.
+  virtual std::string Prijemce() { return std::string(); }  // combo0Prijemce text
+  virtual void SetPrijemce(const std::string& /*number*/) {}
+  virtual int Brana() { return 0; }                          // combo0Brana item index, 0..6
+  virtual void SetBrana(int /*index*/) {}
+  virtual std::string Text() { return std::string(); }       // memo00Text, line breaks as "\r\n"
+  virtual void SetText(const std::string& /*text*/) {}
   // memo00Text maximum length for typing; a longer text already in the box stays whole.
-  virtual void SetTextMaxLength(int characters) = 0;
-  virtual int TextMaxLength() = 0;
-  virtual bool Archivovat() = 0;                        // check0Archivovat
-  virtual bool VymazatText() = 0;                       // check0VymazatText
-  virtual bool VymazatCislo() = 0;                      // check0VymazatCislo
-  virtual void SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCislo) = 0;
+  virtual void SetTextMaxLength(int /*characters*/) {}
+  virtual int TextMaxLength() { return 0; }
+  virtual bool Archivovat() { return false; }                // check0Archivovat
+  virtual bool VymazatText() { return false; }               // check0VymazatText
+  virtual bool VymazatCislo() { return false; }              // check0VymazatCislo
+  virtual void SetPoOdeslani(bool /*archivovat*/, bool /*vymazatText*/, bool /*vymazatCislo*/) {}
   // combo0CisloOdesilatele: refilled from empty with items, selected index, enabled state.
-  virtual void SetOdesilatele(const std::vector<std::string>& items, int selected,
-                              bool enabled) = 0;
-  virtual int OdesilatelIndex() = 0;
+  virtual void SetOdesilatele(const std::vector<std::string>& /*items*/, int /*selected*/,
+                              bool /*enabled*/) {}
+  virtual int OdesilatelIndex() { return 0; }
   // label0RecipientName: caption, hint and tag (contact index, -2 for none); the window lays
   // the recipient row out again.
-  virtual void SetJmenoPrijemce(const std::string& caption, const std::string& hint, int tag) = 0;
+  virtual void SetJmenoPrijemce(const std::string& /*caption*/, const std::string& /*hint*/,
+                                int /*tag*/) {}
   // Menu item mnuUpravitAktualnihoPrijemce.
-  virtual void SetUpravitPrijemceEnabled(bool enabled) = 0;
+  virtual void SetUpravitPrijemceEnabled(bool /*enabled*/) {}
   // labelMessageTitle and its shadow labelMessageTitleS.
-  virtual void SetNadpisZpravy(const std::string& title) = 0;
+  virtual void SetNadpisZpravy(const std::string& /*title*/) {}
   // btnOdeslat, btn0Odeslat, mnuSend, mnuSend2, mnuSend3.
-  virtual void SetOdeslaniPovoleno(bool enabled) = 0;
+  virtual void SetOdeslaniPovoleno(bool /*enabled*/) {}
   // Strip p0Odeslano "Tato zpráva byla odeslána." (height 24 when shown, 0 when hidden).
-  virtual void SetOdeslanoProuzek(bool shown) = 0;
+  virtual void SetOdeslanoProuzek(bool /*shown*/) {}
 
   // --- pages of gDesk: "Message", "PrubehOdesilani", "ZpravaOdeslana", "Home", ... -----------
   // The window applies the page's own rules (caption, DisableKomponentOkna, focus, the

@@ -1,64 +1,98 @@
-// Composition rules of the composer, driven through the scripted window.
+// Composition rules of the composer model, on the model alone.
 #include <gtest/gtest.h>
 
-#include "FakePort.h"
+#include <string>
+#include <vector>
+
 #include "core/TNText.h"
-#include "online/TNGlobal.h"
 #include "online/TNKontext.h"
-#include "sending/TNOdesilanaZprava.h"
+#include "sending/TNComposer.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 
 namespace {
 
+namespace C = TNComposerCmd;
+
 class Composer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g().SetPort(&port);
-    g().PrvniZmenaPrijemce = false;
-  }
-  void TearDown() override { g().SetPort(nullptr); }
-  TNGlobal& g() { return *k.global; }
   TNSetup& s() { return *k.setup; }
   void Contact(const char* name, const char* number, int brana) {
     int32_t i = k.kontakty->Pridej(TNText::FromUtf8(name));
     (*k.kontakty)[i].mobil = number;
     (*k.kontakty)[i].brana = brana;
   }
-  TNKontext k;
-  FakePort port;
+  const TNComposerState& st() const { return c.Stav(); }
+  TNKontext k;  // only for its stores
+  TNComposer c{*k.setup, k.kontakty.get(), k.archiv.get()};
 };
 
-std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+std::string Repeat(char ch, int n) { return std::string(static_cast<size_t>(n), ch); }
+
+TEST_F(Composer, StartsWithoutGatewayAndEmpty) {
+  EXPECT_EQ(st().brana, 0);
+  EXPECT_EQ(st().velikostCasti, 152);
+  EXPECT_EQ(st().maxJedna, 152);
+  EXPECT_EQ(st().maxDelka, 760);
+  EXPECT_EQ(st().stavovyRadek, "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 152 | Cena: 0,00 Kč");
+  EXPECT_EQ(st().nadpis, "Psát zprávu");
+  EXPECT_EQ(st().jmenoPopisek, "[Nový kontakt]");
+  EXPECT_EQ(st().kontakt, -2);
+  EXPECT_EQ(st().odesilatele, std::vector<std::string>{"Není podporováno"});
+  EXPECT_FALSE(st().odesilatelePovoleno);
+  EXPECT_FALSE(st().odeslaniPovoleno);
+}
 
 TEST_F(Composer, StatusLineCountsPartsAndPrice) {
   struct Case {
     int brana;
     std::string text;
     const char* expected;
+    int32_t pocet, zbyva, cena;
   } cases[] = {
-      {2, Repeat('a', 56), "Napsáno znaků: 56 | Počet zpráv: 1 | Zbývá v této: 4 | Cena: 0,00 Kč"},
-      {2, Repeat('a', 60), "Napsáno znaků: 60 | Počet zpráv: 1 | Zbývá v této: 0 | Cena: 0,00 Kč"},
-      {2, Repeat('a', 61), "Napsáno znaků: 61 | Počet zpráv: 2 | Zbývá v této: 51 | Cena: 0,00 Kč"},
-      {2, Repeat('a', 112), "Napsáno znaků: 112 | Počet zpráv: 2 | Zbývá v této: 56 | Cena: 0,00 Kč"},
-      {4, Repeat('a', 161), "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 159 | Cena: 3,20 Kč"},
-      {4, Repeat('a', 320), "Napsáno znaků: 320 | Počet zpráv: 2 | Zbývá v této: 160 | Cena: 3,20 Kč"},
-      {4, "", "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 160 | Cena: 1,60 Kč"},
-      {3, Repeat('a', 161), "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 151 | Cena: 0,00 Kč"},
-      {5, "ab\r\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč"},
-      // A bare line feed from a window still counts as the two characters it is sent as.
-      {6, "ab\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč"},
+      {2, Repeat('a', 56), "Napsáno znaků: 56 | Počet zpráv: 1 | Zbývá v této: 4 | Cena: 0,00 Kč", 1, 4, 0},
+      {2, Repeat('a', 60), "Napsáno znaků: 60 | Počet zpráv: 1 | Zbývá v této: 0 | Cena: 0,00 Kč", 1, 0, 0},
+      {2, Repeat('a', 61), "Napsáno znaků: 61 | Počet zpráv: 2 | Zbývá v této: 51 | Cena: 0,00 Kč", 2, 51, 0},
+      {2, Repeat('a', 112), "Napsáno znaků: 112 | Počet zpráv: 2 | Zbývá v této: 56 | Cena: 0,00 Kč", 2, 56, 0},
+      {4, Repeat('a', 161), "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 159 | Cena: 3,20 Kč", 2, 159, 320},
+      {4, Repeat('a', 320), "Napsáno znaků: 320 | Počet zpráv: 2 | Zbývá v této: 160 | Cena: 3,20 Kč", 2, 160, 320},
+      {4, "", "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 160 | Cena: 1,60 Kč", 1, 160, 160},
+      {3, Repeat('a', 161), "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 151 | Cena: 0,00 Kč", 2, 151, 0},
+      // A line break counts two.
+      {5, "ab\r\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1, 154, 0},
+      // A bare line feed still counts as the two characters it is sent as.
+      {6, "ab\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1, 154, 0},
+      {6, "\r\n\r\n", "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 0,00 Kč", 1, 156, 0},
       // Czech letters are one character each.
-      {1, "čřž", "Napsáno znaků: 3 | Počet zpráv: 1 | Zbývá v této: 157 | Cena: 0,00 Kč"},
+      {1, "čřž", "Napsáno znaků: 3 | Počet zpráv: 1 | Zbývá v této: 157 | Cena: 0,00 Kč", 1, 157, 0},
   };
   s().SetInt("SMSPayment", 160, kSetupInt16);
-  for (const Case& c : cases) {
-    port.brana = c.brana;
-    port.text = c.text;
-    g().ZmenaBrany();
-    EXPECT_EQ(port.status, c.expected) << "gateway " << c.brana << " length " << c.text.size();
+  for (const Case& t : cases) {
+    c.Apply(C::SetGateway{t.brana});
+    c.Apply(C::SetText{t.text});
+    EXPECT_EQ(st().stavovyRadek, t.expected) << "gateway " << t.brana << " length " << t.text.size();
+    EXPECT_EQ(st().pocetZprav, t.pocet);
+    EXPECT_EQ(st().zbyva, t.zbyva);
+    EXPECT_EQ(st().cena, t.cena);
   }
+}
+
+TEST_F(Composer, PricesFollowTheSetting) {
+  struct Case {
+    int32_t payment;
+    int length;
+    const char* price;
+  } cases[] = {{150, 10, "1,50 Kč"}, {150, 161, "3,00 Kč"}, {5, 800, "0,25 Kč"}, {0, 1, "0,00 Kč"},
+               {99999, 1, "999,99 Kč"}};
+  c.Apply(C::SetGateway{4});
+  for (const Case& t : cases) {
+    s().SetInt("SMSPayment", t.payment, kSetupInt32);
+    c.Apply(C::SetText{Repeat('x', t.length)});
+    const std::string line = st().stavovyRadek;
+    EXPECT_EQ(line.substr(line.rfind("Cena: ") + 6), t.price) << t.payment << "/" << t.length;
+  }
+  EXPECT_EQ(TNSkladani::Castka(-250), "-2,50 Kč");
 }
 
 TEST_F(Composer, GatewayChangeSetsLimitsTitleAndSenderBox) {
@@ -75,45 +109,54 @@ TEST_F(Composer, GatewayChangeSetsLimitsTitleAndSenderBox) {
        "Psát zprávu - přes SMSmanager [Kvalitní] za 0,75 Kč bez DPH s Vaším číslem odesílatele"},
       {6, 160, 160, 780, "Psát zprávu - přes SMSmanager [Levné] za 0,25 Kč bez DPH"},
   };
-  for (const Case& c : cases) {
-    port.brana = c.brana;
-    port.odeslanoProuzek = true;
-    g().ZmenaBrany();
-    EXPECT_EQ(g().VelikostCasti.load(), c.p) << c.brana;
-    EXPECT_EQ(g().MaxJedna.load(), c.s) << c.brana;
-    EXPECT_EQ(port.maxLength, c.m) << c.brana;
-    EXPECT_EQ(port.nadpis, c.title);
-    EXPECT_FALSE(port.odeslanoProuzek);
+  for (const Case& t : cases) {
+    c.Apply(C::Delivered{});
+    ASSERT_TRUE(st().odeslanoProuzek);
+    c.Apply(C::SetGateway{t.brana});
+    EXPECT_EQ(st().velikostCasti, t.p) << t.brana;
+    EXPECT_EQ(st().maxJedna, t.s) << t.brana;
+    EXPECT_EQ(st().maxDelka, t.m) << t.brana;
+    EXPECT_EQ(st().nadpis, t.title);
+    EXPECT_FALSE(st().odeslanoProuzek);
   }
   // Gateway 0 changes the part size and the box, not the single maximum.
-  port.brana = 0;
-  g().ZmenaBrany();
-  EXPECT_EQ(g().VelikostCasti.load(), 152);
-  EXPECT_EQ(g().MaxJedna.load(), 160);
-  EXPECT_EQ(port.maxLength, 760);
+  c.Apply(C::SetGateway{0});
+  EXPECT_EQ(st().velikostCasti, 152);
+  EXPECT_EQ(st().maxJedna, 160);
+  EXPECT_EQ(st().maxDelka, 760);
+  EXPECT_EQ(st().nadpis, "Psát zprávu");
 }
 
 TEST_F(Composer, OutageOfTheChosenFreeGatewayPricesAsPaid) {
   s().SetBool("PriVypadkuOdeslatPlacenouSMS", true);
   s().SetInt("SMSPayment", 150, kSetupInt16);
-  g().VypadekO2.store(true);
-  port.text = "ahoj";
-  port.brana = 2;
-  EXPECT_TRUE(g().BranaMimoProvoz());
-  g().ZmenaBrany();
-  EXPECT_EQ(port.maxLength, 780);
-  EXPECT_EQ(port.status, "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 1,50 Kč");
+  c.Apply(C::SetOutages{false, true, false});
+  c.Apply(C::SetText{"ahoj"});
+  c.Apply(C::SetGateway{2});
+  EXPECT_TRUE(st().mimoProvoz);
+  EXPECT_EQ(st().maxDelka, 780);
+  EXPECT_EQ(st().nadpis, "Psát zprávu");
+  EXPECT_EQ(st().stavovyRadek, "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 1,50 Kč");
   // Another gateway, or the setting off, is not affected by the O2 flag.
-  port.brana = 1;
-  EXPECT_FALSE(g().BranaMimoProvoz());
-  port.brana = 2;
+  c.Apply(C::SetGateway{1});
+  EXPECT_FALSE(st().mimoProvoz);
+  c.Apply(C::SetGateway{2});
   s().SetBool("PriVypadkuOdeslatPlacenouSMS", false);
-  EXPECT_FALSE(g().BranaMimoProvoz());
+  c.Apply(C::SettingsChanged{});
+  EXPECT_FALSE(st().mimoProvoz);
+  EXPECT_EQ(st().cena, 0);
   // The paid gateway's own outage flag plays no part.
   s().SetBool("PriVypadkuOdeslatPlacenouSMS", true);
-  g().VypadekO2.store(false);
-  g().VypadekPlacene.store(true);
-  EXPECT_FALSE(g().BranaMimoProvoz());
+  c.Apply(C::SetOutages{true, false, true});
+  EXPECT_FALSE(st().mimoProvoz);
+  // Flags that arrive later price the text at once; the limits wait for the next gateway change.
+  c.Apply(C::SetOutages{false, false, false});
+  c.Apply(C::SetGateway{2});
+  ASSERT_EQ(st().maxDelka, 112);
+  c.Apply(C::SetOutages{false, true, false});
+  EXPECT_TRUE(st().mimoProvoz);
+  EXPECT_EQ(st().cena, 150);
+  EXPECT_EQ(st().maxDelka, 112);
 }
 
 TEST_F(Composer, PrefixChoosesTheGateway) {
@@ -124,18 +167,22 @@ TEST_F(Composer, PrefixChoosesTheGateway) {
   } cases[] = {
       {"777123456", 0, 5}, {"608123456", 0, 5}, {"601123456", 0, 2}, {"729000000", 1, 2},
       {"730123456", 0, 3}, {"603", 0, 3},       {"123456789", 6, 6}, {"60", 4, 4},
-      {"6", 4, 4},         {"", 3, 0},
+      {"6", 4, 4},         {"", 3, 0},          {"775", 1, 5},       {"740123456", 2, 2},
   };
   s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
-  for (const Case& c : cases) {
-    port.brana = c.before;
-    g().VyberOperatora(c.number);
-    EXPECT_EQ(port.brana, c.after) << c.number;
+  for (const Case& t : cases) {
+    EXPECT_EQ(TNSkladani::VyberOperatora(t.number, t.before, true), t.after) << t.number;
+    c.Apply(C::SetGateway{t.before});
+    c.Apply(C::SetRecipient{t.number});
+    EXPECT_EQ(st().brana, t.after) << t.number;
   }
+  // With the setting off the box is left alone, empty number included.
   s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", false);
-  port.brana = 1;
-  g().VyberOperatora("777123456");
-  EXPECT_EQ(port.brana, 1);
+  for (const char* number : {"777123456", ""}) {
+    c.Apply(C::SetGateway{1});
+    c.Apply(C::SetRecipient{number});
+    EXPECT_EQ(st().brana, 1) << number;
+  }
 }
 
 TEST_F(Composer, RecipientChangeFollowsContactThenPrefix) {
@@ -143,49 +190,59 @@ TEST_F(Composer, RecipientChangeFollowsContactThenPrefix) {
   Contact("Jana Nováková", "601111222", 3);
   Contact("Petr", "777000111", 0);
 
-  port.prijemce = "601111222";  // contact's gateway wins over the O2 prefix
-  port.brana = 0;
-  g().ZmenaPrijemce();
-  EXPECT_EQ(port.brana, 3);
-  EXPECT_EQ(port.jmenoCaption, "[Jana Nováková]");
-  EXPECT_EQ(port.jmenoHint, "Upravit tento kontakt");
-  EXPECT_EQ(port.jmenoTag, 0);
-  EXPECT_TRUE(port.upravitEnabled);
+  c.Apply(C::SetRecipient{"601111222"});  // contact's gateway wins over the O2 prefix
+  EXPECT_EQ(st().brana, 3);
+  EXPECT_EQ(st().jmenoPopisek, "[Jana Nováková]");
+  EXPECT_EQ(st().jmenoHint, "Upravit tento kontakt");
+  EXPECT_EQ(st().kontakt, 0);
+  EXPECT_TRUE(st().upravitPrijemce);
+  EXPECT_EQ(st().maxDelka, 160);  // the gateway's rules followed
 
-  port.prijemce = "777000111";  // a contact without a gateway: the prefix decides
-  g().ZmenaPrijemce();
-  EXPECT_EQ(port.brana, 5);
-  EXPECT_EQ(port.jmenoCaption, "[Petr]");
-  EXPECT_EQ(port.jmenoTag, 1);
+  c.Apply(C::SetRecipient{"777000111"});  // a contact without a gateway: the prefix decides
+  EXPECT_EQ(st().brana, 5);
+  EXPECT_EQ(st().jmenoPopisek, "[Petr]");
+  EXPECT_EQ(st().kontakt, 1);
 
-  port.prijemce = "730000000";
-  g().ZmenaPrijemce();
-  EXPECT_EQ(port.brana, 3);
-  EXPECT_EQ(port.jmenoCaption, "[Uložit]");
-  EXPECT_EQ(port.jmenoHint, "Uložit do adresáře kontaktů");
-  EXPECT_EQ(port.jmenoTag, -2);
-  EXPECT_FALSE(port.upravitEnabled);
+  c.Apply(C::SetRecipient{"730000000"});
+  EXPECT_EQ(st().brana, 3);
+  EXPECT_EQ(st().jmenoPopisek, "[Uložit]");
+  EXPECT_EQ(st().jmenoHint, "Uložit do adresáře kontaktů");
+  EXPECT_EQ(st().kontakt, -2);
+  EXPECT_FALSE(st().upravitPrijemce);
 
-  port.prijemce = "";
-  g().ZmenaPrijemce();
-  EXPECT_EQ(port.brana, 0);
-  EXPECT_EQ(port.jmenoCaption, "[Nový kontakt]");
-  EXPECT_EQ(port.jmenoHint, "");
-  EXPECT_FALSE(port.upravitEnabled);  // keeps its state
+  c.Apply(C::SetRecipient{""});
+  EXPECT_EQ(st().brana, 0);
+  EXPECT_EQ(st().jmenoPopisek, "[Nový kontakt]");
+  EXPECT_EQ(st().jmenoHint, "");
+  EXPECT_FALSE(st().upravitPrijemce);  // keeps its state
+  c.Apply(C::SetRecipient{"601111222"});
+  c.Apply(C::SetRecipient{""});
+  EXPECT_TRUE(st().upravitPrijemce);  // keeps its state
+
+  // Picking a contact is choosing its number; an index out of range changes nothing.
+  c.Apply(C::ChooseContact{1});
+  EXPECT_EQ(st().prijemce, "777000111");
+  EXPECT_EQ(st().kontakt, 1);
+  c.Apply(C::ChooseContact{7});
+  EXPECT_EQ(st().prijemce, "777000111");
 }
 
-TEST_F(Composer, FirstRecipientChangeKeepsTheRestoredGateway) {
+TEST_F(Composer, RestoredMessageKeepsItsGateway) {
   s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
   Contact("Jana", "601111222", 3);
-  g().PrvniZmenaPrijemce = true;
-  port.prijemce = "601111222";
-  port.brana = 6;
-  g().ZmenaPrijemce();
-  EXPECT_EQ(port.brana, 6);
-  EXPECT_EQ(port.jmenoCaption, "[Jana]");
-  EXPECT_FALSE(g().PrvniZmenaPrijemce);
-  g().ZmenaPrijemce();
-  EXPECT_EQ(port.brana, 3);
+  c.Apply(C::Restore{"601111222", 6, "rozepsaná"});
+  EXPECT_EQ(st().brana, 6);
+  EXPECT_EQ(st().jmenoPopisek, "[Jana]");
+  EXPECT_EQ(st().nadpis, "Psát zprávu - přes SMSmanager [Levné] za 0,25 Kč bez DPH");
+  EXPECT_EQ(st().text, "rozepsaná");
+  EXPECT_TRUE(st().odeslaniPovoleno);
+  // The next change of the recipient follows the contact again.
+  c.Apply(C::SetRecipient{"601111222"});
+  EXPECT_EQ(st().brana, 3);
+  // A number unknown and without a known prefix keeps the restored gateway too.
+  c.Apply(C::Restore{"123456789", 2, ""});
+  EXPECT_EQ(st().brana, 2);
+  EXPECT_EQ(st().jmenoPopisek, "[Uložit]");
 }
 
 TEST_F(Composer, SenderBoxPerGateway) {
@@ -203,18 +260,23 @@ TEST_F(Composer, SenderBoxPerGateway) {
       {5, "", "", {"Nezasílat příjemci", "1) NEAUTORIZOVÁNO"}, 1, true},
       {6, "420777123456", "420606000000", {"Není podporováno"}, 0, false},
       {4, "", "", {"Není podporováno"}, 0, false},
+      {0, "", "", {"Není podporováno"}, 0, false},
   };
   s().SetInt("SMSmanagerSenderID", 1, kSetupInt8);
   s().SetInt("VodafoneSenderID", 0, kSetupInt8);
-  for (const Case& c : cases) {
-    s().SetText("VodafoneSender", c.vodafone);
-    s().SetText("SMSmanagerSender", c.smsmanager);
-    port.brana = c.brana;
-    g().NaplnOdesilatele();
-    EXPECT_EQ(port.odesilatele, c.items) << c.brana;
-    EXPECT_EQ(port.odesilatelIndex, c.selected) << c.brana;
-    EXPECT_EQ(port.odesilateleEnabled, c.enabled) << c.brana;
+  for (const Case& t : cases) {
+    s().SetText("VodafoneSender", t.vodafone);
+    s().SetText("SMSmanagerSender", t.smsmanager);
+    c.Apply(C::SetGateway{t.brana});
+    EXPECT_EQ(st().odesilatele, t.items) << t.brana;
+    EXPECT_EQ(st().odesilatel, t.selected) << t.brana;
+    EXPECT_EQ(st().odesilatelePovoleno, t.enabled) << t.brana;
   }
+  // Settings that change under the box (an account dialog) show after SettingsChanged.
+  c.Apply(C::SetGateway{5});
+  s().SetText("SMSmanagerSender", "420606999999");
+  c.Apply(C::SettingsChanged{});
+  EXPECT_EQ(st().odesilatele, (std::vector<std::string>{"Nezasílat příjemci", "1) 420606999999"}));
 }
 
 TEST_F(Composer, SenderChoiceIsStoredForItsGateway) {
@@ -224,27 +286,49 @@ TEST_F(Composer, SenderChoiceIsStoredForItsGateway) {
   } cases[] = {{1, "VodafoneSenderID"}, {5, "SMSmanagerSenderID"}, {4, "SmsUcet_NastaveniOdesilatele"},
                {0, "SmsUcet_NastaveniOdesilatele"}};
   int value = 1;
-  for (const Case& c : cases) {
-    port.brana = c.brana;
-    port.odesilatelIndex = value;
-    g().ZmenaOdesilatele();
-    EXPECT_EQ(s().GetInt(c.key), value) << c.key;
+  for (const Case& t : cases) {
+    c.Apply(C::SetGateway{t.brana});
+    c.Apply(C::ChooseSender{value});
+    EXPECT_EQ(s().GetInt(t.key), value) << t.key;
+    EXPECT_EQ(st().odesilatel, value);
     value = value == 1 ? 2 : 1;
   }
+  // A key stored as a byte stays a byte.
+  s().SetInt("VodafoneSenderID", 0, kSetupInt8);
+  c.Apply(C::SetGateway{1});
+  c.Apply(C::ChooseSender{1});
+  EXPECT_EQ(s().GetType("VodafoneSenderID"), kSetupInt8);
 }
 
 TEST_F(Composer, NewTextPutsTheSignatureOnTheSecondLine) {
-  port.prijemce = "777123456";
-  port.text = "stary text";
+  c.Apply(C::SetRecipient{"777123456"});
+  c.Apply(C::SetText{"stary text"});
   s().SetBool("Podpis_Vkladat", true);
   s().SetText("Podpis_Text", TNText::FromUtf8("Zdraví Jirka"));
-  g().NovyText();
-  EXPECT_EQ(port.text, "\r\nZdraví Jirka");
-  EXPECT_TRUE(port.odeslaniPovoleno);
+  c.Apply(C::NewText{});
+  EXPECT_EQ(st().text, "\r\nZdraví Jirka");
+  EXPECT_EQ(st().delka, 14);
+  EXPECT_TRUE(st().odeslaniPovoleno);
   s().SetBool("Podpis_Vkladat", false);
-  g().NovyText();
-  EXPECT_EQ(port.text, "");
-  EXPECT_FALSE(port.odeslaniPovoleno);
+  c.Apply(C::NewText{});
+  EXPECT_EQ(st().text, "");
+  EXPECT_FALSE(st().odeslaniPovoleno);
+  EXPECT_EQ(st().prijemce, "777123456");
+}
+
+TEST_F(Composer, NewMessageClearsRecipientAndGateway) {
+  s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
+  Contact("Jana", "601111222", 3);
+  c.Apply(C::SetRecipient{"601111222"});
+  c.Apply(C::SetText{"text"});
+  c.Apply(C::NewMessage{});
+  EXPECT_EQ(st().prijemce, "");
+  EXPECT_EQ(st().brana, 0);
+  EXPECT_EQ(st().text, "");
+  EXPECT_EQ(st().jmenoPopisek, "[Nový kontakt]");
+  EXPECT_EQ(st().kontakt, -2);
+  EXPECT_EQ(st().maxDelka, 760);
+  EXPECT_FALSE(st().odeslaniPovoleno);
 }
 
 TEST_F(Composer, SendingNeedsTextAndRecipient) {
@@ -252,42 +336,22 @@ TEST_F(Composer, SendingNeedsTextAndRecipient) {
     const char* prijemce;
     const char* text;
     bool enabled;
-  } cases[] = {{"", "", false}, {"7", "", false}, {"", "x", false}, {"7", "x", true}};
-  for (const Case& c : cases) {
-    port.prijemce = c.prijemce;
-    port.text = c.text;
-    g().ZmenaTextu();
-    EXPECT_EQ(port.odeslaniPovoleno, c.enabled) << c.prijemce << "/" << c.text;
+  } cases[] = {{"", "", false}, {"7", "", false}, {"", "x", false}, {"7", "x", true}, {"7", "\r\n", true}};
+  for (const Case& t : cases) {
+    c.Apply(C::SetRecipient{t.prijemce});
+    c.Apply(C::SetText{t.text});
+    EXPECT_EQ(st().odeslaniPovoleno, t.enabled) << t.prijemce << "/" << t.text;
+    EXPECT_EQ(TNSkladani::PovolOdeslani(t.prijemce, t.text), t.enabled);
   }
 }
 
 TEST_F(Composer, GatewayNamesAndPrefixText) {
-  k.homeServiceLabel = "Domácí služba";
   const char* names[] = {"Operátor není nastaven", "Vodafone", "O2", "T-Mobile", "Placená SMS",
                          "Domácí služba", "", ""};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(TNText::ToUtf8(g().NazevBrany(i)), names[i]) << i;
-  EXPECT_EQ(TNText::ToUtf8(TNGlobal::TextPredvolby(0)), "+420");
-  EXPECT_EQ(TNText::ToUtf8(TNGlobal::TextPredvolby(1)), "");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(TNSkladani::NazevBrany(i, "Domácí služba"), names[i]) << i;
+  EXPECT_EQ(TNSkladani::TextPredvolby(0), "+420");
+  EXPECT_EQ(TNSkladani::TextPredvolby(1), "");
 }
-
-TEST_F(Composer, CreditPanels) {
-  s().SetBool("CreditOK", false);
-  s().SetInt("Kredit", 250);
-  s().SetInt("SMSmanagerCredit", -1);
-  g().ZobrazKredit();
-  EXPECT_EQ(port.credit, "Kredit");
-  EXPECT_EQ(port.creditHint, "Klikněte pro nastavení účtu");
-  EXPECT_EQ(port.smsmanagerPanel, "SMSmanager");
-  s().SetBool("CreditOK", true);
-  s().SetInt("SMSmanagerCredit", 999950);
-  g().ZobrazKredit();
-  EXPECT_EQ(port.credit, "2,50 Kč");
-  EXPECT_EQ(port.smsmanagerPanel, "9999,50 Kč");
-}
-
-}  // namespace
-
-namespace {
 
 TEST_F(Composer, ArchivedMessageStartsANewOne) {
   s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
@@ -303,20 +367,109 @@ TEST_F(Composer, ArchivedMessageStartsANewOne) {
       {true, 0, "601000111", 2, "Stará zpráva"},
       {false, 0, "777123456", 5, "Stará zpráva"},
       {true, 3, "777123456", 5, "rozepsaná"},  // an invalid index changes nothing but refreshes
+      {true, -1, "777123456", 5, "rozepsaná"},
   };
-  for (const Case& c : cases) {
-    s().SetBool("DoNoveZpravyPouzitCisloPrijemce", c.useNumber);
-    port.prijemce = "777123456";
-    port.brana = 5;
-    port.text = "rozepsaná";
-    port.status.clear();
-    g().PouzijArchivovanou(c.index);
-    EXPECT_EQ(port.prijemce, c.prijemce) << c.index << c.useNumber;
-    EXPECT_EQ(port.brana, c.brana) << c.index << c.useNumber;
-    EXPECT_EQ(port.text, c.text);
-    EXPECT_FALSE(port.status.empty());
-    EXPECT_EQ(port.jmenoCaption, "[Uložit]");
+  for (const Case& t : cases) {
+    s().SetBool("DoNoveZpravyPouzitCisloPrijemce", t.useNumber);
+    c.Apply(C::SetRecipient{"777123456"});
+    c.Apply(C::SetText{"rozepsaná"});
+    c.Apply(C::Delivered{});
+    c.Apply(C::UseArchived{t.index});
+    EXPECT_EQ(st().prijemce, t.prijemce) << t.index << t.useNumber;
+    EXPECT_EQ(st().brana, t.brana) << t.index << t.useNumber;
+    EXPECT_EQ(st().text, t.text);
+    EXPECT_EQ(st().jmenoPopisek, "[Uložit]");
+    EXPECT_FALSE(st().odeslanoProuzek);
   }
+}
+
+TEST_F(Composer, DeliveryRenewsAsTheMessageAsked) {
+  s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
+  s().SetBool("Podpis_Vkladat", true);
+  s().SetText("Podpis_Text", "Jirka");
+  struct Case {
+    bool vymazatText, vymazatCislo;
+    const char* prijemce;
+    int brana;
+    const char* text;
+  } cases[] = {
+      {false, false, "777123456", 5, "ahoj"},
+      {true, false, "777123456", 5, "\r\nJirka"},
+      {false, true, "", 0, "ahoj"},
+      {true, true, "", 0, "\r\nJirka"},
+  };
+  for (const Case& t : cases) {
+    c.Apply(C::SetRecipient{"777123456"});
+    c.Apply(C::SetText{"ahoj"});
+    c.Apply(C::Delivered{t.vymazatText, t.vymazatCislo});
+    EXPECT_EQ(st().prijemce, t.prijemce);
+    EXPECT_EQ(st().brana, t.brana);
+    EXPECT_EQ(st().text, t.text);
+    EXPECT_TRUE(st().odeslanoProuzek);
+    if (t.vymazatCislo) {
+      EXPECT_EQ(st().jmenoPopisek, "[Nový kontakt]");
+    }
+  }
+  // Any edit hides the strip; so does its close button.
+  c.Apply(C::SetText{"x"});
+  EXPECT_FALSE(st().odeslanoProuzek);
+  c.Apply(C::Delivered{});
+  c.Apply(C::HideSentStrip{});
+  EXPECT_FALSE(st().odeslanoProuzek);
+}
+
+TEST_F(Composer, SubscribersGetOneStatePerChange) {
+  std::vector<TNComposerState> seen;
+  const int id = c.Subscribe([&](const TNComposerState& s) { seen.push_back(s); });
+  s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
+  c.Apply(C::SetRecipient{"777123456"});  // recipient, gateway, limits, title: one state
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].brana, 5);
+  EXPECT_EQ(seen[0].jmenoPopisek, "[Uložit]");
+  EXPECT_EQ(seen[0], c.Stav());
+  c.Apply(C::SetText{"a"});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].stavovyRadek, "Napsáno znaků: 1 | Počet zpráv: 1 | Zbývá v této: 159 | Cena: 0,00 Kč");
+  c.Apply(C::SetText{"a"});  // nothing changed: nothing published
+  EXPECT_EQ(seen.size(), 2u);
+  c.Unsubscribe(id);
+  c.Apply(C::SetText{"ab"});
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(Composer, MessageAsComposed) {
+  Contact("Jana", "601111222", 2);
+  c.Apply(C::SetRecipient{"601111222"});
+  c.Apply(C::SetText{"Ahoj\r\nJano"});
+  c.Apply(C::SetFlags{true, false, true});
+  TNSlozenaZprava expected;
+  expected.prijemce = "601111222";
+  expected.brana = 2;
+  expected.text = "Ahoj\r\nJano";
+  expected.jmenoKontaktu = "Jana";
+  expected.archivovat = true;
+  expected.vymazatText = false;
+  expected.vymazatCislo = true;
+  EXPECT_EQ(c.ToMessage(), expected);
+  c.Apply(C::SetRecipient{"777123456"});
+  EXPECT_EQ(c.ToMessage().jmenoKontaktu, "");
+}
+
+TEST_F(Composer, TextLongerThanTheGatewayAllowsIsReported) {
+  struct Case {
+    int brana;
+    int length;
+    bool fits;
+  } cases[] = {{6, 780, true}, {6, 781, false}, {2, 112, true}, {2, 113, false}, {1, 161, false},
+               {0, 760, true}};
+  for (const Case& t : cases) {
+    c.Apply(C::SetGateway{t.brana});
+    c.Apply(C::SetText{Repeat('a', t.length)});
+    EXPECT_EQ(c.ChybaDelky().empty(), t.fits) << t.brana << "/" << t.length;
+  }
+  c.Apply(C::SetGateway{6});
+  c.Apply(C::SetText{Repeat('a', 1000)});
+  EXPECT_EQ(c.ChybaDelky(), "Text zprávy má 1000 znaků, zvolená brána jich dovoluje nejvýše 780.");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The message being sent: validation, splitting, the progress log and the watchdog count.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
 
 #include "FakePort.h"
+#include "core_common/RecordingSink.h"
 #include "common/TestEnv.h"
 #include "core/TNText.h"
 #include "sending/TNOdesilanaZprava.h"
@@ -12,7 +16,7 @@ namespace {
 
 TNString Part(const TNOdesilanaZprava& z, int i) { return z.Casti[i]; }
 
-TEST(Message, WindowValuesAreCheckedInOrder) {
+TEST(Message, ComposedValuesAreCheckedInOrder) {
   struct Case {
     const char* prijemce;
     int brana;
@@ -29,22 +33,24 @@ TEST(Message, WindowValuesAreCheckedInOrder) {
       {"777123456", 5, "Ahoj", nullptr},
   };
   for (const Case& c : cases) {
-    FakePort port;
-    port.prijemce = c.prijemce;
-    port.brana = c.brana;
-    port.text = c.text;
-    port.archivovat = true;
-    port.vymazatCislo = true;
+    TNSlozenaZprava m;
+    m.prijemce = c.prijemce;
+    m.brana = c.brana;
+    m.text = c.text;
+    m.archivovat = true;
+    m.vymazatCislo = true;
+    RecordingSink sink;
     TNOdesilanaZprava z;
-    bool ok = z.NactiZOkna(port, nullptr);
+    bool ok = z.Napln(m, sink);
     EXPECT_EQ(ok, c.error == nullptr) << c.prijemce;
     if (c.error) {
-      ASSERT_EQ(port.boxes.size(), 1u) << c.prijemce;
-      EXPECT_EQ(port.boxes[0].text, c.error);
-      EXPECT_EQ(port.boxes[0].caption, "Chyba");
+      ASSERT_EQ(sink.shown.size(), 1u) << c.prijemce;
+      EXPECT_EQ(sink.shown[0].text, c.error);
+      EXPECT_EQ(sink.shown[0].caption, "Chyba");
+      EXPECT_EQ(sink.shown[0].icon, TNMsgIcon::Error);
       EXPECT_FALSE(z.Aktivni.load());
     } else {
-      EXPECT_TRUE(port.boxes.empty());
+      EXPECT_TRUE(sink.shown.empty());
       EXPECT_EQ(z.Prijemce.Str(), "777123456");
       EXPECT_EQ(z.Brana, 5);
       EXPECT_EQ(z.Text.Str(), "Ahoj");
@@ -56,21 +62,40 @@ TEST(Message, WindowValuesAreCheckedInOrder) {
 }
 
 TEST(Message, ContactNameAndLossyTextAreNoted) {
+  RecordingSink sink;
+  TNSlozenaZprava m{"601111222", 2, "Ahoj € a ☺", "Jana", false, false, false};
+  TNOdesilanaZprava z;
+  ASSERT_TRUE(z.Napln(m, sink));
+  EXPECT_EQ(TNText::ToUtf8(z.JmenoKontaktu), "Jana");
+  EXPECT_TRUE(z.ZtratovyText);  // the smiley has no place in Windows-1250
+  EXPECT_EQ(z.Text.Str(), TNText::Utf8ToCp1250("Ahoj € a ?"));
+  m.text = "Příliš žluťoučký kůň";
+  ASSERT_TRUE(z.Napln(m, sink));
+  EXPECT_FALSE(z.ZtratovyText);
+}
+
+TEST(Message, WindowControlsAreTakenAsComposed) {
   FakePort port;
   port.prijemce = "601111222";
   port.brana = 2;
-  port.text = "Ahoj € a ☺";
+  port.text = "Ahoj ☺";
+  port.vymazatText = true;
   TNOdesilanaZprava z;
   auto lookup = [](const TNString& n) {
     return n.Str() == "601111222" ? TNText::FromUtf8("Jana") : TNString();
   };
   ASSERT_TRUE(z.NactiZOkna(port, lookup));
   EXPECT_EQ(z.JmenoKontaktu.Str(), "Jana");
-  EXPECT_TRUE(z.ZtratovyText);  // the smiley has no place in Windows-1250
-  EXPECT_EQ(z.Text.Str(), TNText::Utf8ToCp1250("Ahoj € a ?"));
-  port.text = "Příliš žluťoučký kůň";
-  ASSERT_TRUE(z.NactiZOkna(port, lookup));
-  EXPECT_FALSE(z.ZtratovyText);
+  EXPECT_EQ(z.Brana, 2);
+  EXPECT_TRUE(z.ZtratovyText);
+  EXPECT_EQ(z.Text.Str(), "Ahoj ?");
+  EXPECT_FALSE(z.Archivovat);
+  EXPECT_TRUE(z.VymazatText);
+  EXPECT_FALSE(z.VymazatCislo);
+  port.prijemce = "60111122";
+  EXPECT_FALSE(z.NactiZOkna(port, lookup));
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].text, "Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
 }
 
 TEST(Message, SplittingIntoNumberedParts) {
@@ -136,6 +161,37 @@ TEST(Message, ProgressLinesGoToMemoryTheWindowAndTheLogFile) {
   z.Vynuluj();
   z.PridejRadek("treti");
   EXPECT_EQ(kurk3test::ReadFileBytes(dir + "sms_log.txt"), "treti\r\n");
+}
+
+TEST(Message, LogLinesAreAppendedToTheFileOfTheSend) {
+  const std::string dir = kurk3test::MakeTempDir("log");
+  const std::string path = dir + "sms_log.txt";
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : static_cast<ino_t>(0);
+  };
+  TNOdesilanaZprava z;
+  z.SetLogFile(path);
+  ASSERT_TRUE(kurk3test::WriteFileBytes(path, "minula zprava\r\n"));
+  z.PridejRadek("prvni");  // the first line of a send replaces the last send's log
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "prvni\r\n");
+  const ino_t first = inode();
+  z.PridejRadek("druhy");
+  z.PridejRadek("treti");
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "prvni\r\ndruhy\r\ntreti\r\n");
+  EXPECT_EQ(inode(), first);  // the same file, appended to
+
+  // A log removed or changed by someone else is written whole again.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  z.PridejRadek("ctvrty");
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "prvni\r\ndruhy\r\ntreti\r\nctvrty\r\n");
+  ASSERT_TRUE(kurk3test::WriteFileBytes(path, "cizi"));
+  z.PridejRadek("paty");
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "prvni\r\ndruhy\r\ntreti\r\nctvrty\r\npaty\r\n");
+
+  z.Vynuluj();
+  z.PridejRadek(TNText::FromUtf8("nová"));
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), TNText::Utf8ToCp1250("nová\r\n"));
 }
 
 TEST(Message, UnwritableLogKeepsTheLine) {

@@ -343,4 +343,19 @@ TEST_F(SendStart, NormalStartSendsNothing) {
   EXPECT_FALSE(g().PracovnikBezi());
 }
 
+TEST_F(SendStart, CreditPanels) {
+  s().SetBool("CreditOK", false);
+  s().SetInt("Kredit", 250);
+  s().SetInt("SMSmanagerCredit", -1);
+  g().ZobrazKredit();
+  EXPECT_EQ(port.credit, "Kredit");
+  EXPECT_EQ(port.creditHint, "Klikněte pro nastavení účtu");
+  EXPECT_EQ(port.smsmanagerPanel, "SMSmanager");
+  s().SetBool("CreditOK", true);
+  s().SetInt("SMSmanagerCredit", 999950);
+  g().ZobrazKredit();
+  EXPECT_EQ(port.credit, "2,50 Kč");
+  EXPECT_EQ(port.smsmanagerPanel, "9999,50 Kč");
+}
+
 }  // namespace

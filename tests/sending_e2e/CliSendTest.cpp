@@ -79,6 +79,31 @@ TEST_F(CliSend, ExitStatusOfFailures) {
             std::string::npos);
 }
 
+TEST_F(CliSend, TextMustFitWhatTheWindowTakesForTheGateway) {
+  struct Case {
+    const char* gateway;
+    int length;
+    int status;
+  } cases[] = {{"6", 780, 0}, {"6", 781, 1}, {"4", 781, 1}, {"5", 780, 0}, {"2", 113, 1}};
+  for (const Case& c : cases) {
+    const size_t before = Requests("/Send").size();
+    EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", c.gateway, "--text",
+                   std::string(static_cast<size_t>(c.length), 'a')}),
+              c.status)
+        << c.gateway << "/" << c.length << err.str();
+    if (c.status != 0) {
+      EXPECT_EQ(err.str(), "Text zprávy má " + std::to_string(c.length) +
+                               " znaků, zvolená brána jich dovoluje nejvýše " +
+                               (c.gateway[0] == '2' ? "112" : "780") + ".\n");
+      EXPECT_EQ(Requests("/Send").size(), before);  // nothing went out
+    }
+  }
+  // A line break counts two, as on the window.
+  std::string text(778, 'a');
+  text += "\n";
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", text + "b"}), 1);
+}
+
 TEST_F(CliSend, BadUsage) {
   const std::vector<std::vector<std::string>> cases = {
       {"send"},

@@ -1,0 +1,398 @@
+#include "sending/TNComposer.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "core/TNText.h"
+#include "stores/TNArchiv.h"
+#include "stores/TNKontakty.h"
+#include "stores/TNSetup.h"
+
+// ---------------------------------------------------------------------------------------------
+// Rules.
+
+namespace TNSkladani {
+
+Limity LimityBrany(int brana) {
+  switch (brana) {
+    case 1: return {160, 160, 160};
+    case 2: return {56, 60, 112};
+    case 3: return {156, 160, 160};
+    case 4:
+    case 5:
+    case 6: return {160, 160, 780};
+    default: return {152, -1, 760};
+  }
+}
+
+int BranaPredvolby(std::string_view cislo) {
+  if (cislo.size() < 3) return -1;
+  static const struct {
+    const char* predvolby;
+    int brana;
+  } kTabulka[] = {
+      {"601 602 606 607 720 721 722 723 724 725 726 727 728 729", 2},
+      {"603 604 605 730 731 732 733 734 735 736 737 738 739", 3},
+      {"608 773 774 775 776 777", 5},
+  };
+  const std::string_view p = cislo.substr(0, 3);
+  for (const auto& radek : kTabulka) {
+    const std::string_view seznam = radek.predvolby;
+    for (size_t i = 0; i + 3 <= seznam.size(); i += 4)
+      if (seznam.substr(i, 3) == p) return radek.brana;
+  }
+  return -1;
+}
+
+int VyberOperatora(std::string_view cislo, int brana, bool automaticky) {
+  if (!automaticky) return brana;
+  if (cislo.empty()) return 0;
+  const int podle = BranaPredvolby(cislo);
+  return podle >= 0 ? podle : brana;
+}
+
+int32_t DelkaTextu(std::string_view utf8) {
+  const std::string cp = TNText::Utf8ToCp1250(utf8);
+  int32_t n = static_cast<int32_t>(cp.size());
+  // A bare line feed goes out as CR LF too.
+  for (size_t i = 0; i < cp.size(); ++i)
+    if (cp[i] == '\n' && (i == 0 || cp[i - 1] != '\r')) ++n;
+  return n;
+}
+
+Souhrn SpoctiSouhrn(int32_t delka, int32_t p, int32_t s, int32_t cenaZpravy) {
+  Souhrn r;
+  r.delka = delka;
+  if (delka <= s) {
+    r.pocet = 1;
+    r.zbyva = s - delka;
+  } else {
+    r.pocet = p > 0 ? delka / p + (delka % p > 0 ? 1 : 0) : 1;
+    r.zbyva = p > 0 ? p - delka % p : 0;
+  }
+  r.cena = r.pocet * cenaZpravy;
+  return r;
+}
+
+std::string Castka(int32_t haleru) {
+  int32_t h = haleru % 100;
+  if (h < 0) h = -h;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d,%02d Kč", haleru / 100, h);
+  return buf;
+}
+
+std::string StavovyRadek(const Souhrn& souhrn) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "Napsáno znaků: %d | Počet zpráv: %d | Zbývá v této: %d | Cena: ",
+                souhrn.delka, souhrn.pocet, souhrn.zbyva);
+  return std::string(buf) + Castka(souhrn.cena);
+}
+
+std::string PriponaNadpisu(int brana) {
+  if (brana == 5) return " - přes SMSmanager [Kvalitní] za 0,75 Kč bez DPH s Vaším číslem odesílatele";
+  if (brana == 6) return " - přes SMSmanager [Levné] za 0,25 Kč bez DPH";
+  return std::string();
+}
+
+Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup) {
+  Odesilatele o;
+  switch (brana) {
+    case 1: {
+      const TNString c = setup.GetText("VodafoneSender");
+      o.polozky = {c.IsEmpty() ? std::string("1) NENASTAVENO") : "1) " + TNText::ToUtf8(c)};
+      o.vybrana = setup.GetInt("VodafoneSenderID");
+      o.povoleno = true;
+      break;
+    }
+    case 5: {
+      const TNString c = setup.GetText("SMSmanagerSender");
+      o.polozky = {"Nezasílat příjemci",
+                   c.IsEmpty() ? std::string("1) NEAUTORIZOVÁNO") : "1) " + TNText::ToUtf8(c)};
+      o.vybrana = setup.GetInt("SMSmanagerSenderID");
+      o.povoleno = true;
+      break;
+    }
+    default:
+      o.polozky = {"Není podporováno"};
+      o.vybrana = 0;
+      o.povoleno = false;
+      break;
+  }
+  return o;
+}
+
+const char* KlicOdesilatele(int brana) {
+  switch (brana) {
+    case 1: return "VodafoneSenderID";
+    case 5: return "SMSmanagerSenderID";
+    default: return "SmsUcet_NastaveniOdesilatele";
+  }
+}
+
+bool PovolOdeslani(std::string_view prijemce, std::string_view text) {
+  return !prijemce.empty() && !text.empty();
+}
+
+std::string NazevBrany(int brana, std::string_view nazevSluzby) {
+  switch (brana) {
+    case 0: return "Operátor není nastaven";
+    case 1: return "Vodafone";
+    case 2: return "O2";
+    case 3: return "T-Mobile";
+    case 4: return "Placená SMS";
+    case 5: return std::string(nazevSluzby);
+    default: return std::string();
+  }
+}
+
+std::string TextPredvolby(int predvolba) { return predvolba == 0 ? "+420" : ""; }
+
+std::string NovyText(const TNSetup& setup) {
+  if (!setup.GetBool("Podpis_Vkladat")) return std::string();
+  return "\r\n" + TNText::ToUtf8(setup.GetText("Podpis_Text"));
+}
+
+}  // namespace TNSkladani
+
+// ---------------------------------------------------------------------------------------------
+// Model.
+
+namespace {
+
+template <class... F>
+struct Visit : F... {
+  using F::operator()...;
+};
+template <class... F>
+Visit(F...) -> Visit<F...>;
+
+// The stored type of a choice is kept when the key has an integer type already.
+void UlozCislo(TNSetup& s, const char* key, int32_t value) {
+  const uint8_t type = s.GetType(key);
+  s.SetInt(key, value, TNSetupItem::IsIntType(type) ? type : static_cast<uint8_t>(kSetupInt32));
+}
+
+}  // namespace
+
+TNComposer::TNComposer(TNSetup& setup, TNKontakty* kontakty, TNArchiv* archiv)
+    : setup_(setup), kontakty_(kontakty), archiv_(archiv) {
+  ZmenaBrany();
+  stav_.odeslanoProuzek = false;
+  Odvod();
+}
+
+int TNComposer::Subscribe(Subscriber fn) {
+  const int id = dalsiId_++;
+  odberatele_.push_back({id, std::move(fn)});
+  return id;
+}
+
+void TNComposer::Unsubscribe(int id) {
+  for (auto i = odberatele_.begin(); i != odberatele_.end(); ++i) {
+    if (i->id == id) {
+      odberatele_.erase(i);
+      return;
+    }
+  }
+}
+
+void TNComposer::Apply(const TNComposerCommand& command) {
+  namespace C = TNComposerCmd;
+  std::visit(
+      Visit{
+          [&](const C::SetRecipient& c) {
+            stav_.prijemce = c.cislo;
+            ZmenaPrijemce(false);
+          },
+          [&](const C::ChooseContact& c) {
+            if (!kontakty_ || c.index < 0 || c.index >= kontakty_->Pocet()) return;
+            stav_.prijemce = TNText::ToUtf8((*kontakty_)[c.index].mobil);
+            ZmenaPrijemce(false);
+          },
+          [&](const C::SetGateway& c) {
+            stav_.brana = c.brana;
+            ZmenaBrany();
+          },
+          [&](const C::SetText& c) {
+            stav_.text = c.text;
+            stav_.odeslanoProuzek = false;
+          },
+          [&](const C::SetFlags& c) {
+            stav_.archivovat = c.archivovat;
+            stav_.vymazatText = c.vymazatText;
+            stav_.vymazatCislo = c.vymazatCislo;
+          },
+          [&](const C::ChooseSender& c) {
+            UlozCislo(setup_, TNSkladani::KlicOdesilatele(stav_.brana), c.index);
+            stav_.odesilatel = c.index;
+          },
+          [&](const C::NewText&) {
+            stav_.text = TNSkladani::NovyText(setup_);
+            stav_.odeslanoProuzek = false;
+          },
+          [&](const C::NewMessage&) {
+            stav_.prijemce.clear();
+            stav_.jmenoPopisek = "[Nový kontakt]";
+            stav_.jmenoHint.clear();
+            stav_.kontakt = -2;
+            stav_.brana = 0;
+            ZmenaBrany();
+            stav_.text = TNSkladani::NovyText(setup_);
+          },
+          [&](const C::UseArchived& c) {
+            if (archiv_ && c.index >= 0 && c.index < archiv_->Pocet()) {
+              const TNZprava& z = (*archiv_)[c.index];
+              if (setup_.GetBool("DoNoveZpravyPouzitCisloPrijemce")) {
+                stav_.prijemce = TNText::ToUtf8(z.mobil);
+                stav_.brana = z.brana;
+              }
+              stav_.text = TNText::ToUtf8(z.text);
+            }
+            ZmenaPrijemce(false);
+          },
+          [&](const C::Restore& c) {
+            stav_.prijemce = c.prijemce;
+            stav_.brana = c.brana;
+            stav_.text = c.text;
+            ZmenaPrijemce(true);
+          },
+          [&](const C::SetOutages& c) { vypadky_ = c; },
+          [&](const C::SettingsChanged&) { NaplnOdesilatele(); },
+          [&](const C::Delivered& c) {
+            if (c.vymazatText) stav_.text = TNSkladani::NovyText(setup_);
+            if (c.vymazatCislo) {
+              stav_.prijemce.clear();
+              stav_.brana = 0;
+              ZmenaPrijemce(false);
+            }
+            stav_.odeslanoProuzek = true;
+          },
+          [&](const C::HideSentStrip&) { stav_.odeslanoProuzek = false; },
+      },
+      command);
+  Odvod();
+  Zverejni();
+}
+
+void TNComposer::Sync(const std::string& prijemce, int brana, const std::string& text,
+                      bool archivovat, bool vymazatText, bool vymazatCislo,
+                      const TNComposerCmd::SetOutages& vypadky) {
+  stav_.prijemce = prijemce;
+  stav_.brana = brana;
+  stav_.text = text;
+  stav_.archivovat = archivovat;
+  stav_.vymazatText = vymazatText;
+  stav_.vymazatCislo = vymazatCislo;
+  vypadky_ = vypadky;
+  Odvod();
+  Zverejni();
+}
+
+// combo0PrijemceChange. The first run after start-up keeps the restored gateway.
+void TNComposer::ZmenaPrijemce(bool prvni) {
+  int32_t index = -1;
+  if (!stav_.prijemce.empty() && kontakty_)
+    index = kontakty_->NajdiCislo(TNText::FromUtf8(stav_.prijemce), 7, 0);
+  bool branaZKontaktu = false;
+  if (index >= 0) {
+    const TNKontakt& k = (*kontakty_)[index];
+    stav_.jmenoPopisek = "[" + TNText::ToUtf8(k.jmeno) + "]";
+    stav_.jmenoHint = "Upravit tento kontakt";
+    stav_.kontakt = index;
+    stav_.upravitPrijemce = true;
+    if (k.brana > 0) {
+      branaZKontaktu = true;
+      if (!prvni) stav_.brana = k.brana;
+    }
+  } else if (!stav_.prijemce.empty()) {
+    stav_.jmenoPopisek = "[Uložit]";
+    stav_.jmenoHint = "Uložit do adresáře kontaktů";
+    stav_.kontakt = -2;
+    stav_.upravitPrijemce = false;
+  } else {
+    // The menu item keeps its state here.
+    stav_.jmenoPopisek = "[Nový kontakt]";
+    stav_.jmenoHint.clear();
+    stav_.kontakt = -2;
+  }
+  if (!branaZKontaktu && !prvni)
+    stav_.brana = TNSkladani::VyberOperatora(
+        stav_.prijemce, stav_.brana, setup_.GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
+  ZmenaBrany();
+}
+
+// combo0BranaChange.
+void TNComposer::ZmenaBrany() {
+  Odvod();  // the fallback of the gateway now in the box
+  const int g = stav_.mimoProvoz ? 4 : stav_.brana;
+  const TNSkladani::Limity l = TNSkladani::LimityBrany(g);
+  stav_.velikostCasti = l.p;
+  if (l.s >= 0) stav_.maxJedna = l.s;
+  stav_.maxDelka = l.m;
+  stav_.nadpis = "Psát zprávu" + TNSkladani::PriponaNadpisu(g);
+  stav_.odeslanoProuzek = false;
+  NaplnOdesilatele();
+}
+
+void TNComposer::NaplnOdesilatele() {
+  TNSkladani::Odesilatele o = TNSkladani::NaplnOdesilatele(stav_.brana, setup_);
+  stav_.odesilatele = std::move(o.polozky);
+  stav_.odesilatel = o.vybrana;
+  stav_.odesilatelePovoleno = o.povoleno;
+}
+
+// What follows from the entries at any time: the fallback, the summary, whether a send may start.
+void TNComposer::Odvod() {
+  bool vypadek = false;
+  switch (stav_.brana) {
+    case 1: vypadek = vypadky_.vodafone; break;
+    case 2: vypadek = vypadky_.o2; break;
+    case 3: vypadek = vypadky_.tmobile; break;
+    default: break;
+  }
+  stav_.mimoProvoz = vypadek && setup_.GetBool("PriVypadkuOdeslatPlacenouSMS");
+  const bool placena = stav_.mimoProvoz || stav_.brana == 4;
+  const TNSkladani::Souhrn s =
+      TNSkladani::SpoctiSouhrn(TNSkladani::DelkaTextu(stav_.text), stav_.velikostCasti,
+                               stav_.maxJedna, placena ? setup_.GetInt("SMSPayment") : 0);
+  stav_.delka = s.delka;
+  stav_.pocetZprav = s.pocet;
+  stav_.zbyva = s.zbyva;
+  stav_.cena = s.cena;
+  stav_.stavovyRadek = TNSkladani::StavovyRadek(s);
+  stav_.odeslaniPovoleno = TNSkladani::PovolOdeslani(stav_.prijemce, stav_.text);
+}
+
+void TNComposer::Zverejni() {
+  if (zverejnenoPlatne_ && stav_ == zverejneno_) return;
+  zverejneno_ = stav_;
+  zverejnenoPlatne_ = true;
+  // A copy of the list: a subscriber may unsubscribe itself.
+  const std::vector<Odberatel> odberatele = odberatele_;
+  for (const Odberatel& o : odberatele) o.fn(zverejneno_);
+}
+
+TNSlozenaZprava TNComposer::ToMessage() const {
+  TNSlozenaZprava m;
+  m.prijemce = stav_.prijemce;
+  m.brana = stav_.brana;
+  m.text = stav_.text;
+  if (kontakty_ && !stav_.prijemce.empty()) {
+    const int32_t i = kontakty_->NajdiCislo(TNText::FromUtf8(stav_.prijemce), 7, 0);
+    if (i >= 0) m.jmenoKontaktu = TNText::ToUtf8((*kontakty_)[i].jmeno);
+  }
+  m.archivovat = stav_.archivovat;
+  m.vymazatText = stav_.vymazatText;
+  m.vymazatCislo = stav_.vymazatCislo;
+  return m;
+}
+
+std::string TNComposer::ChybaDelky() const {
+  if (stav_.delka <= stav_.maxDelka) return std::string();
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                "Text zprávy má %d znaků, zvolená brána jich dovoluje nejvýše %d.", stav_.delka,
+                stav_.maxDelka);
+  return buf;
+}
