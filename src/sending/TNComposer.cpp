@@ -198,6 +198,19 @@ void TNComposer::Unsubscribe(int id) {
 }
 
 void TNComposer::Apply(const TNComposerCommand& command) {
+  if (zverejnuje_) {
+    cekajici_.push_back(command);
+    return;
+  }
+  Proved(command);
+  while (!cekajici_.empty()) {
+    const TNComposerCommand dalsi = cekajici_.front();
+    cekajici_.erase(cekajici_.begin());
+    Proved(dalsi);
+  }
+}
+
+void TNComposer::Proved(const TNComposerCommand& command) {
   namespace C = TNComposerCmd;
   std::visit(
       Visit{
@@ -370,7 +383,14 @@ void TNComposer::Zverejni() {
   zverejnenoPlatne_ = true;
   // A copy of the list: a subscriber may unsubscribe itself.
   const std::vector<Odberatel> odberatele = odberatele_;
-  for (const Odberatel& o : odberatele) o.fn(zverejneno_);
+  zverejnuje_ = true;
+  try {
+    for (const Odberatel& o : odberatele) o.fn(zverejneno_);
+  } catch (...) {
+    zverejnuje_ = false;
+    throw;
+  }
+  zverejnuje_ = false;
 }
 
 TNSlozenaZprava TNComposer::ToMessage() const {

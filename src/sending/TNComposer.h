@@ -181,7 +181,9 @@ class TNComposer {
   const TNComposerState& Stav() const { return stav_; }
 
   using Subscriber = std::function<void(const TNComposerState&)>;
-  // Returns an id for Unsubscribe. A subscriber must not apply commands from inside the call.
+  // Returns an id for Unsubscribe. A command applied from inside a subscriber's call (a
+  // control that reports the value it was just given) runs after every subscriber has seen
+  // the state at hand.
   int Subscribe(Subscriber fn);
   void Unsubscribe(int id);
 
@@ -197,6 +199,7 @@ class TNComposer {
             bool vymazatText, bool vymazatCislo, const TNComposerCmd::SetOutages& vypadky);
 
  private:
+  void Proved(const TNComposerCommand& command);
   void ZmenaPrijemce(bool prvni);
   void ZmenaBrany();
   void NaplnOdesilatele();
@@ -216,4 +219,6 @@ class TNComposer {
   };
   std::vector<Odberatel> odberatele_;
   int dalsiId_ = 1;
+  bool zverejnuje_ = false;
+  std::vector<TNComposerCommand> cekajici_;
 };

@@ -437,6 +437,18 @@ TEST_F(Composer, SubscribersGetOneStatePerChange) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
+TEST_F(Composer, ACommandFromASubscriberRunsAfterTheOthersSawTheState) {
+  std::vector<std::string> seen;
+  c.Subscribe([&](const TNComposerState& s) {
+    seen.push_back("a:" + s.text);
+    if (s.text == "x") c.Apply(C::SetText{"xy"});  // a control echoing what it was given
+  });
+  c.Subscribe([&](const TNComposerState& s) { seen.push_back("b:" + s.text); });
+  c.Apply(C::SetText{"x"});
+  EXPECT_EQ(seen, (std::vector<std::string>{"a:x", "b:x", "a:xy", "b:xy"}));
+  EXPECT_EQ(st().text, "xy");
+}
+
 TEST_F(Composer, MessageAsComposed) {
   Contact("Jana", "601111222", 2);
   c.Apply(C::SetRecipient{"601111222"});
