@@ -343,7 +343,8 @@ void TNComposer::ZmenaBrany() {
   stav_.velikostCasti = l.p;
   if (l.s >= 0) stav_.maxJedna = l.s;
   stav_.maxDelka = l.m;
-  stav_.nadpis = "Psát zprávu" + TNSkladani::PriponaNadpisu(g);
+  stav_.priponaNadpisu = TNSkladani::PriponaNadpisu(g);
+  stav_.nadpis = "Psát zprávu" + stav_.priponaNadpisu;
   stav_.odeslanoProuzek = false;
   NaplnOdesilatele();
 }

@@ -104,6 +104,7 @@ struct TNComposerState {
   int32_t zbyva = 152;
   int32_t cena = 0;             // hundredths of a crown
   std::string stavovyRadek;     // the summary line of the status bar
+  std::string priponaNadpisu;          // what follows "Psát zprávu" for the gateway
   std::string nadpis = "Psát zprávu";  // labelMessageTitle and labelMessageTitleS
   // label0RecipientName: caption, hint and tag (index of the contact with the number, -2 none).
   std::string jmenoPopisek = "[Nový kontakt]";

@@ -8,6 +8,7 @@
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
@@ -341,6 +342,34 @@ TEST_F(SendStart, NormalStartSendsNothing) {
   EXPECT_FALSE(z().Aktivni.load());
   g().Zastav();
   EXPECT_FALSE(g().PracovnikBezi());
+}
+
+TEST_F(SendStart, APortWithoutComposerSendsWhatTheModelHolds) {
+  g().SetPort(&port, false);
+  port.prijemce = "123";  // never read
+  port.brana = 0;
+  port.text = "";
+  TNComposer& c = *k.composer;
+  s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
+  c.Apply(TNComposerCmd::SetFlags{true, true, false});
+  c.Apply(TNComposerCmd::SetText{"Ahoj"});
+  c.Apply(TNComposerCmd::SetRecipient{"601123456"});  // O2 by its prefix
+  c.Apply(TNComposerCmd::SetGateway{6});
+  g().OdeslatZpravu();
+  EXPECT_TRUE(port.boxes.empty());
+  ASSERT_TRUE(z().Aktivni.load());
+  EXPECT_EQ(z().Prijemce.Str(), "601123456");
+  EXPECT_EQ(z().Brana, 6);
+  EXPECT_EQ(z().Text.Str(), "Ahoj");
+  EXPECT_TRUE(z().Archivovat);
+  EXPECT_TRUE(z().VymazatText);
+  EXPECT_FALSE(z().VymazatCislo);
+  EXPECT_EQ(port.prijemce, "123");  // nor drawn on
+  // The delivery renews the model's text as the message asked.
+  g().ZpracujVysledek(1);
+  EXPECT_EQ(c.Stav().text, "");
+  EXPECT_EQ(c.Stav().prijemce, "601123456");
+  EXPECT_TRUE(c.Stav().odeslanoProuzek);
 }
 
 TEST_F(SendStart, CreditPanels) {
