@@ -25,7 +25,15 @@ bool Load(Api& a) {
          Symbol(h, a.PKCS5_PBKDF2_HMAC, "PKCS5_PBKDF2_HMAC") &&
          Symbol(h, a.EVP_EncodeBlock, "EVP_EncodeBlock") &&
          Symbol(h, a.EVP_DecodeBlock, "EVP_DecodeBlock") &&
-         Symbol(h, a.CRYPTO_memcmp, "CRYPTO_memcmp");
+         Symbol(h, a.CRYPTO_memcmp, "CRYPTO_memcmp") &&
+         Symbol(h, a.BIO_new_mem_buf, "BIO_new_mem_buf") && Symbol(h, a.BIO_free, "BIO_free") &&
+         Symbol(h, a.PEM_read_bio_PUBKEY, "PEM_read_bio_PUBKEY") &&
+         Symbol(h, a.EVP_PKEY_free, "EVP_PKEY_free") &&
+         Symbol(h, a.EVP_PKEY_get_base_id, "EVP_PKEY_get_base_id") &&
+         Symbol(h, a.EVP_MD_CTX_new, "EVP_MD_CTX_new") &&
+         Symbol(h, a.EVP_MD_CTX_free, "EVP_MD_CTX_free") &&
+         Symbol(h, a.EVP_DigestVerifyInit, "EVP_DigestVerifyInit") &&
+         Symbol(h, a.EVP_DigestVerify, "EVP_DigestVerify");
 }
 
 }  // namespace
@@ -72,6 +80,32 @@ bool Base64Decode(std::string_view text, std::string& out) {
   }
   out.resize(static_cast<size_t>(n) - pad);
   return true;
+}
+
+bool VerifyEd25519(std::string_view publicKeyPem, std::string_view message,
+                   std::string_view signature) {
+  const Api* c = Get();
+  if (c == nullptr || publicKeyPem.empty() || signature.size() != 64) return false;
+  BIO* bio = c->BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size()));
+  if (bio == nullptr) return false;
+  EVP_PKEY* key = c->PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+  c->BIO_free(bio);
+  if (key == nullptr) return false;
+  bool ok = false;
+  // Only the kind of key we agreed on: a key of another kind must not widen what verifies.
+  if (c->EVP_PKEY_get_base_id(key) == EVP_PKEY_ED25519) {
+    EVP_MD_CTX* ctx = c->EVP_MD_CTX_new();
+    if (ctx != nullptr) {
+      ok = c->EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+           c->EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()),
+                               signature.size(),
+                               reinterpret_cast<const unsigned char*>(message.data()),
+                               message.size()) == 1;
+      c->EVP_MD_CTX_free(ctx);
+    }
+  }
+  c->EVP_PKEY_free(key);
+  return ok;
 }
 
 }  // namespace TNCrypto

@@ -61,3 +61,34 @@ TEST(Crypto, LibraryOpensDigestsAndCompares) {
 }
 
 }  // namespace
+
+TEST(Crypto, Ed25519SignaturesOfTheKnownVector) {
+  // RFC 8032, test 1: the empty message.
+  const std::string key =
+      "-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEA11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n"
+      "-----END PUBLIC KEY-----\n";
+  const std::string hex =
+      "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701c"
+      "f9b46bd25bf5f0595bbe24655141438e7a100b";
+  std::string sig;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    sig += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  EXPECT_TRUE(TNCrypto::VerifyEd25519(key, "", sig));
+  EXPECT_FALSE(TNCrypto::VerifyEd25519(key, "x", sig));
+  std::string flipped = sig;
+  flipped[10] ^= 1;
+  EXPECT_FALSE(TNCrypto::VerifyEd25519(key, "", flipped));
+  EXPECT_FALSE(TNCrypto::VerifyEd25519(key, "", sig.substr(0, 63)));
+  EXPECT_FALSE(TNCrypto::VerifyEd25519(key, "", ""));
+  EXPECT_FALSE(TNCrypto::VerifyEd25519("", "", sig));
+  EXPECT_FALSE(TNCrypto::VerifyEd25519("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n",
+                                       "", sig));
+  // A key of another kind is no key for these signatures.
+  const std::string ecKey =
+      "-----BEGIN PUBLIC KEY-----\n"
+      "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE6/o/tsrk2XIfuymUdu+djYoiADJ1\n"
+      "xKQ4whyS4lxBw42Z5JBTHa/5pOllRgygYvJngs8Sbz2gYA0JbUrc0uy/mA==\n"
+      "-----END PUBLIC KEY-----\n";
+  EXPECT_FALSE(TNCrypto::VerifyEd25519(ecKey, "", sig));
+}

@@ -255,4 +255,13 @@ bool DecodeRequestJson(const std::string& line, RecordedRequest& out) {
   return j.Eat('}');
 }
 
+std::string ReplyItem(const std::string& name, const std::string& value) {
+  std::string escaped;
+  for (char ch : value) {
+    if (ch == '\\' || ch == ':' || ch == ']') escaped += '\\';
+    escaped += ch;
+  }
+  return "[" + name + ":" + escaped + ":]";
+}
+
 }  // namespace kurk3standin

@@ -49,4 +49,8 @@ bool DecodeScript(const std::multimap<std::string, std::string>& fields, Scripte
 std::string EncodeRequestJson(const RecordedRequest& request);
 bool DecodeRequestJson(const std::string& line, RecordedRequest& out);
 
+// One item of the home server's tagged reply, "[Name:value:]", with "\\", ":" and "]" of the
+// value escaped by a backslash.
+std::string ReplyItem(const std::string& name, const std::string& value);
+
 }  // namespace kurk3standin

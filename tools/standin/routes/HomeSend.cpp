@@ -7,18 +7,14 @@
 #include <string>
 
 #include "StandinServer.h"
+#include "StandinTypes.h"
 
 namespace {
 
 const char* const kBase = "/products/sms-pigeon/app01/";
 
 std::string Item(const std::string& name, const std::string& value) {
-  std::string escaped;
-  for (char ch : value) {
-    if (ch == '\\' || ch == ':' || ch == ']') escaped += '\\';
-    escaped += ch;
-  }
-  return "[" + name + ":" + escaped + ":]";
+  return kurk3standin::ReplyItem(name, value);
 }
 
 std::string Flag(const kurk3standin::Context& c, const char* which) {

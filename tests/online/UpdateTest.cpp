@@ -1,0 +1,676 @@
+// The automatic update against the stand-in's "get-update.php" and "download.php".
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RecordingSink.h"
+#include "StandinHarness.h"
+#include "common/TestEnv.h"
+#include "core/TNCommon.h"
+#include "online/TAktualizace.h"
+#include "online/TNUpdate.h"
+#include "platform/TNFileSystem.h"
+
+namespace {
+
+using kurk3standin::ReplyAction;
+using kurk3standin::ScriptedReply;
+
+const char* const kDownload = "/products/sms-pigeon/app01/download.php";
+const char* const kGetUpdate = "/products/sms-pigeon/app01/get-update.php";
+
+std::string Bytes(size_t n, int seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed)) % 256);
+  return s;
+}
+
+std::string Param(const std::string& query, const std::string& name) {
+  const std::string key = name + "=";
+  size_t at = 0;
+  while ((at = query.find(key, at)) != std::string::npos) {
+    if (at == 0 || query[at - 1] == '&') {
+      const size_t start = at + key.size();
+      return query.substr(start, query.find('&', start) - start);
+    }
+    at += key.size();
+  }
+  return {};
+}
+
+std::string Item(const std::string& name, const std::string& value) {
+  return kurk3standin::ReplyItem(name, value);
+}
+
+std::string Chunk(size_t size, const std::string& data, bool finished) {
+  return Item("FileSize", std::to_string(size)) + Item("DataLength", std::to_string(data.size())) +
+         Item("Finished", finished ? "1" : "0") + Item("Data", data);
+}
+
+struct Event {
+  std::string what;
+  std::string text;
+};
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  static kurk3standin::InProcessStandin& Standin() {
+    static kurk3standin::InProcessStandin* s = [] {
+      auto* standin = new kurk3standin::InProcessStandin;
+      kurk3standin::Options o;
+      o.https = false;
+      if (!standin->Start(o)) ADD_FAILURE() << "stand-in did not start";
+      return standin;
+    }();
+    return *s;
+  }
+  static void Set(const std::string& key, const std::string& value) {
+    Standin().Inner().SetValue(key, value);
+  }
+
+  void SetUp() override {
+    Standin().Reset();
+    for (const char* key : {"update.version", "update.files", "update.folders", "update.error"}) {
+      Set(key, "");
+    }
+    updateDir = kurk3test::MakeTempDir("update");
+    programDir = kurk3test::MakeTempDir("program");
+    logDir = kurk3test::MakeTempDir("log");
+    log.SetLogFolder(logDir);
+  }
+  void TearDown() override {
+    for (const std::string& key : cleared) Set(key, "");
+    ::chmod(programDir.c_str(), 0700);
+  }
+
+  void Offer(int version, const std::vector<std::pair<std::string, std::string>>& files,
+             const std::string& fileList, const std::string& folderList) {
+    Set("update.version", std::to_string(version));
+    Set("update.files", fileList);
+    Set("update.folders", folderList);
+    for (const auto& [name, bytes] : files) {
+      Set("update.file." + name, bytes);
+      cleared.push_back("update.file." + name);
+    }
+  }
+  void SetFlag(const std::string& key) {
+    Set(key, "1");
+    cleared.push_back(key);
+  }
+
+  TNUpdateOkoli Okoli() {
+    TNUpdateOkoli o;
+    o.slozkaAktualizace = updateDir;
+    o.slozkaProgramu = programDir;
+    o.zakladniAdresa = Standin().HttpBase() + "/products/sms-pigeon/app01/";
+    o.verejnyKlic = Standin().Inner().GetValue("update.public_key");
+    o.webVyrobce = "www.quenlor.example";
+    o.log = &log;
+    o.StatusVersionBlink = [this](TNBarvaVerze barva, const std::string& hint) {
+      const char* names[] = {"black", "silver", "blue"};
+      Record(names[static_cast<int>(barva)], hint);
+    };
+    o.PridejInformaci = [this](int typ, const std::string& text, const std::string& hint) {
+      Record("info" + std::to_string(typ), text + "|" + hint);
+    };
+    o.UpozorniNaNovouVerzi = [this] { Record("notice", ""); };
+    o.Cekej = [this](int32_t ms) {
+      std::lock_guard<std::mutex> g(lock);
+      pauses.push_back(ms);
+      return true;
+    };
+    o.SpustProgram = [this](const std::vector<std::string>& argv) {
+      started.push_back(argv);
+      return true;
+    };
+    return o;
+  }
+  void Record(const std::string& what, const std::string& text) {
+    std::lock_guard<std::mutex> g(lock);
+    events.push_back({what, text});
+  }
+  int Count(const std::string& what) {
+    std::lock_guard<std::mutex> g(lock);
+    int n = 0;
+    for (const Event& e : events) n += e.what == what;
+    return n;
+  }
+  std::vector<std::string> Froms(const std::string& file) {
+    std::vector<std::string> out;
+    for (const auto& r : Standin().RequestsFor(kDownload)) {
+      if (Param(r.query, "File") == file) out.push_back(Param(r.query, "From"));
+    }
+    return out;
+  }
+  std::string VersionFile(int version, const std::string& name) {
+    return kurk3test::ReadFileBytes(updateDir + std::to_string(version) + "/" + name);
+  }
+  bool StateExists() { return TNFileSystem::CanRead(updateDir + "update.dat"); }
+
+  std::string LogText() {
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(logDir)) {
+      all += kurk3test::ReadFileBytes(entry.path().string());
+    }
+    return all;
+  }
+
+  std::string updateDir;
+  std::string programDir;
+  std::string logDir;
+  TNCommon log;
+  std::mutex lock;
+  std::vector<Event> events;
+  std::vector<int32_t> pauses;
+  std::vector<std::vector<std::string>> started;
+  std::vector<std::string> cleared;
+};
+
+// --- the state file ---------------------------------------------------------------------
+
+std::string T(int prefixBytes, const std::string& text) {
+  std::string out;
+  for (int i = 0; i < prefixBytes; ++i) out += static_cast<char>((text.size() >> (8 * i)) & 255);
+  for (char ch : text) out += static_cast<char>(255 - static_cast<unsigned char>(ch));
+  return out;
+}
+std::string I4(int32_t v) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 255);
+  return out;
+}
+
+TEST_F(UpdateTest, StateFileHasTheRecordLayoutByteForByte) {
+  TNUpdate u(Okoli());
+  u.NovaVerze = 316;
+  u.Zahajeno = true;
+  u.Dokonceno = false;
+  u.ZakladniAdresa = "http://h/app01/";
+  u.SeznamSouboru = "kurk3;zvuk.wav;";
+  u.SeznamSlozek = "?;Sounds;";
+  u.Soubory.resize(2);
+  u.Soubory[0].Stazen = true;
+  u.Soubory[0].Nazev = "kurk3";
+  u.Soubory[0].Slozka = "?";
+  u.Soubory[0].Velikost = 600000;
+  u.Soubory[0].Hotovo = 600000;
+  u.Soubory[1].Nainstalovan = true;
+  u.Soubory[1].Nazev = "zvuk.wav";
+  u.Soubory[1].Slozka = "Sounds";
+  u.Soubory[1].Velikost = -1;
+  u.Soubory[1].Hotovo = 0;
+
+  std::string expected;
+  expected += std::string("\x11\x00", 2) + "QuenlorAutoUpdate" + std::string("\x01\x00", 2);
+  expected += I4(316) + '\x01' + '\x00';
+  expected += T(4, "http://h/app01/") + T(4, "kurk3;zvuk.wav;") + T(4, "?;Sounds;");
+  expected += I4(2);
+  expected += std::string("\x01\x00", 2) + T(2, "kurk3") + T(2, "?") + I4(600000) + I4(600000);
+  expected += std::string("\x00\x01", 2) + T(2, "zvuk.wav") + T(2, "Sounds") + I4(-1) + I4(0);
+
+  ASSERT_TRUE(u.Uloz());
+  EXPECT_EQ(kurk3test::ReadFileBytes(updateDir + "update.dat"), expected);
+
+  TNUpdate back(Okoli());
+  ASSERT_TRUE(back.Nacti());
+  EXPECT_EQ(back.Bajty(), expected);
+  EXPECT_EQ(back.Soubory[1].Velikost, -1);
+}
+
+TEST_F(UpdateTest, StateFileOfAnotherKindVersionOrLengthIsIgnored) {
+  TNUpdate u(Okoli());
+  u.NovaVerze = 316;
+  u.Zahajeno = u.Dokonceno = true;
+  u.SeznamSouboru = "a;";
+  u.Soubory.resize(1);
+  u.Soubory[0].Nazev = "a";
+  const std::string good = u.Bajty();
+
+  std::string otherVersion = good;
+  otherVersion[2 + 17] = 2;
+  std::string otherKind = good;
+  otherKind[2] = 'X';
+  const std::string shortened = good.substr(0, good.size() - 3);
+  for (const std::string& bytes : {otherVersion, otherKind, shortened, std::string()}) {
+    ASSERT_TRUE(kurk3test::WriteFileBytes(updateDir + "update.dat", bytes));
+    TNUpdate fresh(Okoli());
+    fresh.NovaVerze = 7;
+    EXPECT_FALSE(fresh.Nacti());
+    EXPECT_EQ(fresh.NovaVerze, 7);
+    EXPECT_TRUE(fresh.Soubory.empty());
+  }
+  ASSERT_TRUE(kurk3test::WriteFileBytes(updateDir + "update.dat", good));
+  TNUpdate fresh(Okoli());
+  EXPECT_TRUE(fresh.Nacti());
+  EXPECT_TRUE(fresh.Pripraveno());
+}
+
+// --- the lists ----------------------------------------------------------------------------
+
+TEST_F(UpdateTest, ListsSplitIntoEntriesAndFolders) {
+  struct Case {
+    const char* files;
+    const char* folders;
+    bool ok;
+    std::vector<std::pair<std::string, std::string>> entries;
+  };
+  const std::string longName(1024, 'n');
+  const std::string longest(1023, 'n');
+  const std::string longNameList = longName + ";";
+  const std::string longestList = longest + ";";
+  const std::vector<Case> cases = {
+      {"a.bin;b.bin;", "?;Sounds;", true, {{"a.bin", "?"}, {"b.bin", "Sounds"}}},
+      {"a.bin;b.bin", "?;Sounds;", true, {{"a.bin", "?"}}},  // no ";" after the second name
+      {"a.bin;b.bin;c.bin;", "?;", true, {{"a.bin", "?"}, {"b.bin", ""}, {"c.bin", ""}}},
+      {"a.bin;", "Sounds;x;y;", true, {{"a.bin", "Sounds"}}},
+      {"", "", true, {}},
+      {"a.bin;", "Sounds\\Extra;", true, {{"a.bin", "Sounds\\Extra"}}},
+      {longestList.c_str(), "?;", false, {}},  // a name of 1023 bytes is too long to be a file
+      {longNameList.c_str(), "?;", false, {}},
+      {"../kurk3;", "?;", false, {}},
+      {"..;", "?;", false, {}},
+      {"a/b;", "?;", false, {}},
+      {"a\\b;", "?;", false, {}},
+      {"a.bin;", "..\\bin;", false, {}},
+      {"a.bin;", "Sounds\\..\\..;", false, {}},
+      {"a.bin;", "\\etc;", false, {}},
+      {"a.bin;", "/etc;", false, {}},
+      {"a.bin;", "C:\\Windows;", false, {}},
+  };
+  for (const Case& c : cases) {
+    TNUpdate u(Okoli());
+    u.SeznamSouboru = c.files;
+    u.SeznamSlozek = c.folders;
+    SCOPED_TRACE(std::string(c.files).substr(0, 40) + " / " + c.folders);
+    ASSERT_EQ(u.PripravSoubory(), c.ok);
+    if (!c.ok) continue;
+    ASSERT_EQ(u.Soubory.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(u.Soubory[i].Nazev.Str(), c.entries[i].first);
+      EXPECT_EQ(u.Soubory[i].Slozka.Str(), c.entries[i].second);
+      EXPECT_EQ(u.Soubory[i].Velikost, -1);
+    }
+  }
+  std::vector<TNString> pieces;
+  EXPECT_TRUE(TNUpdate::RozdelSeznam(longestList.c_str(), pieces));
+  EXPECT_FALSE(TNUpdate::RozdelSeznam(longNameList.c_str(), pieces));
+}
+
+// --- search, download, install --------------------------------------------------------------
+
+TEST_F(UpdateTest, TwoFileUpdateIsDownloadedInChunksAndInstalled) {
+  const std::string big = Bytes(600000, 3);
+  const std::string small = Bytes(1000, 91);
+  Offer(316, {{"kurk3", big}, {"zvuk.wav", small}}, "kurk3;zvuk.wav;", "?;Sounds;");
+  TNUpdate u(Okoli());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+
+  const auto search = Standin().RequestsFor(kGetUpdate);
+  ASSERT_EQ(search.size(), 1u);
+  EXPECT_EQ(search[0].query, "Version=315&AppID=5&AppPrefix=kurk3");
+  const auto all = Standin().RequestsFor(kDownload);
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[0].query, "File=kurk3&Version=316&From=0&MaxLength=250000&AppID=5&AppPrefix=kurk3");
+  EXPECT_EQ(Froms("kurk3"), (std::vector<std::string>{"0", "250000", "500000"}));
+  EXPECT_EQ(Froms("zvuk.wav"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Froms("kurk3.sig"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(VersionFile(316, "kurk3"), big);
+  EXPECT_EQ(Count("silver"), 4);
+  EXPECT_EQ(Count("black"), 4);
+  EXPECT_EQ(Count("info6"), 1);
+  EXPECT_EQ(Count("notice"), 0);
+  ASSERT_TRUE(u.Pripraveno());
+  EXPECT_EQ(u.Soubory[0].Hotovo, 600000);
+  EXPECT_EQ(u.Soubory[0].Velikost, 600000);
+
+  // The state file on disk says the same as the state in memory.
+  TNUpdate stored(Okoli());
+  ASSERT_TRUE(stored.Nacti());
+  EXPECT_EQ(stored.Bajty(), u.Bajty());
+
+  RecordingSink sink;
+  std::vector<std::string> captions;
+  u.Okoli().Titulek = [] { return std::string("SMS Kurýrek"); };
+  u.Okoli().NastavTitulek = [&](const std::string& t) { captions.push_back(t); };
+  EXPECT_TRUE(u.NainstalujAktualizaci());
+  EXPECT_EQ(kurk3test::ReadFileBytes(programDir + "kurk3"), big);
+  EXPECT_EQ(kurk3test::ReadFileBytes(programDir + "Sounds/zvuk.wav"), small);
+  EXPECT_FALSE(StateExists());
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Dokončuji automatickou aktualizaci...", "SMS Kurýrek"}));
+}
+
+TEST_F(UpdateTest, InterruptedDownloadResumesAtTheNextRunFromTheLocalSize) {
+  const std::string big = Bytes(600000, 5);
+  Offer(317, {{"kurk3", big}}, "kurk3;", "?;");
+  {
+    TNUpdate u(Okoli());
+    // The program closes while the second chunk is awaited.
+    u.Okoli().Cekej = [&u](int32_t) {
+      u.Zastav();
+      return false;
+    };
+    EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+    EXPECT_EQ(VersionFile(317, "kurk3"), big.substr(0, 250000));
+    // Closing removes the unfinished state; the file stays.
+    EXPECT_TRUE(u.NainstalujAktualizaci());
+    EXPECT_FALSE(StateExists());
+  }
+  Standin().Reset();
+  TNUpdate next(Okoli());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(next));
+  EXPECT_EQ(Froms("kurk3"), (std::vector<std::string>{"250000", "500000"}));
+  EXPECT_EQ(VersionFile(317, "kurk3"), big);
+}
+
+TEST_F(UpdateTest, ACompleteDownloadIsReadyAtTheNextRunWithoutFileRequests) {
+  Offer(318, {{"a.bin", Bytes(10, 1)}}, "a.bin;", "?;");
+  {
+    TNUpdate u(Okoli());
+    ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+  }
+  Standin().Reset();
+  TNUpdate next(Okoli());
+  EXPECT_TRUE(TAktualizace::HledejAktualizaci(next));
+  EXPECT_EQ(Standin().RequestsFor(kGetUpdate).size(), 1u);
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+  EXPECT_TRUE(next.Pripraveno());
+}
+
+TEST_F(UpdateTest, FailingChunksAreRequestedAgainAfterAGrowingPause) {
+  const std::string big = Bytes(300000, 9);
+  Offer(319, {{"kurk3", big}}, "kurk3;", "?;");
+  ScriptedReply drop;
+  drop.path = kDownload;
+  drop.action = ReplyAction::Drop;
+  drop.body = "[FileSize:300000:]";
+  drop.times = 2;
+  ASSERT_TRUE(Standin().Script(drop));
+  ScriptedReply error;
+  error.path = kDownload;
+  error.body = Item("ErrorCode", "9") + Item("ErrorText", "Chyba serveru");
+  error.times = 2;
+  ASSERT_TRUE(Standin().Script(error));
+  TNUpdate u(Okoli());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+  EXPECT_EQ(VersionFile(319, "kurk3"), big);
+  EXPECT_EQ(Froms("kurk3"), (std::vector<std::string>{"0", "0", "0", "0", "0", "250000"}));
+  // Four failures double the pause; the first chunk brings it back to 50 ms.
+  ASSERT_GE(pauses.size(), 5u);
+  EXPECT_EQ(std::vector<int32_t>(pauses.begin(), pauses.begin() + 5),
+            (std::vector<int32_t>{50, 100, 200, 400, 800}));
+  // The server's error brings the notice of a newer version, once.
+  EXPECT_EQ(Count("notice"), 1);
+  // Every answer is logged, without the chunk's bytes.
+  const std::string logged = LogText();
+  EXPECT_NE(logged.find("Update result: [ErrorCode:9:][ErrorText:Chyba serveru:]"), std::string::npos);
+  EXPECT_NE(logged.find("Update result: [FileSize:300000:][DataLength:250000:][Finished:0:][Data:...]"),
+            std::string::npos);
+  EXPECT_NE(logged.find("Saving to file: " + updateDir + "319/kurk3"), std::string::npos);
+}
+
+TEST_F(UpdateTest, FinishedAndTheLocalSizeDecideTheEndOfAFile) {
+  // Each case: bytes already on disk, the scripted replies, the requests expected, the file.
+  struct Case {
+    const char* name;
+    std::string local;
+    std::vector<std::string> replies;
+    size_t requests;
+    std::string file;
+  };
+  const std::string whole = "0123456789";
+  const std::vector<Case> cases = {
+      {"as long as FileSize, finished", whole, {Chunk(10, "", true)}, 1, whole},
+      {"as long as FileSize, not finished yet",
+       whole,
+       {Chunk(10, "", false), Chunk(10, "", true)},
+       2,
+       whole},
+      {"finished but still shorter",
+       "",
+       {Chunk(10, "01234", true), Chunk(10, "56789", true)},
+       2,
+       whole},
+      {"no Finished item: the chunk is not taken",
+       "",
+       {Item("FileSize", "10") + Item("DataLength", "10") + Item("Data", whole),
+        Chunk(10, whole, true)},
+       2,
+       whole},
+      {"empty file", "", {Chunk(0, "", true)}, 1, ""},
+  };
+  int version = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Standin().Reset();
+    updateDir = kurk3test::MakeTempDir("update");
+    ++version;
+    Offer(version, {{"f.bin", whole}}, "f.bin;", "?;");
+    if (!c.local.empty()) {
+      ASSERT_TRUE(TNFileSystem::MakeFolders(updateDir + std::to_string(version)));
+      ASSERT_TRUE(kurk3test::WriteFileBytes(updateDir + std::to_string(version) + "/f.bin", c.local));
+    }
+    for (const std::string& body : c.replies) {
+      ScriptedReply r;
+      r.path = kDownload;
+      r.body = body;
+      r.times = 1;
+      ASSERT_TRUE(Standin().Script(r));
+    }
+    TNUpdate u(Okoli());
+    ASSERT_TRUE(u.StahniAktualizaci(version, Okoli().zakladniAdresa.c_str(), "?;", "f.bin;"));
+    EXPECT_EQ(Froms("f.bin").size(), c.requests);
+    EXPECT_EQ(VersionFile(version, "f.bin"), c.file);
+    EXPECT_TRUE(TNFileSystem::CanRead(updateDir + std::to_string(version) + "/f.bin"));
+  }
+}
+
+TEST_F(UpdateTest, AServerThatIsDownGetsOnlyAFewDozenRequestsAMinute) {
+  kurk3standin::RawServer down;
+  ASSERT_TRUE(down.Start(kurk3standin::RawServer::Mode::Close));
+  TNUpdateOkoli o = Okoli();
+  o.zakladniAdresa = down.Base() + "/app01/";
+  int64_t clock = 0;
+  TNUpdate u(o);
+  u.Okoli().Cekej = [&](int32_t ms) {
+    pauses.push_back(ms);
+    clock += ms;
+    return clock < 60000;
+  };
+  u.SeznamSouboru = "kurk3;";
+  EXPECT_FALSE(u.StahniAktualizaci(320, o.zakladniAdresa.c_str(), "?;", "kurk3;"));
+  const size_t requests = down.Received().size();
+  EXPECT_GE(requests, 5u);
+  EXPECT_LE(requests, 36u);
+  EXPECT_EQ(pauses.back(), 30000);
+  for (size_t i = 1; i < pauses.size(); ++i) EXPECT_GE(pauses[i], pauses[i - 1]);
+}
+
+TEST_F(UpdateTest, ClosingEndsTheUpdateThreadWithinASecond) {
+  Offer(321, {{"kurk3", Bytes(600000, 2)}}, "kurk3;", "?;");
+  ScriptedReply hang;
+  hang.path = kDownload;
+  hang.action = ReplyAction::Hang;
+  ASSERT_TRUE(Standin().Script(hang));
+  TNUpdateOkoli o = Okoli();
+  o.Cekej = nullptr;  // real pauses on the stop signal
+  TNUpdate u(o);
+  TAktualizace thread(u);
+  ASSERT_TRUE(thread.Spust());
+  EXPECT_FALSE(thread.Spust());  // once per run
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Standin().RequestsFor(kDownload).empty() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(Standin().RequestsFor(kDownload).empty());
+  const auto before = std::chrono::steady_clock::now();
+  thread.Zastav();
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_FALSE(thread.Bezi());
+  EXPECT_FALSE(thread.Vysledek());
+  EXPECT_FALSE(thread.Spust());
+}
+
+TEST_F(UpdateTest, AnUnsignedOrAlteredFileRefusesTheWholeInstallation) {
+  struct Case {
+    const char* name;
+    const char* flag;  // stand-in value for the second file, empty for none
+    bool tamper;       // the downloaded second file is changed before the installation
+    std::string key;   // empty: the stand-in's public key
+  };
+  std::string otherKey;
+  {
+    // A valid Ed25519 key that did not sign anything here.
+    otherKey =
+        "-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE=\n"
+        "-----END PUBLIC KEY-----\n";
+  }
+  const std::vector<Case> cases = {
+      {"missing signature", "update.nosig.b.bin", false, ""},
+      {"wrong signature", "update.badsig.b.bin", false, ""},
+      {"tampered file", "", true, ""},
+      {"another key", "", false, otherKey},
+      {"no key at all", "", false, "none"},
+  };
+  int version = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++version;
+    Offer(version, {{"a.bin", Bytes(100, 1)}, {"b.bin", Bytes(200, 2)}}, "a.bin;b.bin;", "?;?;");
+    if (c.flag[0] != '\0') SetFlag(c.flag);
+    TNUpdateOkoli o = Okoli();
+    if (c.key == "none") o.verejnyKlic.clear();
+    else if (!c.key.empty()) o.verejnyKlic = c.key;
+    TNUpdate u(o);
+    ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+    if (c.tamper) {
+      std::string bytes = VersionFile(version, "b.bin");
+      bytes[50] ^= 1;
+      ASSERT_TRUE(kurk3test::WriteFileBytes(updateDir + std::to_string(version) + "/b.bin", bytes));
+    }
+    RecordingSink sink;
+    EXPECT_FALSE(u.NainstalujAktualizaci());
+    EXPECT_FALSE(TNFileSystem::CanRead(programDir + "a.bin"));
+    EXPECT_FALSE(TNFileSystem::CanRead(programDir + "b.bin"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, "Chyba Automatické aktualizace");
+    EXPECT_NE(sink.shown[0].text.find(c.key.empty() ? "\"b.bin\"" : "\"a.bin\""), std::string::npos);
+    // The refused file is fetched again by the next run; the good one is kept.
+    TNUpdate stored(Okoli());
+    ASSERT_TRUE(stored.Nacti());
+    EXPECT_FALSE(stored.Dokonceno);
+    if (c.key.empty()) {
+      EXPECT_TRUE(stored.Soubory[0].Stazen);
+      EXPECT_FALSE(stored.Soubory[1].Stazen);
+      EXPECT_FALSE(TNFileSystem::CanRead(updateDir + std::to_string(version) + "/b.bin"));
+    }
+    for (const std::string& key : cleared) Set(key, "");
+  }
+}
+
+TEST_F(UpdateTest, ANameThatClimbsOutIsRefusedBeforeAnythingIsFetched) {
+  Offer(601, {}, "../evil;", "?;");
+  TNUpdate u(Okoli());
+  EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+  EXPECT_FALSE(TNFileSystem::CanRead(updateDir + "evil"));
+
+  // A state file edited to name another place is refused by the installation too.
+  TNUpdate edited(Okoli());
+  edited.NovaVerze = 601;
+  edited.Zahajeno = edited.Dokonceno = true;
+  edited.Soubory.resize(1);
+  edited.Soubory[0].Stazen = true;
+  edited.Soubory[0].Nazev = "kurk3";
+  edited.Soubory[0].Slozka = "..\\..\\tmp";
+  RecordingSink sink;
+  EXPECT_FALSE(edited.NainstalujAktualizaci());
+  EXPECT_EQ(sink.shown.size(), 1u);
+}
+
+TEST_F(UpdateTest, AProgramFolderThatIsNotWritableGetsTheNoticeAndNoWrite) {
+  const std::string bytes = Bytes(1000, 4);
+  Offer(602, {{"kurk3", bytes}}, "kurk3;", "?;");
+  ASSERT_EQ(::chmod(programDir.c_str(), 0500), 0);
+  TNUpdate u(Okoli());
+  ASSERT_FALSE(u.MuzeKopirovat());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+  EXPECT_EQ(Count("notice"), 1);
+  EXPECT_EQ(Count("info6"), 0);
+  bool toldWhere = false;
+  for (const Event& e : events) {
+    if (e.what == "blue" && e.text.find(updateDir + "602/") != std::string::npos) toldWhere = true;
+  }
+  EXPECT_TRUE(toldWhere);
+  RecordingSink sink;
+  EXPECT_FALSE(u.NainstalujAktualizaci());
+  EXPECT_FALSE(TNFileSystem::CanRead(programDir + "kurk3"));
+  EXPECT_EQ(VersionFile(602, "kurk3"), bytes);
+  EXPECT_FALSE(StateExists());
+}
+
+TEST_F(UpdateTest, TheInstallerCaseRunsTheVerifiedProgram) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> args;
+    const char* opening;
+  };
+  const std::vector<Case> cases = {
+      {"?;", {"--silent"}, "Nyní proběhne automatická aktualizace programu spuštěním souboru:\n\n"},
+      {"Setup;", {}, "Nyní bude spuštěna instalace aktualizace programu, kterou proveďte dle"},
+  };
+  int version = 700;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ++version;
+    started.clear();
+    Offer(version, {{"update.exe", "#!/bin/sh\nexit 0\n"}}, "update.exe;", c.folder);
+    TNUpdate u(Okoli());
+    ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+    RecordingSink sink;
+    EXPECT_TRUE(u.NainstalujAktualizaci());
+    const std::string path = updateDir + std::to_string(version) + "/update.exe";
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], argv);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, "Spuštění aktualizace");
+    EXPECT_EQ(sink.shown[0].text.rfind(c.opening, 0), 0u);
+    EXPECT_NE(sink.shown[0].text.find(path + "\n\n"), std::string::npos);
+    EXPECT_NE(sink.shown[0].text.find("stáhněte si aktuální verzi programu z www.quenlor.example."),
+              std::string::npos);
+    EXPECT_TRUE(StateExists());  // the installer decides about it
+    EXPECT_FALSE(TNFileSystem::CanRead(programDir + "update.exe"));
+    TNFileSystem::Remove(updateDir + "update.dat");
+  }
+}
+
+TEST_F(UpdateTest, ServerErrorOnTheSearchIsShownAndNothingIsFetched) {
+  Set("update.error", "Aktualizace je dočasně nedostupná.");
+  TNUpdate u(Okoli());
+  RecordingSink sink;
+  EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].caption, "Chyba Automatické aktualizace");
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+
+  // A reply without one of its three items is no update either.
+  Standin().Reset();
+  Set("update.error", "");
+  ScriptedReply partial;
+  partial.path = kGetUpdate;
+  partial.body = Item("NewVersion", "316") + Item("FileList", "a;");
+  ASSERT_TRUE(Standin().Script(partial));
+  EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+}
+
+}  // namespace
