@@ -8,6 +8,8 @@ PACKAGES=(
   libstb-dev libsdl2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tinyproxy xvfb xauth sox curl
+  librsvg2-bin desktop-file-utils appstream man-db bash-completion dpkg-dev lintian
+  clang-format clang-tidy hyperfine
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,8 +1,10 @@
 // kurk3: the window program.
 #include <QApplication>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
+#include "cli/CliHelp.h"
 #include "core/TNCommon.h"
 #include "core/TNText.h"
 #include "online/TNKontext.h"
@@ -17,11 +19,22 @@ int main(int argc, char** argv) {
   bool quitWhenShown = false;
   bool poRestartu = false;
   for (int i = 1; i < argc; ++i) {
+    // Answered before Qt starts, so they work without a display.
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      kurk3cli::CliHelp::PrintWindowHelp(std::cout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << "kurk3 (SMS Kurýrek) 3.15\n";
+      return 0;
+    }
     if (std::strcmp(argv[i], "--quit-when-shown") == 0) quitWhenShown = true;
     if (std::strcmp(argv[i], "restart") == 0) poRestartu = true;
   }
 
   QApplication app(argc, argv);
+  // Wayland matches the window to the menu entry and its icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("cz.quenlor.kurk3"));
   TNMessageBox::Install();
   TNRegistry registry("Quenlor", "SMS Kurýrek");
   TNInstanceLock lock("KURK3");

@@ -5,22 +5,22 @@
 #include <vector>
 
 #include "cli/CliContext.h"
+#include "cli/CliHelp.h"
+#include "platform/TNFileSystem.h"
+#include "platform/TNUserFolders.h"
 
 namespace kurk3cli {
 
-// The commands: one line each (word, function, help text). The function is defined in the
-// command's own source file as `int Function(CliContext&)`.
-#define KURK3_CLI_COMMANDS(X)                                                                  \
-  X("settings", RunSettings,                                                                   \
-    "settings list | get KLÍČ | set KLÍČ HODNOTA... [--type KÓD]   nastavení programu")        \
-  X("contacts", RunContacts,                                                                   \
-    "contacts list | add | edit ID | remove ID... | import SOUBOR | export SOUBOR   adresář")  \
-  X("archive", RunArchive, "archive list | remove ČÍSLO... | clear   archiv odeslaných zpráv") \
-  X("profiles", RunProfiles, "profiles list   lokální uživatelské účty")                           \
-  X("send", RunSendCommand,                                                                      \
-    "send --to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR] [--yes | --no]   SMS")
+// The commands: word and function, defined in the command's own source file as
+// `int Function(CliContext&)`. Their help lives in CliHelp.
+#define KURK3_CLI_COMMANDS(X) \
+  X("settings", RunSettings)  \
+  X("contacts", RunContacts)  \
+  X("archive", RunArchive)    \
+  X("profiles", RunProfiles)  \
+  X("send", RunSendCommand)
 
-#define KURK3_DECLARE(word, function, help) int function(CliContext& cx);
+#define KURK3_DECLARE(word, function) int function(CliContext& cx);
 KURK3_CLI_COMMANDS(KURK3_DECLARE)
 #undef KURK3_DECLARE
 
@@ -29,45 +29,55 @@ namespace {
 struct Command {
   const char* word;
   int (*run)(CliContext&);
-  const char* help;
 };
 
-#define KURK3_ENTRY(word, function, help) {word, function, help},
+#define KURK3_ENTRY(word, function) {word, function},
 const Command kCommands[] = {KURK3_CLI_COMMANDS(KURK3_ENTRY)};
 #undef KURK3_ENTRY
 
-void PrintHelp(std::ostream& out) {
-  out << "Použití: kurk3-cli PŘÍKAZ [VOLBY]\n";
-  for (const Command& c : kCommands) out << "  " << c.help << "\n";
-  out << "Společné volby:\n"
-         "  --json         výpis ve formátu JSON\n"
-         "  --reveal       ukáže uložená hesla služeb místo hvězdiček\n"
-         "  --version      vypíše verzi programu\n"
-         "  --help         vypíše tuto nápovědu\n"
-         "Výpis list: jeden záznam na řádek, pole oddělená tabulátorem v pořadí souboru.\n"
-         "Návratový kód: 0 hotovo, 1 chybný vstup, 2 chybné použití, 3 program běží (nic se\n"
-         "nezměnilo), 4 soubor se nepodařilo zapsat.\n";
+// An installed copy whose data is missing still runs, but sorts and sends without it.
+void WarnWithoutData(std::ostream& err) {
+  const std::string folder = TNUserFolders::ProgramFolder();
+  if (!TNFileSystem::CanRead(folder + "znaky.dat"))
+    err << "Varování: data programu (znaky.dat) nebyla nalezena ve složce " << folder << "\n";
 }
 
 }  // namespace
 
 int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
   if (argc < 2) {
-    PrintHelp(err);
+    CliHelp::PrintOverview(err);
     return kUsage;
   }
   std::string cmd = argv[1];
   if (cmd == "--version" || cmd == "version") {
     out << "kurk3-cli (SMS Kurýrek) 3.15\n";
+    WarnWithoutData(err);
     return kOk;
   }
   if (cmd == "--help" || cmd == "help" || cmd == "-h") {
-    PrintHelp(out);
+    if (argc > 2) {
+      const CommandHelp* help = CliHelp::Find(argv[2]);
+      if (!help) {
+        err << "Neznámý příkaz: " << argv[2] << "\n";
+        CliHelp::PrintOverview(err);
+        return kUsage;
+      }
+      CliHelp::PrintCommand(*help, out);
+      return kOk;
+    }
+    CliHelp::PrintOverview(out);
     return kOk;
   }
   for (const Command& c : kCommands) {
     if (cmd != c.word) continue;
-    CliContext cx(std::vector<std::string>(argv + 2, argv + argc), in, out, err);
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (const CommandHelp* help = CliHelp::Find(c.word);
+        help && CliHelp::AsksForHelp(*help, args)) {
+      CliHelp::PrintCommand(*help, out);
+      return kOk;
+    }
+    CliContext cx(std::move(args), in, out, err);
     try {
       return c.run(cx);
     } catch (const std::exception& e) {
@@ -76,7 +86,7 @@ int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
     }
   }
   err << "Neznámý příkaz: " << cmd << "\n";
-  PrintHelp(err);
+  CliHelp::PrintOverview(err);
   return kUsage;
 }
 

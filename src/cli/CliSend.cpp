@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/CliContext.h"
+#include "cli/CliHelp.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
@@ -27,15 +28,7 @@ namespace kurk3cli {
 namespace {
 
 void Usage(std::ostream& o) {
-  o << "Použití: kurk3-cli send --to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR]\n"
-       "                        [--yes | --no]\n"
-       "  --to ČÍSLO         devítimístné číslo příjemce (bez +420)\n"
-       "  --gateway N        brána: 1 Vodafone, 2 O2, 3 T-Mobile, 4 placená SMS,\n"
-       "                     5 SMSmanager Kvalitní, 6 SMSmanager Levné;\n"
-       "                     bez volby podle kontaktu a předvolby čísla\n"
-       "  --text TEXT        text zprávy (jinak --text-file nebo standardní vstup)\n"
-       "  --yes / --no       odpověď na všechny dotazy\n"
-       "Návratový kód: 0 doručeno, 3 přerušeno, 1 jiná chyba, 2 chybné použití.\n";
+  CliHelp::PrintCommand(*CliHelp::Find("send"), o);
 }
 
 // The window of a terminal: progress lines and boxes are printed, questions answered by

@@ -123,7 +123,19 @@ std::string TNUserFolders::ProgramFolder() {
   std::string exe(buffer.data(), static_cast<size_t>(n));
   size_t slash = exe.rfind('/');
   if (slash == std::string::npos) return {};
-  return exe.substr(0, slash + 1);
+  return ProgramFolderOf(exe.substr(0, slash + 1));
+}
+
+std::string TNUserFolders::ProgramFolderOf(const std::string& exeFolder) {
+  auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
+  // A build folder or a portable copy keeps its data (or its portable.dat) beside the program.
+  if (exists(exeFolder + "znaky.dat") || exists(exeFolder + "portable.dat")) return exeFolder;
+  std::string parent = exeFolder;
+  if (!parent.empty() && parent.back() == '/') parent.pop_back();
+  const size_t slash = parent.rfind('/');
+  if (slash == std::string::npos) return exeFolder;
+  const std::string installed = parent.substr(0, slash + 1) + "share/kurk3/";
+  return exists(installed + "znaky.dat") ? installed : exeFolder;
 }
 
 std::string TNUserFolders::DriveRootOf(const std::string& folder) {

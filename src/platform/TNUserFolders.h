@@ -15,8 +15,12 @@ class TNUserFolders {
   static std::string RuntimeFolder();       // $XDG_RUNTIME_DIR, else the temp path
   static bool HasRuntimeFolder();           // $XDG_RUNTIME_DIR is set (the folder is private)
   static std::string TempPath();            // $TMPDIR, else /tmp
-  // $KURK3_PROGRAM_DIR, else the folder of /proc/self/exe.
+  // Where the program's data lives: $KURK3_PROGRAM_DIR, else ProgramFolderOf(the folder of
+  // /proc/self/exe).
   static std::string ProgramFolder();
+  // exeFolder when it holds the data or a portable.dat (build folder, portable copy), else
+  // ../share/kurk3/ beside it when that holds the data (an installed copy), else exeFolder.
+  static std::string ProgramFolderOf(const std::string& exeFolder);
   // $KURK3_DRIVE_ROOT, else the mount point of the file system holding folder.
   static std::string DriveRootOf(const std::string& folder);
   // Mount point lookup alone (no environment), for the folder given.

@@ -75,6 +75,40 @@ TEST(SpecialFolders, ProgramFolderIsTheExecutablesFolder) {
   EXPECT_EQ(self.find('/', folder.size()), std::string::npos);
 }
 
+TEST(SpecialFolders, DataBesideTheProgramOrInstalledBelowShare) {
+  const std::string root = kurk3test::MakeTempDir("layout");  // ends with '/'
+  auto touch = [](const std::string& path) {
+    ASSERT_TRUE(TNFileSystem::MakeFolders(path.substr(0, path.rfind('/') + 1)));
+    ASSERT_TRUE(kurk3test::WriteFileBytes(path, "x"));
+  };
+  // Installed: prefix/bin holds the programs, prefix/share/kurk3 the data.
+  touch(root + "usr/bin/kurk3-cli");
+  touch(root + "usr/share/kurk3/znaky.dat");
+  // A build folder or a portable copy: data beside the program wins over an installed copy.
+  touch(root + "build/bin/znaky.dat");
+  touch(root + "build/share/kurk3/znaky.dat");
+  touch(root + "portable/bin/portable.dat");
+  touch(root + "portable/share/kurk3/znaky.dat");
+  // Nothing anywhere: the program's own folder, as before.
+  touch(root + "bare/bin/kurk3-cli");
+  struct Case {
+    const char* exeFolder;
+    const char* expected;
+  } const cases[] = {
+      {"usr/bin/", "usr/share/kurk3/"},
+      {"build/bin/", "build/bin/"},
+      {"portable/bin/", "portable/bin/"},
+      {"bare/bin/", "bare/bin/"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TNUserFolders::ProgramFolderOf(root + c.exeFolder), root + c.expected) << c.exeFolder;
+
+  // The variable still wins over an installed layout.
+  EnvGuard env;
+  env.Set("KURK3_PROGRAM_DIR", root + "bare/bin");
+  EXPECT_EQ(TNUserFolders::ProgramFolder(), root + "bare/bin/");
+}
+
 TEST(SpecialFolders, MountPoints) {
   EnvGuard env;
   env.Unset("KURK3_DRIVE_ROOT");
