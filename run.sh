@@ -2,14 +2,37 @@
 # Starts kurk3. By default on a stand-in of every server it talks to (kurk3-standin on loopback)
 # with a data folder of its own under the build folder, so a first try never touches your data.
 # ./run.sh --real starts it on your own data with the shipped deployment values.
+# ./run.sh cli ARGS... runs kurk3-cli on the demo's data and stand-in addresses;
+# ./run.sh --env prints that environment for a shell (eval "$(./run.sh --env)").
 set -euo pipefail
 cd "$(dirname "$0")"
+
+BUILD=build/release
+DEMO="$PWD/$BUILD/demo"
+demo_env() {
+  cat <<ENV
+export XDG_DATA_HOME='$DEMO/data' XDG_STATE_HOME='$DEMO/state' XDG_CONFIG_HOME='$DEMO/config'
+export XDG_CACHE_HOME='$DEMO/cache' XDG_RUNTIME_DIR='$DEMO/run' TMPDIR='$DEMO/tmp'
+export KURK3_DEPLOYMENT='$DEMO/deployment.conf'
+export PATH='$PWD/$BUILD/bin':"\$PATH"
+ENV
+}
 
 REAL=0
 case "${1:-}" in
   --real) REAL=1 ;;
+  --env) demo_env; exit 0 ;;
+  cli)
+    shift
+    [ -x "$BUILD/bin/kurk3-cli" ] || {
+      cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
+      cmake --build "$BUILD" -j "$(nproc)" --target kurk3-cli kurk3_data >/dev/null
+    }
+    mkdir -p "$DEMO"/{data,state,config,cache,tmp,run} && chmod 700 "$DEMO/run"
+    eval "$(demo_env)"
+    exec kurk3-cli "$@" ;;
   "") ;;
-  *) echo "usage: ./run.sh [--real]" >&2; exit 2 ;;
+  *) echo "usage: ./run.sh [--real | --env | cli ARGS...]" >&2; exit 2 ;;
 esac
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -19,7 +42,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 ./scripts/install-deps.sh
-BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target kurk3 kurk3-cli kurk3-standin kurk3_data
 BIN="$PWD/$BUILD/bin"
@@ -28,7 +50,6 @@ if [ "$REAL" = 1 ]; then
   exec "$BIN/kurk3"
 fi
 
-DEMO="$PWD/$BUILD/demo"
 mkdir -p "$DEMO"/{data,state,config,cache,tmp,run}
 chmod 700 "$DEMO/run"
 
@@ -62,9 +83,7 @@ ca_file = $DEMO/standin-ca.pem
 update_public_key =
 CONF
 
-export XDG_DATA_HOME="$DEMO/data" XDG_STATE_HOME="$DEMO/state" XDG_CONFIG_HOME="$DEMO/config"
-export XDG_CACHE_HOME="$DEMO/cache" XDG_RUNTIME_DIR="$DEMO/run" TMPDIR="$DEMO/tmp"
-export KURK3_DEPLOYMENT="$DEMO/deployment.conf"
+eval "$(demo_env)"
 if [ ! -e "$DEMO/.seeded" ]; then
   # A first demo start gets an SMSmanager account the stand-in accepts and two contacts.
   "$BIN/kurk3-cli" settings set SMSmanagerLogin demo >/dev/null

@@ -1,5 +1,6 @@
 // Start-up of kurk3 with a full data folder (10,000 archived messages, 1,000 contacts) to its
-// first shown window and back out, measured by farm-bench against a bare Qt window program.
+// first shown window and back out, timed as whole processes by hyperfine against a bare Qt
+// window program; hyperfine's summary gives the ratio.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
   }
   std::printf("kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window\n");
   std::fflush(stdout);
-  const std::string cmd = "farm-bench -n 15 --warmup 2 --timeout 600 --vs '" + bin +
-                          "startup_bare_window' -- " + bin + "kurk3 --quit-when-shown";
+  const std::string cmd = "hyperfine -N --style basic --warmup 2 --runs 15 \"'" + bin +
+                          "kurk3' --quit-when-shown\" \"'" + bin + "startup_bare_window'\"";
   const int rc = std::system(cmd.c_str());
   std::system(("rm -rf '" + root + "'").c_str());
   return rc == 0 ? 0 : 1;

@@ -241,6 +241,7 @@ const std::vector<HelpItem> kFiles = {
     {"$XDG_DATA_HOME/Quenlor/PROFIL/Mail/sms-archive.dat", "archiv odeslaných zpráv"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/KURK3/sms_log.txt", "protokol odesílání"},
     {"$XDG_DATA_HOME/Quenlor/users.dat", "lokální uživatelské účty"},
+    {"$XDG_STATE_HOME/Quenlor/log-RRRR-MM-DD.txt", "protokol programu (jeden na den)"},
     {"$XDG_CONFIG_HOME/Quenlor/KURK3/protect.key", "klíč, kterým jsou zašifrována hesla služeb"},
     {"/usr/share/kurk3/",
      "data programu: znaky.dat (řazení podle abecedy), Sounds/ (zvuky), deployment.conf "
