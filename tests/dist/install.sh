@@ -44,5 +44,7 @@ KURK3_PROGRAM_DIR="$STAGE/usr/share/kurk3" "$STAGE/bare/bin/kurk3-cli" --version
 if [ -e "$STAGE/usr/bin/kurk3" ]; then
   out=$("$STAGE/usr/bin/kurk3" --version)
   [ "$out" = "kurk3 (SMS Kurýrek) 3.15" ] || { echo "kurk3 --version: $out"; exit 1; }
+  # Help needs no display.
+  DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= "$STAGE/usr/bin/kurk3" --help | grep -q -- '--quit-when-shown'
 fi
 echo "install layout and data lookup work"
