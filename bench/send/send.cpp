@@ -1,12 +1,11 @@
 // Whole-process cost of one send: `kurk3-cli send` to the stand-in SMSmanager against `curl -s`
-// of the very request it makes. Both run as child processes, alternately, N times each; the
-// median wall time of each and the median of the pairwise ratios are printed.
+// of the very request it makes. Both run as whole processes under hyperfine, N times each; its
+// summary prints the mean of each and the ratio.
 //
 //   bench_send [runs]             measure (default 21 runs)
 //   bench_send --print [seconds]  set everything up, print the environment and both commands,
 //                                 and keep the stand-in running for that long (default 600 s)
 //                                 so they can be timed by hand (e.g. with /usr/bin/time -v).
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,11 +29,6 @@ double RunOnce(const std::vector<std::string>& argv, int& status) {
   pid_t pid = TNBrowser::Spawn(argv);
   status = pid < 0 ? -1 : TNBrowser::Wait(pid);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -134,31 +127,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The children's output goes nowhere; ours keeps the terminal.
+  // Both commands timed as whole processes by hyperfine; its summary gives the ratio.
+  auto words = [](const std::vector<std::string>& argv) {
+    std::string line;
+    for (const auto& a : argv) line += (line.empty() ? "" : " ") + Quote(a);
+    return line;
+  };
+  std::printf("kurk3-cli send against curl -s of the same request, %d runs each\n", runs);
   std::fflush(stdout);
-  int saved = dup(1);
-  int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  close(null);
-  std::vector<double> a, b, ratio;
-  int failures = 0;
-  for (int i = 0; i < runs; ++i) {
-    double ta = RunOnce(ours, status);
-    failures += status != 0;
-    double tb = RunOnce(curl, status);
-    failures += status != 0;
-    a.push_back(ta);
-    b.push_back(tb);
-    ratio.push_back(ta / tb);
-  }
-  dup2(saved, 1);
-  close(saved);
-  std::printf("runs: %d (failed: %d)\n", runs, failures);
-  std::printf("kurk3-cli send: median %.2f ms (min %.2f, max %.2f)\n", Median(a),
-              *std::min_element(a.begin(), a.end()), *std::max_element(a.begin(), a.end()));
-  std::printf("curl -s:        median %.2f ms (min %.2f, max %.2f)\n", Median(b),
-              *std::min_element(b.begin(), b.end()), *std::max_element(b.begin(), b.end()));
-  std::printf("ratio ours/curl: median %.2f\n", Median(ratio));
+  const std::vector<std::string> hyperfine = {
+      "hyperfine", "-N", "--style", "basic", "--warmup", "1", "--runs", std::to_string(runs),
+      "--command-name", "kurk3-cli send", "--command-name", "curl -s", words(ours), words(curl)};
+  const pid_t pid = TNBrowser::Spawn(hyperfine);
+  const int failures = pid < 0 ? 1 : TNBrowser::Wait(pid) != 0;
+  if (pid < 0) std::fprintf(stderr, "hyperfine did not start; ./bench.sh installs it\n");
   standin.Stop();
   return failures == 0 ? 0 : 1;
 }
