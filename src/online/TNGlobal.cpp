@@ -8,6 +8,7 @@
 #include "online/TNKontext.h"
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
+#include "sending/TNBranyZdarma.h"
 #include "sending/TNPlacenaSMS.h"
 #include "sending/TNSMSmanager.h"
 #include "sending/TNWindowPort.h"
@@ -511,6 +512,11 @@ int32_t TNGlobal::OdesliZpravu(int brana) {
   TNOdesilaciKontext k = kontext_.OdesilaciKontext();
   k.instId = InstID.load();
   switch (brana) {
+    // Free portals: the picture code is asked through the window's "Captcha" page.
+    case 1:
+    case 2:
+    case 3:
+      return TNBranyZdarma::Odesli(k, brana, port_);
     case 4: {
       TNPlacenaSMS flow;
       return flow.Odesli(k, brana);

@@ -111,6 +111,9 @@ void TNKontext::NactiNasazeni() {
   smsmanagerSupport = d.SmsmanagerSupport();
   homeServiceLabel = d.HomeServiceLabel();
   makerWeb = d.MakerWeb();
+  vodafonePortal = d.VodafonePortal();
+  o2Portal = d.O2Portal();
+  tmobilePortal = d.TmobilePortal();
   if (!d.CaFile().empty()) TNHttpClient::SetDefaultCaFile(d.CaFile());
 }
 
@@ -131,5 +134,9 @@ TNOdesilaciKontext TNKontext::OdesilaciKontext() {
   k.smsmanagerEndpoint = smsmanagerEndpoint;
   k.smsmanagerWeb = smsmanagerWeb;
   k.smsmanagerSupport = smsmanagerSupport;
+  k.vodafonePortal = vodafonePortal;
+  k.o2Portal = o2Portal;
+  k.tmobilePortal = tmobilePortal;
+  k.ukoncit = &global->Ukoncit;
   return k;
 }

@@ -48,6 +48,9 @@ class TNKontext {
   std::string smsmanagerSupport;
   std::string homeServiceLabel;
   std::string makerWeb;
+  std::string vodafonePortal;
+  std::string o2Portal;
+  std::string tmobilePortal;
 
   // Members, in their order of construction.
   std::unique_ptr<TNCommon> common;

@@ -10,6 +10,7 @@
 
 class TNOdesilanaZprava;
 class TNSetup;
+class TNCaptcha;
 
 // What a flow needs besides the message: settings and the values of the deployment and of the
 // home-server session.
@@ -23,6 +24,14 @@ struct TNOdesilaciKontext {
   std::string smsmanagerEndpoint;  // without the trailing "/Send"
   std::string smsmanagerWeb;
   std::string smsmanagerSupport;
+  // Base addresses of the free operator portals (deployment values).
+  std::string vodafonePortal;
+  std::string o2Portal;
+  std::string tmobilePortal;
+  // The picture-code hand-off of the free portals (none: a picture code cannot be asked).
+  TNCaptcha* captcha = nullptr;
+  // Raised when the program stops: a flow waiting for a picture code gives up at once.
+  const std::atomic<bool>* ukoncit = nullptr;
 };
 
 class TNBrana {

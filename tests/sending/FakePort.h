@@ -55,6 +55,8 @@ class FakePort : public TNWindowPort {
   std::deque<TNMsgResult> answers;  // next answers; empty: Ok / Yes
   std::vector<std::string> dialogs;
   std::deque<TNDialogAnswer> dialogAnswers;  // empty: opened, not confirmed
+  // When set, answers every dialog page (before the queue).
+  std::function<TNDialogAnswer(const std::string& page)> onDialog;
 
   TNMsgResult Show(const std::string& t, const std::string& c, TNMsgIcon i,
                    TNMsgButtons b) override {
@@ -113,6 +115,7 @@ class FakePort : public TNWindowPort {
   void StopOdeslanoTimer() override { timerInterval = 0; }
   TNDialogAnswer DialogPage(const std::string& p, int, int) override {
     dialogs.push_back(p);
+    if (onDialog) return onDialog(p);
     if (!dialogAnswers.empty()) {
       TNDialogAnswer a = dialogAnswers.front();
       dialogAnswers.pop_front();

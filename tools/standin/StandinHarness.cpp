@@ -254,7 +254,7 @@ bool WriteDeploymentFile(const StandinControl& standin, const std::string& path)
   text += "home_service_label = Quenlor SMS\n";
   text += "vodafone_portal = " + https + "\n";
   text += "o2_portal = " + http + "\n";
-  text += "tmobile_portal = " + https + "\n";
+  text += "tmobile_portal = " + http + "\n";
   text += "smsmanager_endpoint = " + https + "\n";
   text += "smsmanager_web = " + http + "/smsmanager\n";
   text += "smsmanager_support = podpora@127.0.0.1\n";

@@ -101,8 +101,8 @@ class RawServer {
   std::vector<int> open_;
 };
 
-// Writes a deployment file whose every address is the stand-in: home server and O2 portal
-// over HTTP, the HTTPS portals and SMSmanager over HTTPS, with the stand-in's CA file.
+// Writes a deployment file whose every address is the stand-in: the home server, O2 and
+// T-Mobile over HTTP, Vodafone and SMSmanager over HTTPS, with the stand-in's CA file.
 bool WriteDeploymentFile(const StandinControl& standin, const std::string& path);
 
 }  // namespace kurk3standin

@@ -1,0 +1,138 @@
+#include "sending/TNTMobileSMS.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TNFileSystem.h"
+#include "sending/TNCaptcha.h"
+#include "sending/TNOdesilanaZprava.h"
+#include "sending/TNPortal.h"
+#include "web/TNDownload.h"
+
+using namespace TNPortal;
+
+std::atomic<int> TNTMobileSMS::ProdlevaMs{1000};
+
+namespace {
+
+// The portal's texts, UTF-8 bytes compared whole.
+constexpr std::string_view kCiziSit = "Telefonní číslo není ze sítě T-Mobile.";
+constexpr std::string_view kSpatnyKod = "Kontrolní kód nesouhlasí.";
+constexpr std::string_view kOdeslano = "SMS zpráva byla odeslána.";
+
+TNString Adresa(const std::string& url) { return TNString(url.c_str()); }
+
+// Up to five list items of a window's text, each read after the one before.
+std::vector<std::string> Polozky(const std::string& okno) {
+  std::vector<std::string> out;
+  size_t od = 0;
+  std::string polozka;
+  while (out.size() < 5 && Mezi(okno, "<li>", "</li>", true, polozka, od, &od))
+    out.push_back(polozka);
+  return out;
+}
+
+}  // namespace
+
+int32_t TNTMobileSMS::Odesli(const TNOdesilaciKontext& k, int) {
+  const int32_t kod = Prubeh(k);
+  if (kod != TNBrany::kDoruceno && kod != TNBrany::kPreruseno)
+    k.zprava->PridejRadek("Zpráva NEBYLA odeslána!");
+  return kod;
+}
+
+int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
+  TNOdesilanaZprava& z = *k.zprava;
+  TNString casti[TNOdesilanaZprava::kMaxCasti];
+  CastiBezDiakritiky(z, casti);
+  if (Zruseno(k)) return ChybaU(z);
+  const std::string portal = Zaklad(k.tmobilePortal);
+  TNDownload a(k.setup), c(k.setup), d(k.setup);
+  for (TNDownload* x : {&a, &c, &d}) Priprav(k, *x);
+  // A request ended by the user's cancel is no failure of the portal.
+  auto selhani = [&]() -> int32_t { return z.Zruseno.load() || Zruseno(k) ? ChybaU(z) : 0; };
+  int chyb = 0;
+  for (;;) {
+    const int32_t i = PrvniNeodeslana(z);
+    if (i < 0) {
+      z.PridejRadek("Všechny části zprávy byly úspěšně odeslány.");
+      return TNBrany::kDoruceno;
+    }
+    z.PridejRadek(RadekCasti(i, z.PocetCasti).c_str());
+    if (Zruseno(k)) return ChybaU(z);
+
+    z.PridejRadek("Stahuji homepage SMS brány...");
+    if (!a.Ziskej(Adresa(portal + "/open.jsp"), false)) return selhani();
+    if (Zruseno(k)) return ChybaU(z);
+    std::string counter;
+    Mezi(Text(a.Dokument), "<input type=\"hidden\" name=\"counter\" value=\"", "\"", true, counter);
+
+    z.PridejRadek("Stahuji captchu...");
+    c.PrevezmiRelaci(&a);
+    if (!c.Ziskej(Adresa(portal + "/open/captcha.jpg"), true)) return selhani();
+    if (Zruseno(k)) return ChybaU(z);
+    if (!TNDownload::ObrazekNaBitmapu(Text(c.Soubor), TNCaptcha::CestaObrazku())) {
+      TNFileSystem::Remove(Text(c.Soubor));
+      return 0;
+    }
+    std::string kod;
+    if (!Kod(k, std::string(), kod)) return ChybaU(z);
+
+    z.PridejRadek("Odesílám zprávu...");
+    const TNString& cast = casti[i];
+    char cisla[64];
+    std::snprintf(cisla, sizeof cisla, "&cntr2=%d&cntr1=%d", cast.Length(), 160 - cast.Length());
+    const std::string pozadavek = portal + "/open.jsp?counter=" + Enc(counter) + "&recipient=" +
+                                  Enc(Text(z.Prijemce)) + "&mtype=0&text=" + Enc(Text(cast)) +
+                                  cisla + "&captcha=" + Enc(kod);
+    d.PrevezmiRelaci(&a);
+    for (int n = 0; n < 10; ++n) {
+      z.PridejRadek("Vyčkávám na odeslání...");
+      if (!Pockej(k, ProdlevaMs.load())) return ChybaU(z);
+    }
+    if (!d.Pozadavek("POST", Adresa(pozadavek), false)) return selhani();
+    if (Zruseno(k)) return ChybaU(z);
+
+    const std::string odpoved = Text(d.Dokument);
+    std::string okno;
+    const bool chybove = Najdi(odpoved, "<div id=\"gt-errorWindow\">", true) != std::string::npos;
+    if (chybove) {
+      if (Mezi(odpoved, "<div id=\"gt-errorWindow\">", "</div>", true, okno)) {
+        for (const std::string& polozka : Polozky(okno)) {
+          if (polozka == kCiziSit) {
+            z.PridejRadek("ZPRÁVU NELZE ODESLAT: Číslo příjemce není ze sítě T-Mobile.");
+            return 0;
+          }
+          if (polozka == kSpatnyKod) {
+            z.PridejRadek("CHYBA: Chybně opsaný kód z obrázku.");
+            break;
+          }
+          Radek(z, "", polozka);
+        }
+      }
+      z.PridejRadek("Při odesílání došlo k chybě:");
+      ++chyb;
+      if (Zruseno(k)) return ChybaU(z);
+      if (chyb < kMaxChyb) {
+        z.PridejRadek("Restartuji proces odesílání...");
+        continue;
+      }
+      z.PridejRadek("Ukončuji odesílání. Odešlete SMS znovu.");
+      return -6;
+    }
+    if (Mezi(odpoved, "<div id=\"gt-noticeWindow\">", "</div>", true, okno)) {
+      for (const std::string& polozka : Polozky(okno)) {
+        if (polozka == kOdeslano) {
+          z.PridejRadek("Část zprávy odeslána.");
+          z.OdeslanaCast[i].store(true);
+          break;
+        }
+        Radek(z, "", polozka);
+      }
+      continue;
+    }
+    return 0;
+  }
+}

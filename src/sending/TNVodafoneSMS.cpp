@@ -1,0 +1,103 @@
+#include "sending/TNVodafoneSMS.h"
+
+#include "platform/TNFileSystem.h"
+#include "platform/TNPicture.h"
+#include "sending/TNOdesilanaZprava.h"
+#include "sending/TNPortal.h"
+#include "stores/TNSetup.h"
+#include "web/TNDownload.h"
+
+using namespace TNPortal;
+
+namespace {
+
+int32_t Chybi(TNOdesilanaZprava& z, const char* radek) {
+  z.PridejRadek(radek);
+  return 0;
+}
+
+TNString Adresa(const std::string& url) { return TNString(url.c_str()); }
+
+}  // namespace
+
+int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
+  TNOdesilanaZprava& z = *k.zprava;
+  z.PridejRadek("Zahajuji odesílání zprávy...");
+  TNString casti[TNOdesilanaZprava::kMaxCasti];
+  CastiBezDiakritiky(z, casti);
+  const std::string portal = Zaklad(k.vodafonePortal);
+  const std::string home = k.zakladniAdresa;
+  const std::string odesilatel = k.setup != nullptr ? Text(k.setup->GetText("VodafoneSender")) : "";
+  TNDownload a(k.setup), h(k.setup), f(k.setup), p(k.setup), s(k.setup);
+  for (TNDownload* d : {&a, &h, &f, &p, &s}) Priprav(k, *d);
+  for (;;) {
+    const int32_t i = PrvniNeodeslana(z);
+    if (i < 0) {
+      z.PridejRadek("Všechny části zprávy byly úspěšně odeslány.");
+      return TNBrany::kDoruceno;
+    }
+    z.PridejRadek(RadekCasti(i, z.PocetCasti).c_str());
+
+    if (!a.Ziskej(Adresa(portal + "/"), false)) return ChybaC(k);
+    if (Zruseno(k)) return ChybaU(z);
+    std::string urlid;
+    if (!Mezi(Text(a.Dokument), "<div id=\"id1\" ", "</div>", false, urlid))
+      return Chybi(z, "Chyba: UrlID nebylo nalezeno.");
+
+    if (!h.Ziskej(Adresa(home + "vodafone-urlid.php?urlid=" + Enc(urlid)), false)) return ChybaC(k);
+    std::string stranka;
+    if (!Mezi(Text(h.Dokument), "<urlid>", "</urlid>", false, stranka))
+      return Chybi(z, "Chyba: UrlID nebylo nalezeno.");
+
+    f.PrevezmiRelaci(&a);
+    if (!f.Ziskej(Adresa(portal + "/?x=" + Enc(stranka)), false)) return ChybaC(k);
+    if (Zruseno(k)) return ChybaU(z);
+    const std::string formular = Text(f.Dokument);
+    std::string data;
+    if (!Mezi(formular, "<div class=\"captcha-image\">", "</div>", false, data))
+      return Chybi(z, "Chyba: CaptchaID nebylo nalezeno.");
+
+    if (!h.Ziskej(Adresa(home + "vodafone-captcha.php?data=" + Enc(data)), false))
+      return ChybaC(k);
+    std::string cast1, cast2;
+    if (!Mezi(Text(h.Dokument), "<captcha_part1>", "</captcha_part1>", false, cast1))
+      return Chybi(z, "Chyba: captcha_part1 nebylo nalezeno.");
+    if (!Mezi(Text(h.Dokument), "<captcha_part2>", "</captcha_part2>", false, cast2))
+      return Chybi(z, "Chyba: captcha_part2 nebylo nalezeno.");
+
+    std::string formpar;
+    if (!Mezi(formular, "name=\"sendButton\" ", "</a>", false, formpar))
+      return Chybi(z, "Chyba: form_par1 nebylo nalezeno.");
+    if (!h.Ziskej(Adresa(home + "vodafone-captcha.php?formpar=" + Enc(formpar)), false))
+      return ChybaC(k);
+    std::string cil;
+    if (!Mezi(Text(h.Dokument), "<form_par1>", "</form_par1>", false, cil))
+      return Chybi(z, "Chyba: form_par1 nebylo nalezeno.");
+
+    z.PridejRadek("Stahuji captchu...");
+    p.PrevezmiRelaci(&f);
+    p.Referer = Adresa(portal + "/egw/.0");
+    if (!p.Ziskej(Adresa(portal + "/?x=" + cast1 + "&random=" + cast2), true)) return ChybaC(k);
+
+    std::string png, bmp;
+    const std::string ulozeno = Text(p.Soubor);
+    const bool nacteno = TNFileSystem::ReadAll(ulozeno, png) && TNPicture::ToBmp24(png, bmp);
+    TNFileSystem::Remove(ulozeno);
+    if (!nacteno) return Chybi(z, "Chyba: obrázek s kódem nelze načíst.");
+    std::string kod;
+    if (!Kod(k, bmp, kod)) return ChybaU(z);
+
+    Radek(z, "Zadán kryptogram ", kod);
+    z.PridejRadek("Odesílání...");
+    const std::string telo = "recipients:recipientInput=" + Enc(Text(z.Prijemce)) +
+                             "&senderMsisdn=" + Enc(odesilatel) + "&text=" + Enc(Text(casti[i])) +
+                             "&captcha:password=" + kod +
+                             "&id7_hf_0=&proof:field=vf-park&sendButton=1";
+    s.PrevezmiRelaci(&f);
+    if (!s.PosliFormular(Adresa(portal + "/?x=" + Enc(cil)), TNString(telo.c_str()), false))
+      return ChybaC(k);
+    if (Zruseno(k)) return ChybaU(z);
+    z.PridejRadek("Část zprávy odeslána.");
+    z.OdeslanaCast[i].store(true);
+  }
+}
