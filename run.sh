@@ -88,6 +88,7 @@ if [ ! -e "$DEMO/.seeded" ]; then
   # A first demo start gets an SMSmanager account the stand-in accepts and two contacts.
   "$BIN/kurk3-cli" settings set SMSmanagerLogin demo >/dev/null
   "$BIN/kurk3-cli" settings set SMSmanagerPass demo >/dev/null
+  "$BIN/kurk3-cli" settings set VodafoneSender 420777000111 >/dev/null
   "$BIN/kurk3-cli" contacts add --name "Petr Svoboda" --number 777123456 >/dev/null
   "$BIN/kurk3-cli" contacts add --name "Jana Nováková" --number 601234567 >/dev/null
   touch "$DEMO/.seeded"

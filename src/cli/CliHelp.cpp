@@ -163,7 +163,8 @@ const std::vector<CommandHelp> kCommands = {
     {"send",
      "odeslání SMS",
      {
-         {"", "--to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR] [--yes | --no]",
+         {"", "--to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR] [--yes | --no] "
+              "[--code-command PŘÍKAZ]",
           "Odešle zprávu jako tlačítko Odeslat v okně programu: se stejnými kontrolami, dotazy, "
           "archivací a protokolem. Průběh vypisuje na standardní výstup."},
      },
@@ -177,6 +178,10 @@ const std::vector<CommandHelp> kCommands = {
          {"--text-file", "SOUBOR", "",
           "text zprávy ze souboru; bez --text i --text-file se text čte ze standardního vstupu",
           "@files"},
+         {"--code-command", "PŘÍKAZ", "",
+          "kód z obrázku bezplatné brány zjistí příkazem: dostane cestu k obrázku jako "
+          "argument a první řádek jeho výstupu je kód",
+          ""},
          {"--yes", "", "", "na všechny dotazy odpoví ano", ""},
          {"--no", "", "",
           "na všechny dotazy odpoví ne; bez --yes i --no se odpověď čte ze "
@@ -185,6 +190,9 @@ const std::vector<CommandHelp> kCommands = {
      },
      {
          "Heslo placené SMS se čte z terminálu bez opisu.",
+         "Bezplatné brány (1 až 3) chtějí kód z obrázku: cesta k obrázku se vypíše na "
+         "standardní chybový výstup a kód se čte jako jeden řádek standardního vstupu; prázdný "
+         "řádek nebo konec vstupu odesílání přeruší (kód 3).",
          "Dokud běží program SMS Kurýrek, zpráva se neodešle (kód 1); odešlete ji v programu.",
          "Ctrl+C odesílání přeruší (kód 3).",
      },

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliCaptcha.h"
 #include "cli/CliContext.h"
 #include "cli/CliHelp.h"
 #include "online/TNGlobal.h"
@@ -19,6 +20,7 @@
 #include "platform/TNInstanceLock.h"
 #include "platform/TNTerminal.h"
 #include "sending/TNComposer.h"
+#include "sending/TNCaptcha.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNSetup.h"
@@ -75,8 +77,16 @@ class TerminalPort : public TNWindowPort {
   void SetOkCaption(const std::string&) override {}
   void StartOdeslanoTimer(int) override {}
   void StopOdeslanoTimer() override {}
+  // --code-command: what answers the picture codes instead of the input.
+  std::string codeCommand;
+
   TNDialogAnswer DialogPage(const std::string& page, int, int) override {
     TNDialogAnswer a;
+    if (page == "Captcha") {
+      a.opened = true;
+      a.confirmed = AskPictureCode(TNCaptcha::CestaObrazku(), in_, err_, codeCommand, a.text);
+      return a;
+    }
     if (page == "ZadatHesloSmsUctu") {
       a.opened = true;
       std::string password;
@@ -187,7 +197,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
 
 int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
             const SendOptions& options) {
-  std::string to, text, textFile;
+  std::string to, text, textFile, codeCommand;
   bool haveText = false, haveFile = false;
   int gateway = -1;
   int answer = 0;
@@ -213,6 +223,8 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     } else if (a == "--text-file") {
       if (!value(textFile)) return Usage(err), 2;
       haveFile = true;
+    } else if (a == "--code-command") {
+      if (!value(codeCommand) || codeCommand.empty()) return Usage(err), 2;
     } else if (a == "--yes") {
       answer = 1;
     } else if (a == "--no") {
@@ -256,6 +268,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   TNSetup& s = *k.setup;
   TNComposer& c = *k.composer;
   TerminalPort port(in, out, err, answer, options.terminal);
+  port.codeCommand = codeCommand;
   g.SetPort(&port, false);
   g.PrvniZmenaPrijemce = false;
   // A single send needs neither the login nor the account check before it.

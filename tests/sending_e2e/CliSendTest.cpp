@@ -5,7 +5,10 @@
 #include "E2EFixture.h"
 #include "cli/Cli.h"
 #include "cli/CliSend.h"
+#include "platform/TNFileSystem.h"
 #include "platform/TNInstanceLock.h"
+#include "sending/TNCaptcha.h"
+#include "sending/TNTMobileSMS.h"
 
 namespace {
 
@@ -180,6 +183,79 @@ TEST_F(CliSend, DispatchedFromTheCommandLine) {
   for (std::string& a : args) argv.push_back(a.data());
   std::istringstream in;
   EXPECT_EQ(kurk3cli::Run(static_cast<int>(args.size()), argv.data(), in, out, err), 0) << err.str();
+}
+
+
+// ----- free gateways: the picture code on the terminal ------------------------------------------
+
+class CliFreeSend : public CliSend {
+ protected:
+  void SetUp() override {
+    CliSend::SetUp();
+    Standin().Inner().SetValue("captcha.code", "K7M3X");
+    Standin().Inner().SetValue("o2.refuse", "");
+    TNTMobileSMS::ProdlevaMs.store(0);
+  }
+  void TearDown() override {
+    TNTMobileSMS::ProdlevaMs.store(1000);
+    Standin().Inner().SetValue("captcha.code", "");
+    CliSend::TearDown();
+  }
+  size_t Posts() {
+    size_t n = 0;
+    for (const auto& r : Requests("/sms/send")) n += r.method == "POST";
+    return n;
+  }
+};
+
+TEST_F(CliFreeSend, CodeReadFromTheInput) {
+  EXPECT_EQ(Run({"send", "--to", "601234567", "--gateway", "2", "--text", "Ahoj"}, "K7M3X\n"), 0)
+      << err.str();
+  EXPECT_NE(err.str().find("Obrázek s kódem: " + TNCaptcha::CestaObrazku() + "\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(out.str().find("Zadán kryptogram K7M3X\nČást zprávy odeslána.\n"), std::string::npos)
+      << out.str();
+  const auto post = Requests("/sms/send");
+  ASSERT_EQ(post.size(), 1u);
+  EXPECT_NE(post[0].body.find("&text=Ahoj&captcha=K7M3X"), std::string::npos) << post[0].body;
+  TNArchiv a;
+  ASSERT_TRUE(a.Nacti(*k->dirs));
+  EXPECT_EQ(a.Pocet(), 1);
+}
+
+TEST_F(CliFreeSend, EmptyLineOrEndOfInputCancels) {
+  for (const char* input : {"\n", ""}) {
+    Standin().Reset();
+    EXPECT_EQ(Run({"send", "--to", "601234567", "--gateway", "2", "--text", "Ahoj"}, input), 3)
+        << err.str();
+    EXPECT_EQ(Posts(), 0u);
+    EXPECT_NE(out.str().find("Odesílání SMS bylo ukončeno uživatelem.\nPřerušeno uživatelem.\n"),
+              std::string::npos)
+        << out.str();
+    TNArchiv a;
+    ASSERT_TRUE(a.Nacti(*k->dirs));
+    EXPECT_EQ(a.Pocet(), 0);
+  }
+}
+
+TEST_F(CliFreeSend, CodeCommandGetsThePicturePath) {
+  const std::string dir = kurk3test::MakeTempDir("cmd");
+  const std::string seen = dir + "seen.txt";
+  // Writes down the path it got and whether a bitmap is there, then prints the code.
+  const std::string command = "f() { head -c 2 \"$1\" > '" + seen + "'; echo \"$1\" >> '" + seen +
+                              "'; printf 'K7M3X\\nignored\\n'; }; f";
+  EXPECT_EQ(Run({"send", "--to", "603123456", "--gateway", "3", "--text", "Ahoj",
+                 "--code-command", command}),
+            0)
+      << err.str() << out.str();
+  std::string written;
+  ASSERT_TRUE(TNFileSystem::ReadAll(seen, written));
+  EXPECT_EQ(written, "BM" + TNCaptcha::CestaObrazku() + "\n");
+  // A command that fails gives up.
+  EXPECT_EQ(Run({"send", "--to", "603123456", "--gateway", "3", "--text", "Ahoj",
+                 "--code-command", "false"}),
+            3);
 }
 
 }  // namespace
