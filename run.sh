@@ -53,7 +53,7 @@ fi
 mkdir -p "$DEMO"/{data,state,config,cache,tmp,run}
 chmod 700 "$DEMO/run"
 
-"$BIN/kurk3-standin" --ca-file "$DEMO/standin-ca.pem" >"$DEMO/standin.out" 2>"$DEMO/standin.err" &
+"$BIN/kurk3-standin" --ca-file "$DEMO/standin-ca.pem" --update-key-file "$DEMO/update-key.pem" >"$DEMO/standin.out" 2>"$DEMO/standin.err" &
 STANDIN=$!
 trap 'kill "$STANDIN" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
@@ -80,7 +80,7 @@ smsmanager_endpoint = $HTTPS
 smsmanager_web = $HTTP/smsmanager
 smsmanager_support = podpora@127.0.0.1
 ca_file = $DEMO/standin-ca.pem
-update_public_key =
+update_public_key = $(cat "$DEMO/update-key.pem")
 CONF
 
 eval "$(demo_env)"

@@ -18,7 +18,8 @@ namespace kurk3cli {
   X("contacts", RunContacts)  \
   X("archive", RunArchive)    \
   X("profiles", RunProfiles)  \
-  X("send", RunSendCommand)
+  X("send", RunSendCommand)   \
+  X("update", RunUpdate)
 
 #define KURK3_DECLARE(word, function) int function(CliContext& cx);
 KURK3_CLI_COMMANDS(KURK3_DECLARE)

@@ -211,6 +211,38 @@ const std::vector<CommandHelp> kCommands = {
          {"3", "odesílání bylo přerušeno"},
      },
      {}},
+    {"update",
+     "automatická aktualizace programu",
+     {
+         {"", "[--install]",
+          "Zeptá se domovského serveru na novou verzi, stáhne její soubory (přerušené stahování "
+          "pokračuje od místa, kde skončilo) a ověří jejich podpisy. Nainstaluje ji program SMS "
+          "Kurýrek při svém ukončení."},
+     },
+     {
+         {"--install", "", "",
+          "nainstaluje aktualizaci hned; jen do přenosné kopie programu, do jejíž složky lze "
+          "zapisovat",
+          ""},
+     },
+     {
+         "Každý soubor musí nést platný podpis výrobce (klíč update_public_key v deployment.conf); "
+         "soubor bez něj se nenainstaluje.",
+         "Ctrl+C stahování přeruší; příští spuštění v něm pokračuje.",
+         kLockedNote,
+     },
+     {
+         {"kurk3-cli update", "stáhne a ověří novou verzi"},
+         {"kurk3-cli update --install", "nainstaluje ji do přenosné kopie"},
+     },
+     {
+         {"0", "aktualizace je připravena nebo nainstalována"},
+         {"1", "žádná aktualizace, stahování přerušeno, neplatný podpis nebo instalace sem nelze"},
+         {"2", "chybné použití"},
+         {"3", "program SMS Kurýrek běží, proto se nic nezměnilo"},
+         {"4", "instalace selhala"},
+     },
+     {}},
 };
 
 const std::vector<HelpOption> kCommon = {

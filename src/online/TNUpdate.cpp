@@ -486,6 +486,17 @@ bool TNUpdate::NainstalujAktualizaci() {
       if (okoli_.Kurzor) okoli_.Kurzor(false);
     };
 
+    // update.dat may have been edited since the download: every place is checked first.
+    for (const TNSouborAktualizace& s : Soubory) {
+      if (PlatnyNazev(s.Nazev) && PlatnaSlozka(s.Slozka)) continue;
+      Loguj("Update error: refused file ", s.Nazev.Str() + " in folder " + s.Slozka.Str());
+      obnov();
+      MessageSink().Show("Aktualizaci nelze nainstalovat: soubor \"" +
+                             TNText::Cp1250ToUtf8(s.Nazev.View()) + "\" by ležel mimo složku "
+                             "programu.",
+                         "Chyba Automatické aktualizace", TNMsgIcon::Error, TNMsgButtons::Ok);
+      return false;
+    }
     std::string chybny;
     if (!OverPodpisy(&chybny)) {
       // Neither run nor copied. What failed is dropped, so the next run fetches it afresh.

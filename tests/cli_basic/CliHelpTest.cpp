@@ -101,14 +101,16 @@ TEST(CliHelp, UnknownCommandInHelpIsAUsageError) {
 }
 
 // Every option the help names is one the command takes: given without a subcommand (send: with
-// a last option short of its value) each is parsed and the command stops at the missing part,
-// never at the option.
+// a last option short of its value; update: with a stray argument) each is parsed and the
+// command stops at the missing part, never at the option.
 TEST(CliHelp, EveryListedOptionIsAccepted) {
   for (const kurk3cli::CommandHelp& c : CliHelp::Commands()) {
     for (const kurk3cli::HelpOption& o : c.options) {
       std::vector<std::string> args = {c.word, o.name};
       if (*o.value) args.push_back("1");
       if (std::string(c.word) == "send") args.push_back("--text-file");
+      // update is whole with its options alone: a stray argument stops it before any request.
+      if (std::string(c.word) == "update") args.push_back("navic");
       const CliRun r = RunCli(args);
       EXPECT_EQ(r.status, 2) << c.word << " " << o.name << ": " << r.err;
       EXPECT_FALSE(Has(r.err, "Neznámá volba")) << c.word << " " << o.name << ": " << r.err;

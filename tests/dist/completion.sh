@@ -28,7 +28,8 @@ check() {  # expected, words...
     echo "kurk3-cli ${*:2} <TAB>: expected '$expected', got '$got'"; fail=1
   fi
 }
-check "--help --version archive contacts help profiles send settings " kurk3-cli ""
+check "--help --version archive contacts help profiles send settings update " kurk3-cli ""
+check "--help --install " kurk3-cli update --
 check "add edit export import list remove " kurk3-cli contacts ""
 check "edit export " kurk3-cli contacts e
 check "--birthday " kurk3-cli contacts add --b

@@ -5,13 +5,17 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "EnvGuard.h"
 #include "RecordingSink.h"
 #include "StandinHarness.h"
+#include "cli/Cli.h"
 #include "common/TestEnv.h"
+#include "core/TNDeployment.h"
 #include "core/TNCommon.h"
 #include "online/TAktualizace.h"
 #include "online/TNUpdate.h"
@@ -590,9 +594,12 @@ TEST_F(UpdateTest, ANameThatClimbsOutIsRefusedBeforeAnythingIsFetched) {
   edited.Soubory[0].Stazen = true;
   edited.Soubory[0].Nazev = "kurk3";
   edited.Soubory[0].Slozka = "..\\..\\tmp";
+  ASSERT_TRUE(edited.Uloz());
   RecordingSink sink;
   EXPECT_FALSE(edited.NainstalujAktualizaci());
-  EXPECT_EQ(sink.shown.size(), 1u);
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_NE(sink.shown[0].text.find("mimo složku programu"), std::string::npos);
+  EXPECT_TRUE(StateExists());  // kept as it was: nothing was copied or dropped
 }
 
 TEST_F(UpdateTest, AProgramFolderThatIsNotWritableGetsTheNoticeAndNoWrite) {
@@ -671,6 +678,59 @@ TEST_F(UpdateTest, ServerErrorOnTheSearchIsShownAndNothingIsFetched) {
   ASSERT_TRUE(Standin().Script(partial));
   EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
   EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+}
+
+TEST_F(UpdateTest, CommandLineDownloadsVerifiesAndInstallsOnlyIntoAPortableCopy) {
+  EnvGuard env;
+  const std::string root = kurk3test::MakeTempDir("drive");
+  env.Set("KURK3_PROGRAM_DIR", programDir);
+  env.Set("KURK3_DRIVE_ROOT", root);
+  const TNDeployment saved = TNDeployment::Current();
+  const std::string conf = kurk3test::MakeTempDir("deploy") + "deployment.conf";
+  ASSERT_TRUE(kurk3standin::WriteDeploymentFile(Standin(), conf));
+  TNDeployment d;
+  ASSERT_TRUE(d.LoadFile(conf));
+  EXPECT_EQ(d.UpdatePublicKey(), Standin().Inner().GetValue("update.public_key"));
+  TNDeployment::SetCurrent(d);
+  const std::string bytes = Bytes(300000, 8);
+  Offer(801, {{"kurk3", bytes}}, "kurk3;", "?;");
+  auto run = [](std::vector<std::string> words, std::string& out, std::string& err) {
+    words.insert(words.begin(), "kurk3-cli");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::istringstream in;
+    std::ostringstream o, e;
+    const int status = kurk3cli::Run(static_cast<int>(words.size()), argv.data(), in, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  std::string out, err;
+
+  // Not portable: downloaded and verified for the window, never installed from here.
+  EXPECT_EQ(run({"update", "--install"}, out, err), 1) << out << err;
+  EXPECT_NE(err.find("Nainstalovat lze jen do přenosné kopie"), std::string::npos) << err;
+  EXPECT_NE(out.find("Podpisy všech souborů jsou platné."), std::string::npos) << out;
+  EXPECT_FALSE(TNFileSystem::CanRead(programDir + "kurk3"));
+
+  ASSERT_TRUE(kurk3test::WriteFileBytes(programDir + "portable.dat", std::string(1, '\x01')));
+  Standin().Reset();
+  EXPECT_EQ(run({"update"}, out, err), 0) << out << err;
+  const std::string updates = root + "Quenlor/Users/All Users/KURK3/Update/";
+  EXPECT_EQ(kurk3test::ReadFileBytes(updates + "801/kurk3"), bytes);
+  EXPECT_TRUE(TNFileSystem::CanRead(updates + "update.dat"));  // the window installs it
+  EXPECT_FALSE(TNFileSystem::CanRead(programDir + "kurk3"));
+
+  Standin().Reset();
+  EXPECT_EQ(run({"update", "--install"}, out, err), 0) << out << err;
+  EXPECT_EQ(kurk3test::ReadFileBytes(programDir + "kurk3"), bytes);
+  EXPECT_FALSE(TNFileSystem::CanRead(updates + "update.dat"));
+  // The update was ready: no file was fetched again.
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+
+  EXPECT_EQ(run({"update", "--bogus"}, out, err), 2);
+  TNDeployment::SetCurrent(saved);
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ bool WriteDeploymentFile(const StandinControl& standin, const std::string& path)
   text += "smsmanager_web = " + http + "/smsmanager\n";
   text += "smsmanager_support = podpora@127.0.0.1\n";
   text += "ca_file = " + standin.CaFile() + "\n";
-  text += "update_public_key =\n";
+  text += "update_public_key = " + standin.UpdatePublicKey() + "\n";
   std::string temp = path + ".tmp";
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (f == nullptr) return false;

@@ -24,6 +24,8 @@ class StandinControl {
   virtual bool Script(const ScriptedReply& reply) = 0;
   virtual std::vector<RecordedRequest> Requests() = 0;
   virtual bool Reset() = 0;
+  // PEM public key of the update files' signatures; empty when not known here.
+  virtual std::string UpdatePublicKey() const { return {}; }
 
   std::string HttpBase() const { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
   std::string HttpsBase() const { return "https://127.0.0.1:" + std::to_string(HttpsPort()); }
@@ -46,6 +48,7 @@ class InProcessStandin : public StandinControl {
   bool Script(const ScriptedReply& reply) override;
   std::vector<RecordedRequest> Requests() override { return server_.Requests(); }
   bool Reset() override;
+  std::string UpdatePublicKey() const override { return server_.GetValue("update.public_key"); }
   Server& Inner() { return server_; }
 
  private:

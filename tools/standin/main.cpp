@@ -1,4 +1,5 @@
 // kurk3-standin [--port N] [--https-port N] [--no-https] [--ca-file PATH] [--record FILE]
+//               [--update-key-file PATH]
 // Prints "http_port=", "https_port=", "ca_file=" and then "ready", and serves until SIGINT or
 // SIGTERM.
 #include <csignal>
@@ -19,6 +20,7 @@ static bool ParsePort(const char* text, int& port) {
 
 int main(int argc, char** argv) {
   kurk3standin::Options options;
+  std::string updateKeyFile;  // where the public half of the update signing key is written
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;
@@ -32,10 +34,12 @@ int main(int argc, char** argv) {
       options.caFile = argv[++i];
     } else if (a == "--record" && hasValue) {
       options.recordFile = argv[++i];
+    } else if (a == "--update-key-file" && hasValue) {
+      updateKeyFile = argv[++i];
     } else {
       std::fprintf(stderr,
                    "usage: kurk3-standin [--port N] [--https-port N] [--no-https] "
-                   "[--ca-file PATH] [--record FILE]\n");
+                   "[--ca-file PATH] [--record FILE] [--update-key-file PATH]\n");
       return 2;
     }
   }
@@ -50,6 +54,16 @@ int main(int argc, char** argv) {
   if (!server.Start(options)) {
     std::fprintf(stderr, "kurk3-standin: %s\n", server.Error().c_str());
     return 1;
+  }
+  if (!updateKeyFile.empty()) {
+    const std::string key = server.GetValue("update.public_key");
+    FILE* f = std::fopen(updateKeyFile.c_str(), "wb");
+    const bool ok = f != nullptr && std::fwrite(key.data(), 1, key.size(), f) == key.size();
+    if (f != nullptr && std::fclose(f) != 0) return 1;
+    if (!ok) {
+      std::fprintf(stderr, "kurk3-standin: cannot write %s\n", updateKeyFile.c_str());
+      return 1;
+    }
   }
   std::printf("http_port=%d\n", server.HttpPort());
   if (options.https) {
