@@ -107,8 +107,8 @@ std::vector<int> MainWindowTest::Sounds() {
 
 std::vector<std::string> MainWindowTest::ProgressLines() {
   std::vector<std::string> lines;
-  for (int i = 0; i < w->list1Stav->count(); ++i)
-    lines.push_back(w->list1Stav->item(i)->text().toStdString());
+  QListWidget* list = Child<QListWidget>("list1Stav");
+  for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
   return lines;
 }
 

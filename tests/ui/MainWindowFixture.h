@@ -1,6 +1,7 @@
 #pragma once
 // A real main window on the offscreen platform, started on prepared settings, with every
 // address pointing at an in-process stand-in and every message box answered from a queue.
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,18 @@ class MainWindowTest : public ::testing::Test {
   void Stop();
 
   std::vector<int> Sounds();
-  QAction* Menu(const char* name) { return w->menu.at(name); }
+  // The window's control or menu item of that object name. A missing one fails the test and
+  // ends its body (by an exception, which the test runner reports).
+  template <typename T>
+  T* Child(const char* name) {
+    T* c = w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!c) {
+      ADD_FAILURE() << "the window has no " << T::staticMetaObject.className() << " named " << name;
+      throw std::runtime_error(std::string("no control ") + name);
+    }
+    return c;
+  }
+  QAction* Menu(const char* name) { return Child<QAction>(name); }
   std::vector<std::string> ProgressLines();
   std::string StatusText();
 

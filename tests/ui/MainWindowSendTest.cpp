@@ -33,10 +33,10 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 class SendTest : public MainWindowTest {
  protected:
   void Compose(const char* number, const char* text) {
-    w->combo0Prijemce->lineEdit()->setFocus();
-    QTest::keyClicks(w->combo0Prijemce->lineEdit(), QString::fromUtf8(number));
-    w->memo00Text->setFocus();
-    QTest::keyClicks(w->memo00Text, QString::fromUtf8(text));
+    Child<QComboBox>("combo0Prijemce")->lineEdit()->setFocus();
+    QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QString::fromUtf8(number));
+    Child<QPlainTextEdit>("memo00Text")->setFocus();
+    QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QString::fromUtf8(text));
   }
 };
 
@@ -44,16 +44,17 @@ TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
   ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
   ASSERT_NO_FATAL_FAILURE(Start());
   Compose("777123456", "Ahoj z testu");
-  ASSERT_EQ(w->combo0Brana->currentIndex(), 5);
+  ASSERT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), 5);
 
   // Every tick of the countdown, after the window has handled it: page and button caption.
   std::vector<std::pair<std::string, std::string>> ticks;
-  QObject::connect(w->timerOdeslano, &QTimer::timeout, w.get(), [&] {
-    ticks.emplace_back(w->ActivePage(), w->btn2OK->text().toStdString());
+  QPushButton* ok = Child<QPushButton>("btn2OK");
+  QObject::connect(Child<QTimer>("timerOdeslano"), &QTimer::timeout, w.get(), [&] {
+    ticks.emplace_back(w->ActivePage(), ok->text().toStdString());
   });
   QTest::keyClick(w.get(), Qt::Key_F2);
   EXPECT_EQ(w->ActivePage(), "PrubehOdesilani");
-  EXPECT_EQ(w->label1Prijemce->text(), QStringLiteral("+420 777123456"));
+  EXPECT_EQ(Child<QLabel>("label1Prijemce")->text(), QStringLiteral("+420 777123456"));
   EXPECT_FALSE(Menu("mnuSend")->isEnabled());
 
   ASSERT_TRUE(WaitFor([&] { return ticks.size() >= 4; }, 15000));
@@ -61,7 +62,7 @@ TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
   EXPECT_EQ(ticks[1], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (1)")));
   EXPECT_EQ(ticks[2], std::make_pair(std::string("ZpravaOdeslana"), std::string("OK (0)")));
   EXPECT_EQ(ticks[3].first, "Message");
-  EXPECT_FALSE(w->timerOdeslano->isActive());
+  EXPECT_FALSE(Child<QTimer>("timerOdeslano")->isActive());
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Psát zprávu | Quenlor SMS Kurýrek 3"));
 
   // What the service received, and what the window shows afterwards.
@@ -69,7 +70,7 @@ TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].query.find("number=420777123456"), std::string::npos);
   EXPECT_NE(sent[0].query.find("gateway=high"), std::string::npos);
-  EXPECT_TRUE(w->memo00Text->toPlainText().isEmpty());  // "VymazatText"
+  EXPECT_TRUE(Child<QPlainTextEdit>("memo00Text")->toPlainText().isEmpty());  // "VymazatText"
   EXPECT_EQ(w->Prijemce(), "777123456");
   const auto sounds = Sounds();
   EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), 3) != sounds.end());  // queued
@@ -88,16 +89,16 @@ TEST_F(SendTest, ACancelDuringTheSendEndsItAsInterrupted) {
   QTest::keyClick(w.get(), Qt::Key_F2);
   ASSERT_EQ(w->ActivePage(), "PrubehOdesilani");
   ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/Send").empty(); }, 10000));
-  QTest::mouseClick(w->btn1ZrusitOdesilaniSMS, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("btn1ZrusitOdesilaniSMS"), Qt::LeftButton);
   EXPECT_TRUE(HasLine(ProgressLines(), "Zadávám příkaz pro ukončení odesílání..."));
   ASSERT_TRUE(WaitFor([&] { return HasLine(ProgressLines(), "Přerušeno uživatelem."); }, 15000));
   EXPECT_EQ(w->ActivePage(), "PrubehOdesilani");
-  EXPECT_FALSE(w->btn1ZrusitOdesilaniSMS->isEnabled());
-  EXPECT_EQ(w->p1Tlacitka->height(), 29);
+  EXPECT_FALSE(Child<QPushButton>("btn1ZrusitOdesilaniSMS")->isEnabled());
+  EXPECT_EQ(Child<QWidget>("p1Tlacitka")->height(), 29);
   ASSERT_TRUE(WaitFor([&] { return !Sounds().empty() && Sounds().back() == 2; }));
   // The text stays for another try.
-  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("Pomala zprava"));
-  QTest::mouseClick(w->btn1Zpet, Qt::LeftButton);
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("Pomala zprava"));
+  QTest::mouseClick(Child<QPushButton>("btn1Zpet"), Qt::LeftButton);
   EXPECT_EQ(w->ActivePage(), "Message");
   EXPECT_TRUE(Menu("mnuSend")->isEnabled());
 }
@@ -105,11 +106,11 @@ TEST_F(SendTest, ACancelDuringTheSendEndsItAsInterrupted) {
 TEST_F(SendTest, ASendWithoutRecipientIsRefusedWithItsMessage) {
   ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
   ASSERT_NO_FATAL_FAILURE(Start());
-  w->combo0Brana->setCurrentIndex(5);
-  w->memo00Text->setFocus();
-  QTest::keyClicks(w->memo00Text, QStringLiteral("Text"));
-  w->combo0Prijemce->lineEdit()->setFocus();
-  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("7771"));
+  Child<QComboBox>("combo0Brana")->setCurrentIndex(5);
+  Child<QPlainTextEdit>("memo00Text")->setFocus();
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QStringLiteral("Text"));
+  Child<QComboBox>("combo0Prijemce")->lineEdit()->setFocus();
+  QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("7771"));
   TNMessageBox::PushAnswer(TNMsgResult::Ok);
   QTest::keyClick(w.get(), Qt::Key_F2);
   const auto shown = TNMessageBox::History();

@@ -40,27 +40,27 @@ TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
     s.SetBool("ShowStatusBar", true);
   });
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_EQ(w->combo0Prijemce->currentText(), QStringLiteral("601234567"));
+  EXPECT_EQ(Child<QComboBox>("combo0Prijemce")->currentText(), QStringLiteral("601234567"));
   // The first recipient change after start keeps the gateway saved with the unsent message.
-  EXPECT_EQ(w->combo0Brana->currentIndex(), 3);
-  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("Dobrý den\nzítra v sedm"));
+  EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), 3);
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("Dobrý den\nzítra v sedm"));
   EXPECT_EQ(w->Text(), "Dobrý den\r\nzítra v sedm");
-  EXPECT_TRUE(w->check0Archivovat->isChecked());
-  EXPECT_TRUE(w->check0VymazatText->isChecked());
-  EXPECT_FALSE(w->check0VymazatCislo->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>("check0Archivovat")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>("check0VymazatText")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>("check0VymazatCislo")->isChecked());
   EXPECT_TRUE(Menu("mnuPoOdeslaniArchivovat")->isChecked());
   EXPECT_FALSE(Menu("mnuPoOdeslaniVymazatCislo")->isChecked());
   EXPECT_EQ(w->size(), QSize(700, 500));
   EXPECT_EQ(w->pos(), QPoint(40, 30));
-  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 1);  // right of the composer
+  EXPECT_EQ(Child<QSplitter>("splitSidebar")->indexOf(Child<QWidget>("pSidebar")), 1);  // right of the composer
   EXPECT_TRUE(Menu("mnuSidebarVpravo")->isChecked());
   EXPECT_EQ(kontext->setup->GetInt("PocetSpusteni2"), 5);
   EXPECT_EQ(kontext->global->StavAplikace.load(), 1);
   EXPECT_EQ(w->ActivePage(), "Message");
   EXPECT_EQ(w->View()->PanelAt(TNView::Version)->Label()->text(), QStringLiteral("3.15"));
-  EXPECT_EQ(w->label0RecipientName->text(), QStringLiteral("[Uložit]"));
-  EXPECT_TRUE(w->memo00Text->hasFocus());
-  EXPECT_EQ(w->memo00Text->textCursor().selectedText().size(), w->memo00Text->toPlainText().size());
+  EXPECT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Uložit]"));
+  EXPECT_TRUE(Child<QPlainTextEdit>("memo00Text")->hasFocus());
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->textCursor().selectedText().size(), Child<QPlainTextEdit>("memo00Text")->toPlainText().size());
 }
 
 TEST_F(MainWindowTest, CaptionAndCommandsFollowThePage) {
@@ -87,14 +87,14 @@ TEST_F(MainWindowTest, CaptionAndCommandsFollowThePage) {
     w->ShowPage(c.page);
     EXPECT_EQ(w->ActivePage(), c.page);
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(w->pFast->isEnabled(), c.commandsEnabled);
+    EXPECT_EQ(Child<QWidget>("pFast")->isEnabled(), c.commandsEnabled);
     EXPECT_EQ(Menu("mnuNovaSMS")->isEnabled(), c.commandsEnabled);
     EXPECT_EQ(Menu("mnuSend")->isEnabled(), c.commandsEnabled);
     EXPECT_EQ(Menu("mnuAdresarKontaktu")->isEnabled(), c.commandsEnabled);
   }
   w->ShowPage("PrubehOdesilani");
-  EXPECT_TRUE(w->btn1ZrusitOdesilaniSMS->isEnabled());
-  EXPECT_EQ(w->p1Tlacitka->height(), 0);
+  EXPECT_TRUE(Child<QPushButton>("btn1ZrusitOdesilaniSMS")->isEnabled());
+  EXPECT_EQ(Child<QWidget>("p1Tlacitka")->height(), 0);
   EXPECT_EQ(w->AppTitle(), "Odesílám zprávu | SMS Kurýrek 3");
 }
 
@@ -111,30 +111,30 @@ TEST_F(MainWindowTest, TypingARecipientPicksTheGatewayAndUpdatesTheStatusLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    w->combo0Brana->setCurrentIndex(c.gatewayBefore);
-    w->combo0Prijemce->lineEdit()->clear();
-    w->combo0Prijemce->lineEdit()->setFocus();
-    QTest::keyClicks(w->combo0Prijemce->lineEdit(), QString::fromLatin1(c.number));
-    EXPECT_EQ(w->combo0Brana->currentIndex(), c.gatewayAfter);
-    EXPECT_EQ(w->label0RecipientName->text(), QStringLiteral("[Uložit]"));
+    Child<QComboBox>("combo0Brana")->setCurrentIndex(c.gatewayBefore);
+    Child<QComboBox>("combo0Prijemce")->lineEdit()->clear();
+    Child<QComboBox>("combo0Prijemce")->lineEdit()->setFocus();
+    QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QString::fromLatin1(c.number));
+    EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), c.gatewayAfter);
+    EXPECT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Uložit]"));
   }
   // The recipient box takes nine characters at most.
-  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("55"));
-  EXPECT_EQ(w->combo0Prijemce->currentText().size(), 9);
+  QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("55"));
+  EXPECT_EQ(Child<QComboBox>("combo0Prijemce")->currentText().size(), 9);
 
-  w->combo0Prijemce->lineEdit()->clear();
-  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("601123456"));
-  w->memo00Text->clear();
-  w->memo00Text->setFocus();
-  QTest::keyClicks(w->memo00Text, QStringLiteral("Ahoj"));
+  Child<QComboBox>("combo0Prijemce")->lineEdit()->clear();
+  QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("601123456"));
+  Child<QPlainTextEdit>("memo00Text")->clear();
+  Child<QPlainTextEdit>("memo00Text")->setFocus();
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QStringLiteral("Ahoj"));
   EXPECT_EQ(StatusText(), "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 56 | Cena: 0,00 Kč");
-  EXPECT_TRUE(w->btnOdeslat->isEnabled());
+  EXPECT_TRUE(Child<QToolButton>("btnOdeslat")->isEnabled());
   EXPECT_TRUE(Menu("mnuSend")->isEnabled());
   // With the text gone nothing can be sent.
-  w->memo00Text->selectAll();
-  QTest::keyClick(w->memo00Text, Qt::Key_Delete);
-  EXPECT_FALSE(w->btnOdeslat->isEnabled());
-  EXPECT_FALSE(w->btn0Odeslat->isEnabled());
+  Child<QPlainTextEdit>("memo00Text")->selectAll();
+  QTest::keyClick(Child<QPlainTextEdit>("memo00Text"), Qt::Key_Delete);
+  EXPECT_FALSE(Child<QToolButton>("btnOdeslat")->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>("btn0Odeslat")->isEnabled());
   EXPECT_EQ(StatusText(), "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 60 | Cena: 0,00 Kč");
 }
 
@@ -142,18 +142,18 @@ TEST_F(MainWindowTest, TypingARecipientPicksTheGatewayAndUpdatesTheStatusLine) {
 TEST_F(MainWindowTest, TheRecipientRowNeverOverlaps) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
-  w->combo0Prijemce->lineEdit()->setText(QStringLiteral("777123456"));
-  w->label0RecipientName->setText(QStringLiteral("[Bohumila Nováková-Přibyslavská]"));
+  Child<QComboBox>("combo0Prijemce")->lineEdit()->setText(QStringLiteral("777123456"));
+  Child<QLabel>("label0RecipientName")->setText(QStringLiteral("[Bohumila Nováková-Přibyslavská]"));
   for (int width : {1200, 900, 760, 640, 560}) {
     SCOPED_TRACE(width);
     w->resize(width, 520);
     QCoreApplication::processEvents();  // the row lays itself out when its panel is resized
-    const QRect cislo = w->combo0Prijemce->geometry(), brana = w->combo0Brana->geometry(),
-                info = w->btn0AboutGate->geometry();
+    const QRect cislo = Child<QComboBox>("combo0Prijemce")->geometry(), brana = Child<QComboBox>("combo0Brana")->geometry(),
+                info = Child<QPushButton>("btn0AboutGate")->geometry();
     EXPECT_GE(cislo.width(), 110);
     EXPECT_LE(brana.right(), info.left());
-    if (w->label0RecipientName->isVisible()) {
-      const QRect jmeno = w->label0RecipientName->geometry();
+    if (Child<QLabel>("label0RecipientName")->isVisible()) {
+      const QRect jmeno = Child<QLabel>("label0RecipientName")->geometry();
       EXPECT_LE(cislo.right(), jmeno.left());
       EXPECT_LE(jmeno.right(), brana.left());
     } else {
@@ -163,9 +163,9 @@ TEST_F(MainWindowTest, TheRecipientRowNeverOverlaps) {
   // With room enough the whole name shows.
   w->resize(1300, 520);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w->label0RecipientName->isVisible());
-  EXPECT_GE(w->label0RecipientName->width(),
-            w->label0RecipientName->fontMetrics().horizontalAdvance(w->label0RecipientName->text()));
+  EXPECT_TRUE(Child<QLabel>("label0RecipientName")->isVisible());
+  EXPECT_GE(Child<QLabel>("label0RecipientName")->width(),
+            Child<QLabel>("label0RecipientName")->fontMetrics().horizontalAdvance(Child<QLabel>("label0RecipientName")->text()));
 }
 
 TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
@@ -173,11 +173,11 @@ TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(registry->ReadInt("MainHWND"), w->Handle());
   EXPECT_NE(registry->ReadInt("AppHWND"), 0);
-  w->combo0Prijemce->lineEdit()->setFocus();
-  QTest::keyClicks(w->combo0Prijemce->lineEdit(), QStringLiteral("602111222"));
-  w->combo0Brana->setCurrentIndex(6);
-  w->memo00Text->setFocus();
-  QTest::keyClicks(w->memo00Text, QStringLiteral("Na shledanou"));
+  Child<QComboBox>("combo0Prijemce")->lineEdit()->setFocus();
+  QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("602111222"));
+  Child<QComboBox>("combo0Brana")->setCurrentIndex(6);
+  Child<QPlainTextEdit>("memo00Text")->setFocus();
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QStringLiteral("Na shledanou"));
   w->move(50, 60);
   w->resize(640, 480);
   QApplication::processEvents();
@@ -218,18 +218,18 @@ TEST_F(MainWindowTest, StoringAMaximisedWindowKeepsItsNormalBounds) {
 TEST_F(MainWindowTest, TheTextBoxKeepsToTheGatewaysLimit) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
-  w->combo0Brana->setCurrentIndex(3);
+  Child<QComboBox>("combo0Brana")->setCurrentIndex(3);
   kontext->global->ZmenaBrany();
   EXPECT_EQ(w->TextMaxLength(), 160);
-  w->memo00Text->clear();
-  w->memo00Text->setFocus();
-  QTest::keyClicks(w->memo00Text, QString(170, QLatin1Char('a')));
-  EXPECT_EQ(w->memo00Text->toPlainText().size(), 160);
+  Child<QPlainTextEdit>("memo00Text")->clear();
+  Child<QPlainTextEdit>("memo00Text")->setFocus();
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QString(170, QLatin1Char('a')));
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText().size(), 160);
   // A line break counts two, as it goes out.
-  w->memo00Text->clear();
-  QTest::keyClicks(w->memo00Text, QString(158, QLatin1Char('b')));
-  QTest::keyClick(w->memo00Text, Qt::Key_Return);
-  QTest::keyClicks(w->memo00Text, QStringLiteral("cc"));
+  Child<QPlainTextEdit>("memo00Text")->clear();
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QString(158, QLatin1Char('b')));
+  QTest::keyClick(Child<QPlainTextEdit>("memo00Text"), Qt::Key_Return);
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QStringLiteral("cc"));
   EXPECT_EQ(w->Text().size(), 160u);
 }
 
@@ -324,44 +324,45 @@ TEST_F(MainWindowTest, TheThirtyThirdDialogIsRefused) {
 TEST_F(MainWindowTest, TheInformationStripShowsTheNewestEntryAndOpensStepByStep) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_EQ(w->pInfo->height(), 0);
+  EXPECT_EQ(Child<QWidget>("pInfo")->height(), 0);
   w->ZobrazInformaci(-2);  // empty queue: nothing
-  EXPECT_FALSE(w->timerAnimace->isActive());
+  EXPECT_FALSE(Child<QTimer>("timerAnimace")->isActive());
   w->Fronta().PridejInformaci("Starší zpráva", "h1", false, -1, 4, 100);
   w->Fronta().PridejInformaci("Novinka", "h2", false, -1, 4, 200);
   w->Fronta().PridejInformaci("Také stará", "h3", false, -1, 1, 150);
   std::vector<int> heights;
-  QObject::connect(w->timerAnimace, &QTimer::timeout, w.get(),
-                   [&] { heights.push_back(w->pInfo->height()); });
+  QWidget* strip = Child<QWidget>("pInfo");
+  QObject::connect(Child<QTimer>("timerAnimace"), &QTimer::timeout, w.get(),
+                   [&] { heights.push_back(strip->height()); });
   w->ZobrazInformaci(-2);
-  EXPECT_EQ(w->labelInfo->text(), QStringLiteral("Novinka"));
-  EXPECT_EQ(w->labelInfo->toolTip(), QStringLiteral("h2"));
-  EXPECT_EQ(w->labelInfo->property("tag").toInt(), 1);
-  EXPECT_EQ(w->timerAnimace->interval(), 30);
-  ASSERT_TRUE(WaitFor([&] { return !w->timerAnimace->isActive(); }, 5000));
+  EXPECT_EQ(Child<QLabel>("labelInfo")->text(), QStringLiteral("Novinka"));
+  EXPECT_EQ(Child<QLabel>("labelInfo")->toolTip(), QStringLiteral("h2"));
+  EXPECT_EQ(Child<QLabel>("labelInfo")->property("tag").toInt(), 1);
+  EXPECT_EQ(Child<QTimer>("timerAnimace")->interval(), 30);
+  ASSERT_TRUE(WaitFor([&] { return !Child<QTimer>("timerAnimace")->isActive(); }, 5000));
   EXPECT_EQ(heights, (std::vector<int>{5, 10, 15, 20, 25, 29}));
   ASSERT_TRUE(WaitFor([&] { return !Sounds().empty(); }));
   EXPECT_EQ(Sounds().front(), 0);
   // Closing it removes the entry and shows the newest of the rest.
-  QTest::mouseClick(w->btnInfoZavrit, Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("btnInfoZavrit"), Qt::LeftButton);
   EXPECT_EQ(w->Fronta().Pocet(), 2);
-  EXPECT_EQ(w->labelInfo->text(), QStringLiteral("Také stará"));
+  EXPECT_EQ(Child<QLabel>("labelInfo")->text(), QStringLiteral("Také stará"));
 }
 
 TEST_F(MainWindowTest, EditCommandsWorkOnTheFocusedControl) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
-  w->memo00Text->setPlainText(QStringLiteral("první druhé"));
-  w->memo00Text->setFocus();
+  Child<QPlainTextEdit>("memo00Text")->setPlainText(QStringLiteral("první druhé"));
+  Child<QPlainTextEdit>("memo00Text")->setFocus();
   QApplication::processEvents();
   Menu("mnuKopirovatVse")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("první druhé"));
   Menu("mnuOdstranit")->trigger();
-  EXPECT_TRUE(w->memo00Text->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QPlainTextEdit>("memo00Text")->toPlainText().isEmpty());
   Menu("mnuZpet")->trigger();
-  EXPECT_EQ(w->memo00Text->toPlainText(), QStringLiteral("první druhé"));
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("první druhé"));
 
-  QLineEdit* number = w->combo0Prijemce->lineEdit();
+  QLineEdit* number = Child<QComboBox>("combo0Prijemce")->lineEdit();
   number->setText(QStringLiteral("777000111"));
   number->setFocus();
   number->setSelection(0, 3);
@@ -392,7 +393,7 @@ TEST_F(MainWindowTest, NewMessageAndClearTextActOnlyOnTheComposer) {
   EXPECT_EQ(w->Text(), "\r\nPetr");
   EXPECT_EQ(w->Prijemce(), "601123456");
   w->SetText("Něco");
-  w->combo0Brana->setCurrentIndex(2);
+  Child<QComboBox>("combo0Brana")->setCurrentIndex(2);
   Menu("mnuNovaSMS")->trigger();
   EXPECT_EQ(w->Text(), "\r\nPetr");
   EXPECT_EQ(w->Prijemce(), "");
@@ -409,31 +410,31 @@ TEST_F(MainWindowTest, MenuSwitchesStoreTheirSettings) {
   // After-send switches: menu, check box and setting move together, from either side.
   Menu("mnuPoOdeslaniArchivovat")->trigger();
   EXPECT_TRUE(kontext->setup->GetBool("Archivovat"));
-  EXPECT_TRUE(w->check0Archivovat->isChecked());
-  w->check0Archivovat->click();
+  EXPECT_TRUE(Child<QCheckBox>("check0Archivovat")->isChecked());
+  Child<QCheckBox>("check0Archivovat")->click();
   EXPECT_FALSE(kontext->setup->GetBool("Archivovat"));
   EXPECT_FALSE(Menu("mnuPoOdeslaniArchivovat")->isChecked());
   EXPECT_EQ(Menu("mnuPoOdeslaniVymazatCislo")->shortcut(),
             QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_3)));
 
   // Sidebar: left, hidden, right; positions 1 and 3 change nothing.
-  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 0);
+  EXPECT_EQ(Child<QSplitter>("splitSidebar")->indexOf(Child<QWidget>("pSidebar")), 0);
   Menu("mnuSidebarSkryt")->trigger();
-  EXPECT_FALSE(w->pSidebar->isVisible());
+  EXPECT_FALSE(Child<QWidget>("pSidebar")->isVisible());
   EXPECT_EQ(kontext->setup->GetInt("PoziceSidebaru"), 0);
   Menu("mnuSidebarVpravo")->trigger();
-  EXPECT_TRUE(w->pSidebar->isVisible());
-  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 1);
+  EXPECT_TRUE(Child<QWidget>("pSidebar")->isVisible());
+  EXPECT_EQ(Child<QSplitter>("splitSidebar")->indexOf(Child<QWidget>("pSidebar")), 1);
   kontext->setup->SetInt("PoziceSidebaru", 3, kSetupInt8);
   w->AktivujNastaveni();
-  EXPECT_EQ(w->splitSidebar->indexOf(w->pSidebar), 1);
+  EXPECT_EQ(Child<QSplitter>("splitSidebar")->indexOf(Child<QWidget>("pSidebar")), 1);
   EXPECT_TRUE(Menu("mnuSidebarVpravo")->isChecked());
 
   // Status bar: hidden panels and a main area down to the bottom.
   Menu("mnuStavovyRadek")->trigger();
   EXPECT_FALSE(kontext->setup->GetBool("ShowStatusBar"));
   EXPECT_FALSE(w->View()->PanelAt(TNView::Version)->Panel()->isVisible());
-  EXPECT_EQ(w->pDesk->geometry().bottom(), w->client->height() - 1);
+  EXPECT_EQ(Child<QWidget>("pDesk")->geometry().bottom(), Child<QWidget>("client")->height() - 1);
 
   // Sound switch reaches the sound thread.
   const bool sound = kontext->setup->GetBool("PovolitZvuk");

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +22,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include "core/TNCommon.h"
@@ -39,10 +37,12 @@
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNObrazky.h"
+#include "ui/main/TNPanel.h"
 #include "ui/main/TNStatusBar.h"
 #include "ui/main/TNUiCommon.h"
 #include "ui/main/TNView.h"
 #include "ui/main/TZvuk.h"
+#include "ui_TfrmMain.h"
 
 namespace {
 
@@ -63,52 +63,16 @@ QString PageTitle(const std::string& page) {
   return QString();
 }
 
-const char* const kPages[] = {"Home",           "Message",         "Mail",
-                              "Contacts",       "PrubehOdesilani", "ZpravaOdeslana",
-                              "Pomocne",        "Database",        "Login"};
-
-QToolButton* FlatButton(QWidget* parent, const char* name, const QString& text,
-                        TNObrazky::Druh icon) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(text);
-  b->setIcon(TNObrazky::Ikona(icon));
-  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  b->setAutoRaise(true);
-  return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
-// A panel that calls back when it is resized (the recipient and option rows lay themselves out).
-class TNPanel : public QWidget {
- public:
-  explicit TNPanel(QWidget* parent, const char* name, std::function<void()> onResize = {})
-      : QWidget(parent), onResize_(std::move(onResize)) {
-    setObjectName(QString::fromLatin1(name));
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    if (onResize_) onResize_();
-  }
-
- private:
-  std::function<void()> onResize_;
-};
-
 }  // namespace
 
 void TfrmMain::SetDialogTovarna(TNDialogTovarna tovarna) { Tovarna() = std::move(tovarna); }
 
 TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* registry,
                    QWidget* parent)
-    : QMainWindow(parent), kontext_(kontext), registry_(registry) {
-  setObjectName(QStringLiteral("frmMain"));
+    : QMainWindow(parent),
+      m_ui(std::make_unique<Ui::TfrmMain>()),
+      kontext_(kontext),
+      registry_(registry) {
   BuildImages();
   BuildUi();
   BuildMenus();
@@ -139,95 +103,23 @@ void TfrmMain::BuildImages() {
 }
 
 void TfrmMain::BuildUi() {
-  client = new QWidget(this);
-  client->setObjectName(QStringLiteral("client"));
-  setCentralWidget(client);
+  m_ui->setupUi(this);
+  for (int i = 0; i < m_ui->gDesk->count(); ++i)
+    pages_[U(m_ui->gDesk->widget(i)->objectName())] = m_ui->gDesk->widget(i);
 
-  pFast = new QWidget(client);
-  pFast->setObjectName(QStringLiteral("pFast"));
-  pFast->setFixedHeight(44);
-  auto* fastRow = new QHBoxLayout(pFast);
-  fastRow->setContentsMargins(4, 2, 4, 2);
-  btnNovaZprava = FlatButton(pFast, "btnNovaZprava", QStringLiteral("Nová SMS"), TNObrazky::Druh::Zprava);
-  btnVymazatText = FlatButton(pFast, "btnVymazatText", QStringLiteral("Vymazat text"), TNObrazky::Druh::Guma);
-  btnOdeslat = FlatButton(pFast, "btnOdeslat", QStringLiteral("Odeslat SMS"), TNObrazky::Druh::Odeslat);
-  btnFastDoporucit = FlatButton(pFast, "btnFastDoporucit", QStringLiteral("Doporučit"), TNObrazky::Druh::Doporucit);
-  btnArchiv = FlatButton(pFast, "btnArchiv", QStringLiteral("Archív odeslaných SMS"), TNObrazky::Druh::Slozka);
-  btnAdresarKontaktu2 = FlatButton(pFast, "btnAdresarKontaktu2", QStringLiteral("Adresář kontaktů"), TNObrazky::Druh::Adresar);
-  for (QToolButton* b : {btnNovaZprava, btnVymazatText, btnOdeslat, btnFastDoporucit, btnArchiv,
-                         btnAdresarKontaktu2})
-    fastRow->addWidget(b);
-  fastRow->addStretch(1);
+  using D = TNObrazky::Druh;
+  const std::pair<QToolButton*, D> icons[] = {
+      {m_ui->btnNovaZprava, D::Zprava},   {m_ui->btnVymazatText, D::Guma},
+      {m_ui->btnOdeslat, D::Odeslat},     {m_ui->btnFastDoporucit, D::Doporucit},
+      {m_ui->btnArchiv, D::Slozka},       {m_ui->btnAdresarKontaktu2, D::Adresar},
+      {m_ui->btnHome, D::Domu},           {m_ui->btnMessage, D::Seznam},
+      {m_ui->btnMail, D::Slozka},         {m_ui->btnContacts, D::Adresar}};
+  for (const auto& [button, druh] : icons) button->setIcon(TNObrazky::Ikona(druh));
 
-  pDesk = new QWidget(client);
-  pDesk->setObjectName(QStringLiteral("pDesk"));
-  auto* deskRow = new QHBoxLayout(pDesk);
-  deskRow->setContentsMargins(0, 0, 0, 0);
-  deskRow->setSpacing(0);
-  pMenu = new QWidget(pDesk);
-  pMenu->setObjectName(QStringLiteral("pMenu"));
-  pMenu->setFixedWidth(32);
-  auto* menuCol = new QVBoxLayout(pMenu);
-  menuCol->setContentsMargins(0, 0, 0, 0);
-  menuCol->setSpacing(2);
-  btnHome = FlatButton(pMenu, "btnHome", QString(), TNObrazky::Druh::Domu);
-  btnMessage = FlatButton(pMenu, "btnMessage", QString(), TNObrazky::Druh::Seznam);
-  btnMail = FlatButton(pMenu, "btnMail", QString(), TNObrazky::Druh::Slozka);
-  btnContacts = FlatButton(pMenu, "btnContacts", QString(), TNObrazky::Druh::Adresar);
-  btnMessage->setToolTip(QStringLiteral("Psát zprávu"));
-  btnMail->setToolTip(QStringLiteral("Archív odeslaných SMS"));
-  btnContacts->setToolTip(QStringLiteral("Adresář kontaktů"));
-  for (QToolButton* b : {btnHome, btnMessage, btnMail, btnContacts}) {
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setFixedSize(30, 30);
-    menuCol->addWidget(b);
-  }
-  btnMessage->setCheckable(true);
-  btnMessage->setChecked(true);
-  btnHome->setEnabled(false);
-  btnHome->hide();
-  menuCol->addStretch(1);
-  deskRow->addWidget(pMenu);
-
-  auto* right = new QWidget(pDesk);
-  auto* rightCol = new QVBoxLayout(right);
-  rightCol->setContentsMargins(0, 0, 0, 0);
-  rightCol->setSpacing(0);
-  pInfo = new QWidget(right);
-  pInfo->setObjectName(QStringLiteral("pInfo"));
-  pInfo->setAutoFillBackground(true);
-  QPalette infoPal = pInfo->palette();
-  infoPal.setColor(QPalette::Window, QColor(255, 255, 225));
-  pInfo->setPalette(infoPal);
-  pInfo->setFixedHeight(0);
-  auto* infoRow = new QHBoxLayout(pInfo);
-  infoRow->setContentsMargins(6, 0, 2, 0);
-  labelInfo = MakeLabel(pInfo, "labelInfo", QString());
-  labelInfo->setCursor(Qt::PointingHandCursor);
-  labelInfo->setProperty("tag", -1);
-  btnInfoZavrit = new QToolButton(pInfo);
-  btnInfoZavrit->setObjectName(QStringLiteral("btnInfoZavrit"));
-  btnInfoZavrit->setText(QStringLiteral("×"));
-  btnInfoZavrit->setAutoRaise(true);
-  infoRow->addWidget(labelInfo, 1);
-  infoRow->addWidget(btnInfoZavrit);
-  rightCol->addWidget(pInfo);
-
-  gDesk = new QStackedWidget(right);
-  gDesk->setObjectName(QStringLiteral("gDesk"));
-  for (const char* name : kPages) {
-    QWidget* page = new QWidget(gDesk);
-    page->setObjectName(QString::fromLatin1(name));
-    gDesk->addWidget(page);
-    pages_[name] = page;
-  }
-  rightCol->addWidget(gDesk, 1);
-  deskRow->addWidget(right, 1);
-
-  BuildComposer(pages_["Message"]);
+  BuildComposer();
   BuildProgressPages();
 
-  view_ = new TNView(client, pFast, pDesk, &images_);
+  view_ = new TNView(m_ui->client, m_ui->pFast, m_ui->pDesk, &images_);
   connect(view_, &TNView::PanelClicked, this, &TfrmMain::StatusClick);
 
   trayIcon = new QSystemTrayIcon(this);
@@ -260,219 +152,74 @@ void TfrmMain::BuildUi() {
   connect(timerHodiny, &QTimer::timeout, this, [this] { kontext_.global->TimerHodiny(); });
   connect(timerOdeslano, &QTimer::timeout, this, [this] { kontext_.global->TimerOdeslano(); });
 
-  connect(btnInfoZavrit, &QToolButton::clicked, this, [this] {
+  connect(m_ui->btnInfoZavrit, &QToolButton::clicked, this, [this] {
     SkryjInformaci();
     VymazAktivniInformaci();
   });
-  connect(btnMessage, &QToolButton::clicked, this, [this] {
-    btnMessage->setChecked(true);
+  connect(m_ui->btnMessage, &QToolButton::clicked, this, [this] {
+    m_ui->btnMessage->setChecked(true);
     ShowPage("Message");
   });
-  connect(btnHome, &QToolButton::clicked, this, [this] { ShowPage("Home"); });
-  connect(btnMail, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
-  connect(btnContacts, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
-  connect(btnNovaZprava, &QToolButton::clicked, this, [this] { menu["mnuNovaSMS"]->trigger(); });
-  connect(btnVymazatText, &QToolButton::clicked, this, [this] { menu["mnuVymazatText"]->trigger(); });
-  connect(btnOdeslat, &QToolButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
-  connect(btnFastDoporucit, &QToolButton::clicked, this, [this] { menu["mnuDoporucit"]->trigger(); });
-  connect(btnArchiv, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
-  connect(btnAdresarKontaktu2, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
-  resize(760, 560);
+  connect(m_ui->btnHome, &QToolButton::clicked, this, [this] { ShowPage("Home"); });
+  connect(m_ui->btnMail, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
+  connect(m_ui->btnContacts, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
+  connect(m_ui->btnNovaZprava, &QToolButton::clicked, this, [this] { menu["mnuNovaSMS"]->trigger(); });
+  connect(m_ui->btnVymazatText, &QToolButton::clicked, this, [this] { menu["mnuVymazatText"]->trigger(); });
+  connect(m_ui->btnOdeslat, &QToolButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
+  connect(m_ui->btnFastDoporucit, &QToolButton::clicked, this, [this] { menu["mnuDoporucit"]->trigger(); });
+  connect(m_ui->btnArchiv, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
+  connect(m_ui->btnAdresarKontaktu2, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
 }
 
-void TfrmMain::BuildSidebar() {
-  pSidebar = new QWidget(splitSidebar);
-  pSidebar->setObjectName(QStringLiteral("pSidebar"));
-  pSidebar->setMinimumWidth(30);
-  auto* col = new QVBoxLayout(pSidebar);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  auto* header = new TNGradient(pSidebar);
-  header->setObjectName(QStringLiteral("pMenuNadpis"));
-  header->setFixedHeight(24);
-  header->SetColours(TNGradient::FromBgr(TNStatusBar::kStart), TNGradient::FromBgr(TNStatusBar::kEnd));
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(4, 0, 4, 0);
-  labelKontakty = MakeLabel(header, "labelKontakty", QStringLiteral("Kontakty (0)"));
-  QFont bold = labelKontakty->font();
-  bold.setBold(true);
-  labelKontakty->setFont(bold);
-  headerRow->addWidget(labelKontakty);
-  col->addWidget(header);
-  combo0Groups = new QComboBox(pSidebar);
-  combo0Groups->setObjectName(QStringLiteral("combo0Groups"));
-  combo0Groups->addItem(QStringLiteral("Všechny skupiny"));
-  col->addWidget(combo0Groups);
-  listKontakty = new QListWidget(pSidebar);
-  listKontakty->setObjectName(QStringLiteral("listKontakty"));
-  // One line per contact: laying out a thousand names then needs no measuring of each.
-  listKontakty->setUniformItemSizes(true);
-  listKontakty->setToolTip(QStringLiteral(
-      "Kliknutím vložíte kontakt jako příjemce zprávy\nDvojitým kliknutím otevřete kontakt pro "
-      "úpravy\nPravým tlačítkem myši zobrazíte možnosti"));
-  col->addWidget(listKontakty, 1);
-  pMoznosti = new QWidget(pSidebar);
-  pMoznosti->setObjectName(QStringLiteral("pMoznosti"));
-  pMoznosti->setFixedHeight(92);
-  auto* opts = new QVBoxLayout(pMoznosti);
-  opts->setContentsMargins(2, 2, 2, 2);
-  opts->setSpacing(1);
-  struct {
-    const char* name;
-    const char* text;
-    const char* page;
-  } buttons[] = {{"btnOtevritAdresar", "Otevřít adresář kontaktů", "AdresarKontaktu"},
-                 {"btnPridatKontakt", "Přidat nový kontakt", "NovyKontakt"},
-                 {"btnUpravitKontakt", "Upravit kontakt", "NovyKontakt"},
-                 {"btnVymazatKontakt", "Vymazat kontakt", nullptr}};
-  for (const auto& b : buttons) {
-    auto* btn = new QPushButton(QString::fromUtf8(b.text), pMoznosti);
-    btn->setObjectName(QString::fromLatin1(b.name));
-    btn->setFlat(true);
-    opts->addWidget(btn);
-    const std::string page = b.page ? b.page : "";
-    if (page == "AdresarKontaktu")
-      connect(btn, &QPushButton::clicked, this, [this] { menu["mnuAdresarKontaktu"]->trigger(); });
-    else if (b.page)
-      connect(btn, &QPushButton::clicked, this, [this, page] { UniDialog(page, 0, -1); });
-  }
-  col->addWidget(pMoznosti);
-}
-
-void TfrmMain::BuildComposer(QWidget* page) {
-  auto* pageCol = new QVBoxLayout(page);
-  pageCol->setContentsMargins(0, 0, 0, 0);
-  splitSidebar = new QSplitter(Qt::Horizontal, page);
-  splitSidebar->setObjectName(QStringLiteral("splitSidebar"));
-  splitSidebar->setChildrenCollapsible(false);
-  pageCol->addWidget(splitSidebar);
-  BuildSidebar();
-  pComposer = new QWidget(splitSidebar);
-  pComposer->setObjectName(QStringLiteral("pComposer"));
-  splitSidebar->addWidget(pSidebar);
-  splitSidebar->addWidget(pComposer);
-  splitSidebar->setStretchFactor(1, 1);
-  connect(splitSidebar, &QSplitter::splitterMoved, this, [this] {
+void TfrmMain::BuildComposer() {
+  // The sidebar.
+  m_ui->pMenuNadpis->SetColours(TNGradient::FromBgr(TNStatusBar::kStart),
+                                TNGradient::FromBgr(TNStatusBar::kEnd));
+  connect(m_ui->btnOtevritAdresar, &QPushButton::clicked, this,
+          [this] { menu["mnuAdresarKontaktu"]->trigger(); });
+  for (QPushButton* b : {m_ui->btnPridatKontakt, m_ui->btnUpravitKontakt})
+    connect(b, &QPushButton::clicked, this, [this] { UniDialog("NovyKontakt", 0, -1); });
+  m_ui->splitSidebar->setStretchFactor(1, 1);
+  connect(m_ui->splitSidebar, &QSplitter::splitterMoved, this, [this] {
     // The sidebar never gets narrower than 30 px; its width is kept in the settings.
-    int w = qMax(30, pSidebar->width());
+    int w = qMax(30, m_ui->pSidebar->width());
     kontext_.setup->SetInt("SirkaSidebaru", w, kSetupInt16);
   });
 
-  auto* col = new QVBoxLayout(pComposer);
-  col->setContentsMargins(8, 6, 8, 4);
-  col->setSpacing(4);
-  auto* titleHolder = new QWidget(pComposer);
-  titleHolder->setFixedHeight(28);
-  labelMessageTitleS = MakeLabel(titleHolder, "labelMessageTitleS", QStringLiteral("Psát zprávu"));
-  labelMessageTitle = MakeLabel(titleHolder, "labelMessageTitle", QStringLiteral("Psát zprávu"));
-  QFont tf = labelMessageTitle->font();
+  // The title and its shadow, larger than the window's font.
+  QFont tf = m_ui->labelMessageTitle->font();
   tf.setPointSize(tf.pointSize() + 4);
   tf.setBold(true);
-  labelMessageTitle->setFont(tf);
-  labelMessageTitleS->setFont(tf);
-  QPalette shadow = labelMessageTitleS->palette();
-  shadow.setColor(QPalette::WindowText, Qt::white);
-  labelMessageTitleS->setPalette(shadow);
-  labelMessageTitleS->move(1, 1);
-  labelMessageTitle->move(0, 0);
-  labelMessageTitle->resize(2000, 28);
-  labelMessageTitleS->resize(2000, 28);
-  col->addWidget(titleHolder);
+  m_ui->labelMessageTitle->setFont(tf);
+  m_ui->labelMessageTitleS->setFont(tf);
 
-  p0Prijemce = new TNPanel(pComposer, "p0Prijemce", [this] { RozvrhniPrijemce(); });
-  p0Prijemce->setFixedHeight(26);
-  label0Prijemce = MakeLabel(p0Prijemce, "label0Prijemce", QStringLiteral("Příjemce:"));
-  combo0Prijemce = new QComboBox(p0Prijemce);
-  combo0Prijemce->setObjectName(QStringLiteral("combo0Prijemce"));
-  combo0Prijemce->setEditable(true);
-  combo0Prijemce->setInsertPolicy(QComboBox::NoInsert);
-  combo0Prijemce->lineEdit()->setMaxLength(9);
-  label0RecipientName = MakeLabel(p0Prijemce, "label0RecipientName", QStringLiteral("[Jméno]"));
-  label0RecipientName->setProperty("tag", -2);
-  label0RecipientName->setCursor(Qt::PointingHandCursor);
-  label0RecipientName->installEventFilter(this);
-  combo0Brana = new QComboBox(p0Prijemce);
-  combo0Brana->setObjectName(QStringLiteral("combo0Brana"));
-  for (const char* item : {"Vyberte SMS bránu", "Vodafone zdarma", "O2 zdarma", "T-Mobile zdarma",
-                           "Zastaralé placené SMS", "SMSmanager [0,75 Kč] Kvalitní",
-                           "SMSmanager [0,25 Kč] Levné"})
-    combo0Brana->addItem(QString::fromUtf8(item));
-  btn0AboutGate = new QPushButton(QStringLiteral("Info o bráně"), p0Prijemce);
-  btn0AboutGate->setObjectName(QStringLiteral("btn0AboutGate"));
-  col->addWidget(p0Prijemce);
-
-  pTextAd = new QWidget(pComposer);
-  pTextAd->setObjectName(QStringLiteral("pTextAd"));
-  pTextAd->setFixedHeight(0);
-  auto* adRow = new QHBoxLayout(pTextAd);
-  adRow->setContentsMargins(2, 0, 2, 0);
-  labelTextAdTitle = MakeLabel(pTextAd, "labelTextAdTitle", QString());
-  labelTextAdText = MakeLabel(pTextAd, "labelTextAdText", QString());
-  labelTextAdClose = MakeLabel(pTextAd, "labelTextAdClose", QStringLiteral("REKLAMA"));
-  adRow->addWidget(labelTextAdTitle);
-  adRow->addWidget(labelTextAdText, 1);
-  adRow->addWidget(labelTextAdClose);
-  col->addWidget(pTextAd);
-
-  memo00Text = new QPlainTextEdit(pComposer);
-  memo00Text->setObjectName(QStringLiteral("memo00Text"));
-  memo00Text->setTabChangesFocus(true);
-  col->addWidget(memo00Text, 1);
-
-  p0Odeslano = new QWidget(pComposer);
-  p0Odeslano->setObjectName(QStringLiteral("p0Odeslano"));
-  p0Odeslano->setFixedHeight(0);
-  p0Odeslano->setAutoFillBackground(true);
-  QPalette sentPal = p0Odeslano->palette();
-  sentPal.setColor(QPalette::Window, QColor(220, 245, 220));
-  p0Odeslano->setPalette(sentPal);
-  auto* sentRow = new QHBoxLayout(p0Odeslano);
-  sentRow->setContentsMargins(6, 0, 2, 0);
-  sentRow->addWidget(MakeLabel(p0Odeslano, "label0Odeslano", QStringLiteral("Tato zpráva byla odeslána.")), 1);
-  auto* sentClose = new QToolButton(p0Odeslano);
-  sentClose->setObjectName(QStringLiteral("btn0OdeslanoZavrit"));
-  sentClose->setText(QStringLiteral("X"));
-  sentClose->setAutoRaise(true);
-  sentRow->addWidget(sentClose);
-  connect(sentClose, &QToolButton::clicked, this, [this] { p0Odeslano->setFixedHeight(0); });
-  col->addWidget(p0Odeslano);
-
-  p0Moznosti = new TNPanel(pComposer, "p0Moznosti", [this] { RozvrhniMoznosti(); });
-  p0Moznosti->setFixedHeight(28);
-  check0Archivovat = new QCheckBox(QStringLiteral("Archivovat"), p0Moznosti);
-  check0Archivovat->setObjectName(QStringLiteral("check0Archivovat"));
-  check0VymazatText = new QCheckBox(QStringLiteral("Vymazat text"), p0Moznosti);
-  check0VymazatText->setObjectName(QStringLiteral("check0VymazatText"));
-  check0VymazatCislo = new QCheckBox(QStringLiteral("Vymazat číslo"), p0Moznosti);
-  check0VymazatCislo->setObjectName(QStringLiteral("check0VymazatCislo"));
-  label0CisloOdesilatele = MakeLabel(p0Moznosti, "label0CisloOdesilatele", QStringLiteral("Číslo odesílatele SMS:"));
-  label0CisloOdesilatele->setCursor(Qt::PointingHandCursor);
-  label0CisloOdesilatele->installEventFilter(this);
-  combo0CisloOdesilatele = new QComboBox(p0Moznosti);
-  combo0CisloOdesilatele->setObjectName(QStringLiteral("combo0CisloOdesilatele"));
-  btn0Odeslat = new QPushButton(QStringLiteral("Odeslat zprávu"), p0Moznosti);
-  btn0Odeslat->setObjectName(QStringLiteral("btn0Odeslat"));
-  col->addWidget(p0Moznosti);
+  m_ui->combo0Prijemce->lineEdit()->setMaxLength(9);
+  m_ui->label0RecipientName->installEventFilter(this);
+  m_ui->label0CisloOdesilatele->installEventFilter(this);
+  connect(m_ui->p0Prijemce, &TNPanel::Resized, this, &TfrmMain::RozvrhniPrijemce);
+  connect(m_ui->p0Moznosti, &TNPanel::Resized, this, &TfrmMain::RozvrhniMoznosti);
+  connect(m_ui->btn0OdeslanoZavrit, &QToolButton::clicked, this,
+          [this] { m_ui->p0Odeslano->setFixedHeight(0); });
 
   // Handlers of the composer: only what the user does reaches the controller.
-  connect(combo0Prijemce->lineEdit(), &QLineEdit::textEdited, this, [this] {
+  connect(m_ui->combo0Prijemce->lineEdit(), &QLineEdit::textEdited, this, [this] {
     if (!updating_) kontext_.global->ZmenaPrijemce();
   });
-  connect(combo0Prijemce, &QComboBox::activated, this, [this] {
+  connect(m_ui->combo0Prijemce, &QComboBox::activated, this, [this] {
     if (!updating_) kontext_.global->ZmenaPrijemce();
   });
-  connect(combo0Brana, &QComboBox::activated, this, [this] {
+  connect(m_ui->combo0Brana, &QComboBox::activated, this, [this] {
     if (!updating_) kontext_.global->ZmenaBrany();
   });
-  connect(memo00Text, &QPlainTextEdit::textChanged, this, [this] {
+  connect(m_ui->memo00Text, &QPlainTextEdit::textChanged, this, [this] {
     LimitText();
     if (!updating_) kontext_.global->ZmenaTextu();
   });
-  connect(combo0CisloOdesilatele, &QComboBox::activated, this, [this] {
+  connect(m_ui->combo0CisloOdesilatele, &QComboBox::activated, this, [this] {
     if (!updating_) kontext_.global->ZmenaOdesilatele();
   });
-  connect(btn0Odeslat, &QPushButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
-  connect(btn0AboutGate, &QPushButton::clicked, this, [this] { NeniKDispozici("Info o bráně"); });
+  connect(m_ui->btn0Odeslat, &QPushButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
+  connect(m_ui->btn0AboutGate, &QPushButton::clicked, this, [this] { NeniKDispozici("Info o bráně"); });
   auto afterSend = [this](QCheckBox* box, const char* key, const char* item) {
     connect(box, &QCheckBox::toggled, this, [this, key, item](bool on) {
       if (updating_) return;
@@ -480,67 +227,21 @@ void TfrmMain::BuildComposer(QWidget* page) {
       menu[item]->setChecked(on);
     });
   };
-  afterSend(check0Archivovat, "Archivovat", "mnuPoOdeslaniArchivovat");
-  afterSend(check0VymazatText, "VymazatText", "mnuPoOdeslaniVymazatText");
-  afterSend(check0VymazatCislo, "VymazatCislo", "mnuPoOdeslaniVymazatCislo");
+  afterSend(m_ui->check0Archivovat, "Archivovat", "mnuPoOdeslaniArchivovat");
+  afterSend(m_ui->check0VymazatText, "VymazatText", "mnuPoOdeslaniVymazatText");
+  afterSend(m_ui->check0VymazatCislo, "VymazatCislo", "mnuPoOdeslaniVymazatCislo");
 }
 
 void TfrmMain::BuildProgressPages() {
-  QWidget* prubeh = pages_["PrubehOdesilani"];
-  auto* col = new QVBoxLayout(prubeh);
-  col->setContentsMargins(8, 8, 8, 8);
-  auto* head = new QHBoxLayout();
-  label1Prijemce = MakeLabel(prubeh, "label1Prijemce", QString());
-  QFont f = label1Prijemce->font();
-  f.setBold(true);
-  label1Prijemce->setFont(f);
-  btn1ZrusitOdesilaniSMS = new QPushButton(QStringLiteral("Zrušit odesílání SMS!"), prubeh);
-  btn1ZrusitOdesilaniSMS->setObjectName(QStringLiteral("btn1ZrusitOdesilaniSMS"));
-  head->addWidget(MakeLabel(prubeh, "label1Komu", QStringLiteral("Odesílám zprávu pro:")));
-  head->addWidget(label1Prijemce, 1);
-  head->addWidget(btn1ZrusitOdesilaniSMS);
-  col->addLayout(head);
-  list1Stav = new QListWidget(prubeh);
-  list1Stav->setObjectName(QStringLiteral("list1Stav"));
-  col->addWidget(list1Stav, 1);
-  p1Tlacitka = new QWidget(prubeh);
-  p1Tlacitka->setObjectName(QStringLiteral("p1Tlacitka"));
-  p1Tlacitka->setFixedHeight(0);
-  auto* row = new QHBoxLayout(p1Tlacitka);
-  row->setContentsMargins(0, 2, 0, 2);
-  btn1Zpet = new QPushButton(QStringLiteral("Zpět na psaní SMS"), p1Tlacitka);
-  btn1Zpet->setObjectName(QStringLiteral("btn1Zpet"));
-  row->addWidget(btn1Zpet);
-  row->addWidget(MakeLabel(p1Tlacitka, "label1Neodeslano",
-                           QStringLiteral("SMS nebyla odeslána, archivována ani vymazána.")), 1);
-  col->addWidget(p1Tlacitka);
-  connect(btn1ZrusitOdesilaniSMS, &QPushButton::clicked, this,
+  connect(m_ui->btn1ZrusitOdesilaniSMS, &QPushButton::clicked, this,
           [this] { kontext_.global->ZrusitOdesilani(); });
-  connect(btn1Zpet, &QPushButton::clicked, this, [this] { kontext_.global->Zpet(); });
+  connect(m_ui->btn1Zpet, &QPushButton::clicked, this, [this] { kontext_.global->Zpet(); });
 
-  QWidget* sent = pages_["ZpravaOdeslana"];
-  auto* sc = new QVBoxLayout(sent);
-  sc->addStretch(1);
-  QLabel* ok = MakeLabel(sent, "label2Odeslano", QStringLiteral("Zpráva byla úspěšně odeslána!"));
-  QFont big = ok->font();
+  QFont big = m_ui->label2Odeslano->font();
   big.setPointSize(big.pointSize() + 6);
   big.setBold(true);
-  ok->setFont(big);
-  ok->setAlignment(Qt::AlignCenter);
-  sc->addWidget(ok);
-  QLabel* more = MakeLabel(sent, "label2Dalsi", QStringLiteral("Můžete poslat další."));
-  more->setAlignment(Qt::AlignCenter);
-  sc->addWidget(more);
-  btn2OK = new QPushButton(QStringLiteral("OK (0)"), sent);
-  btn2OK->setObjectName(QStringLiteral("btn2OK"));
-  btn2OK->setMinimumWidth(120);
-  auto* okRow = new QHBoxLayout();
-  okRow->addStretch(1);
-  okRow->addWidget(btn2OK);
-  okRow->addStretch(1);
-  sc->addLayout(okRow);
-  sc->addStretch(2);
-  connect(btn2OK, &QPushButton::clicked, this, [this] { kontext_.global->Btn2OK(); });
+  m_ui->label2Odeslano->setFont(big);
+  connect(m_ui->btn2OK, &QPushButton::clicked, this, [this] { kontext_.global->Btn2OK(); });
 }
 
 QAction* TfrmMain::Akce(QMenu* m, const char* name, const QString& text,
@@ -641,9 +342,9 @@ void TfrmMain::BuildMenus() {
   Akce(sms, "mnuArchiv", QStringLiteral("Archív odeslaných zpráv..."), K(Qt::Key_F8), [this] { UniDialog("Archiv"); });
   sms->addSeparator();
   struct After { const char* name; const char* text; int key; QCheckBox** box; const char* setting; };
-  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv", Qt::Key_1, &check0Archivovat, "Archivovat"},
-                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2, &check0VymazatText, "VymazatText"},
-                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3, &check0VymazatCislo, "VymazatCislo"}}) {
+  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv", Qt::Key_1, &m_ui->check0Archivovat, "Archivovat"},
+                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2, &m_ui->check0VymazatText, "VymazatText"},
+                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3, &m_ui->check0VymazatCislo, "VymazatCislo"}}) {
     QCheckBox* box = *a.box;
     const char* setting = a.setting;
     const char* name = a.name;
@@ -662,12 +363,12 @@ void TfrmMain::BuildMenus() {
   kontakty->addSeparator();
   Akce(kontakty, "mnuPridatKontakt", QStringLiteral("Přidat nový kontakt..."), K(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { UniDialog("NovyKontakt", 0, -1); });
   Akce(kontakty, "mnuUpravitKontakt", QStringLiteral("Upravit kontakt / Zobrazit detail..."), none, [this] {
-    const int row = listKontakty->currentRow();
+    const int row = m_ui->listKontakty->currentRow();
     if (row >= 0) UniDialog("NovyKontakt", 0, row);
   });
   Akce(kontakty, "mnuVymazatKontakt", QStringLiteral("Vymazat kontakt"), none, [this] { NeniKDispozici("Vymazat kontakt"); });
   Akce(kontakty, "mnuUpravitAktualnihoPrijemce", QStringLiteral("Upravit / Zobrazit detail aktuálního příjemce..."), none, [this] {
-    const int tag = label0RecipientName->property("tag").toInt();
+    const int tag = m_ui->label0RecipientName->property("tag").toInt();
     if (tag >= 0) UniDialog("NovyKontakt", 0, tag);
   })->setEnabled(false);
   QAction* groups = Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."), none, [this] { UniDialog("Groups"); });
@@ -748,7 +449,7 @@ void TfrmMain::NastavTextovePopupMenu() {
   for (QWidget* w : all) {
     const bool edit = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
                       qobject_cast<QAbstractSpinBox*>(w);
-    if (!edit || qobject_cast<QComboBox*>(w->parentWidget()) == combo0Brana) continue;
+    if (!edit || qobject_cast<QComboBox*>(w->parentWidget()) == m_ui->combo0Brana) continue;
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) {
       w->setFocus(Qt::PopupFocusReason);
@@ -786,8 +487,8 @@ void TfrmMain::Startup(int argc, char** argv) {
     if (view_->Created()) view_->PanelAt(TNView::StatusText)->Text(Q(text), std::nullopt);
   };
   zalozky_.Aktivuj(zalozky_.Pridej("Psát SMS", "PsatSMS", "fPsatSMS"));
-  btnMessage->setChecked(true);
-  pInfo->setFixedHeight(0);
+  m_ui->btnMessage->setChecked(true);
+  m_ui->pInfo->setFixedHeight(0);
   // 16. the portable check mark
   menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
   // 20.
@@ -809,7 +510,7 @@ void TfrmMain::Startup(int argc, char** argv) {
 
 void TfrmMain::DokonciInicializaciProgramu() {
   // The contact list of the sidebar.
-  listKontakty->clear();
+  m_ui->listKontakty->clear();
   TNKontakty& k = *kontext_.kontakty;
   if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
     k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
@@ -817,8 +518,8 @@ void TfrmMain::DokonciInicializaciProgramu() {
   names.reserve(static_cast<qsizetype>(k.poradi.size()));
   for (int32_t i : k.poradi)
     if (i >= 0 && i < k.Pocet()) names.append(Q(TNText::ToUtf8(k[i].jmeno)));
-  listKontakty->addItems(names);  // one insertion for the whole list
-  labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(listKontakty->count()));
+  m_ui->listKontakty->addItems(names);  // one insertion for the whole list
+  m_ui->labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(m_ui->listKontakty->count()));
   AktivujNastaveni();
   kontext_.global->ZmenaTextu();
   kontext_.global->ZmenaPrijemce();
@@ -897,8 +598,8 @@ void TfrmMain::QuitWhenShownAndReady() {
 void TfrmMain::Aktivace() {
   NactiKoncept();
   if (ActivePage() == "Message") {
-    memo00Text->selectAll();
-    memo00Text->setFocus();
+    m_ui->memo00Text->selectAll();
+    m_ui->memo00Text->setFocus();
   }
   // A profile that does not log in by itself asks for the login first.
   if (kontext_.users && kontext_.users->RequiresLogin()) menu["mnuLogin"]->trigger();
@@ -925,17 +626,17 @@ std::string TfrmMain::SetupText(const char* key) const {
 
 void TfrmMain::NastavSidebar(int position) {
   if (position == 0) {
-    pSidebar->hide();
-    splitSidebar->handle(1)->hide();
+    m_ui->pSidebar->hide();
+    m_ui->splitSidebar->handle(1)->hide();
   } else if (position == 2 || position == 4) {
-    pSidebar->show();
-    splitSidebar->handle(1)->show();
+    m_ui->pSidebar->show();
+    m_ui->splitSidebar->handle(1)->show();
     // The splitter sits between the sidebar and the composer on the chosen side.
-    splitSidebar->insertWidget(position == 4 ? 0 : 1, pSidebar);
+    m_ui->splitSidebar->insertWidget(position == 4 ? 0 : 1, m_ui->pSidebar);
     const int w = qMax(30, kontext_.setup->GetInt("SirkaSidebaru"));
-    const int total = qMax(splitSidebar->width(), w + 200);
+    const int total = qMax(m_ui->splitSidebar->width(), w + 200);
     QList<int> sizes = position == 4 ? QList<int>{w, total - w} : QList<int>{total - w, w};
-    splitSidebar->setSizes(sizes);
+    m_ui->splitSidebar->setSizes(sizes);
   } else {
     return;
   }
@@ -946,10 +647,10 @@ void TfrmMain::NastavSidebar(int position) {
 
 void TfrmMain::NastavFast(int position) {
   if (position == 0) {
-    pFast->hide();
+    m_ui->pFast->hide();
   } else if (position == 1 || position == 3) {
-    pFast->setProperty("atBottom", position == 3);
-    pFast->show();
+    m_ui->pFast->setProperty("atBottom", position == 3);
+    m_ui->pFast->show();
   } else {
     return;
   }
@@ -962,7 +663,7 @@ void TfrmMain::NastavFast(int position) {
 void TfrmMain::ZobrazMoznostiKontaktu(bool show) {
   menu["mnuMoznostiKontaktu"]->setChecked(show);
   kontext_.setup->SetBool("ZobrazitMoznostiKontaktu", show);
-  pMoznosti->setVisible(show);
+  m_ui->pMoznosti->setVisible(show);
 }
 
 void TfrmMain::NastavPoOdeslani() {
@@ -1007,7 +708,7 @@ void TfrmMain::AktivujNastaveni() {
   menu["mnuZakazatDialogReklamu"]->setChecked(s.GetBool("ZakazatDialogovouReklamu"));
   menu["mnuAutoAktualizace"]->setChecked(s.GetBool("PovolitAutomatickouAktualizaci"));
   menu["mnuZakazatInfoReklamu"]->setChecked(!s.GetBool("ShowInfoPanelAds"));
-  pTextAd->setFixedHeight(0);  // no advertisement has arrived yet
+  m_ui->pTextAd->setFixedHeight(0);  // no advertisement has arrived yet
   menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
   const bool status = s.GetBool("ShowStatusBar");
   menu["mnuStavovyRadek"]->setChecked(status);
@@ -1055,9 +756,9 @@ bool TfrmMain::UlozVse() {
 
 void TfrmMain::DisableKomponentOkna(bool disable) {
   const bool on = !disable;
-  pFast->setEnabled(on);
-  listKontakty->setEnabled(on);
-  pMoznosti->setEnabled(on);
+  m_ui->pFast->setEnabled(on);
+  m_ui->listKontakty->setEnabled(on);
+  m_ui->pMoznosti->setEnabled(on);
   for (const char* name : {"mnuNovaSMS", "mnuSend", "mnuSend2", "mnuSend3", "mnuVymazatText",
                            "mnuArchiv", "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText",
                            "mnuPoOdeslaniVymazatCislo", "mnuAdresarKontaktu"})
@@ -1065,22 +766,22 @@ void TfrmMain::DisableKomponentOkna(bool disable) {
 }
 
 void TfrmMain::NastavFocus() {
-  if (isVisible() && focusRequest_ == 1 && ActivePage() == "Message") memo00Text->setFocus();
+  if (isVisible() && focusRequest_ == 1 && ActivePage() == "Message") m_ui->memo00Text->setFocus();
 }
 
 void TfrmMain::ShowPage(const std::string& page) {
   auto it = pages_.find(page);
   if (it == pages_.end()) return;
-  gDesk->setCurrentWidget(it->second);
+  m_ui->gDesk->setCurrentWidget(it->second);
   if (page == "PrubehOdesilani") {
     DisableKomponentOkna(true);
     RozvrhniPrubeh();
-    p1Tlacitka->setFixedHeight(0);
-    btn1ZrusitOdesilaniSMS->setEnabled(true);
-    btn1ZrusitOdesilaniSMS->setFocus();
+    m_ui->p1Tlacitka->setFixedHeight(0);
+    m_ui->btn1ZrusitOdesilaniSMS->setEnabled(true);
+    m_ui->btn1ZrusitOdesilaniSMS->setFocus();
   } else if (page == "ZpravaOdeslana") {
     DisableKomponentOkna(true);
-    btn2OK->setFocus();
+    m_ui->btn2OK->setFocus();
   } else if (page == "Message") {
     DisableKomponentOkna(false);
     focusRequest_ = 1;
@@ -1090,7 +791,7 @@ void TfrmMain::ShowPage(const std::string& page) {
 }
 
 std::string TfrmMain::ActivePage() {
-  QWidget* w = gDesk->currentWidget();
+  QWidget* w = m_ui->gDesk->currentWidget();
   return w ? U(w->objectName()) : std::string();
 }
 
@@ -1108,69 +809,69 @@ void TfrmMain::RozvrhniPrubeh() {
 }
 
 void TfrmMain::RozvrhniPrijemce() {
-  if (!p0Prijemce) return;
-  const int w = p0Prijemce->width(), h = p0Prijemce->height();
+  if (!m_ui->p0Prijemce) return;
+  const int w = m_ui->p0Prijemce->width(), h = m_ui->p0Prijemce->height();
   auto vcenter = [h](QWidget* c, int x, int width) {
     const int ch = c->sizeHint().height();
     c->setGeometry(x, (h - ch) / 2, qMax(0, width), ch);
   };
-  const QFontMetrics lfm(label0Prijemce->font());
+  const QFontMetrics lfm(m_ui->label0Prijemce->font());
   int labelW = 0;
   for (const char* t : {"Příjemce:", "Příjemci:", "Předmět:"})
     labelW = qMax(labelW, lfm.horizontalAdvance(QString::fromUtf8(t)));
-  vcenter(label0Prijemce, 0, labelW + 2);
+  vcenter(m_ui->label0Prijemce, 0, labelW + 2);
   const int left = labelW + 6;
-  const int infoW = btn0AboutGate->sizeHint().width();
-  vcenter(btn0AboutGate, w - infoW, infoW);
-  const QFontMetrics fm(label0RecipientName->font());
-  int nameW = label0RecipientName->text().isEmpty()
+  const int infoW = m_ui->btn0AboutGate->sizeHint().width();
+  vcenter(m_ui->btn0AboutGate, w - infoW, infoW);
+  const QFontMetrics fm(m_ui->label0RecipientName->font());
+  int nameW = m_ui->label0RecipientName->text().isEmpty()
                   ? 0
-                  : fm.horizontalAdvance(label0RecipientName->text()) + 2;
-  int branaW = qMin(combo0Brana->sizeHint().width(), 210);
+                  : fm.horizontalAdvance(m_ui->label0RecipientName->text()) + 2;
+  int branaW = qMin(m_ui->combo0Brana->sizeHint().width(), 210);
   // A narrow row gives way from the right: the gateway box shrinks first, then the contact's
   // name is cut, so the number box never slides under them.
   constexpr int kMinCislo = 110, kMinBrana = 120;
-  const int room = qMax(0, btn0AboutGate->x() - 2 - left - kMinCislo - 4);
+  const int room = qMax(0, m_ui->btn0AboutGate->x() - 2 - left - kMinCislo - 4);
   if (branaW + (nameW > 0 ? nameW + 4 : 0) > room) {
     branaW = qMax(qMin(kMinBrana, room), room - (nameW > 0 ? nameW + 4 : 0));
     if (nameW > 0) nameW = qMax(0, qMin(nameW, room - branaW - 4));
   }
-  vcenter(combo0Brana, btn0AboutGate->x() - 2 - branaW, branaW);
-  vcenter(label0RecipientName, combo0Brana->x() - 4 - nameW, nameW);
-  label0RecipientName->setVisible(nameW > 0);
-  const int right = nameW > 0 ? label0RecipientName->x() - 4 : combo0Brana->x() - 4;
-  vcenter(combo0Prijemce, left, qMax(kMinCislo, right - left));
+  vcenter(m_ui->combo0Brana, m_ui->btn0AboutGate->x() - 2 - branaW, branaW);
+  vcenter(m_ui->label0RecipientName, m_ui->combo0Brana->x() - 4 - nameW, nameW);
+  m_ui->label0RecipientName->setVisible(nameW > 0);
+  const int right = nameW > 0 ? m_ui->label0RecipientName->x() - 4 : m_ui->combo0Brana->x() - 4;
+  vcenter(m_ui->combo0Prijemce, left, qMax(kMinCislo, right - left));
 }
 
 void TfrmMain::RozvrhniMoznosti() {
-  if (!p0Moznosti) return;
-  const int w = p0Moznosti->width();
+  if (!m_ui->p0Moznosti) return;
+  const int w = m_ui->p0Moznosti->width();
   auto place = [](QWidget* c, int x, int width) {
     const int ch = c->sizeHint().height();
     c->setGeometry(x, (28 - ch) / 2, width, ch);
   };
   int x = 0;
-  for (QCheckBox* c : {check0Archivovat, check0VymazatText, check0VymazatCislo}) {
+  for (QCheckBox* c : {m_ui->check0Archivovat, m_ui->check0VymazatText, m_ui->check0VymazatCislo}) {
     place(c, x, c->sizeHint().width());
     x += c->sizeHint().width() + 8;
   }
-  const int sendW = btn0Odeslat->sizeHint().width();
+  const int sendW = m_ui->btn0Odeslat->sizeHint().width();
   const int boxW = 170;
-  const int labelW = label0CisloOdesilatele->sizeHint().width();
+  const int labelW = m_ui->label0CisloOdesilatele->sizeHint().width();
   // On a narrow window the sender row moves below the check boxes instead of over them.
   const bool twoRows = x + 4 + labelW + 4 + boxW + 6 + sendW > w;
   const int rowH = 28;
-  if (p0Moznosti->height() != (twoRows ? 2 * rowH : rowH)) {
-    p0Moznosti->setFixedHeight(twoRows ? 2 * rowH : rowH);
+  if (m_ui->p0Moznosti->height() != (twoRows ? 2 * rowH : rowH)) {
+    m_ui->p0Moznosti->setFixedHeight(twoRows ? 2 * rowH : rowH);
     return;  // laid out again by the resize that follows
   }
   auto placeRow = [rowH, twoRows](QWidget* c, int x0, int width) {
     const int ch = c->sizeHint().height();
     c->setGeometry(x0, (twoRows ? rowH : 0) + (rowH - ch) / 2, width, ch);
   };
-  placeRow(btn0Odeslat, w - sendW, sendW);
-  placeRow(combo0CisloOdesilatele, btn0Odeslat->x() - 6 - boxW, boxW);
-  placeRow(label0CisloOdesilatele, combo0CisloOdesilatele->x() - 4 - labelW, labelW);
+  placeRow(m_ui->btn0Odeslat, w - sendW, sendW);
+  placeRow(m_ui->combo0CisloOdesilatele, m_ui->btn0Odeslat->x() - 6 - boxW, boxW);
+  placeRow(m_ui->label0CisloOdesilatele, m_ui->combo0CisloOdesilatele->x() - 4 - labelW, labelW);
 }
 
 int TfrmMain::UniDialog(const std::string& page, int value, int item) {
@@ -1232,12 +933,12 @@ void TfrmMain::StatusClick(TNStatusBar* panel) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == label0CisloOdesilatele) {
+    if (watched == m_ui->label0CisloOdesilatele) {
       kontext_.global->KlikCisloOdesilatele();
       return true;
     }
-    if (watched == label0RecipientName) {
-      const int tag = label0RecipientName->property("tag").toInt();
+    if (watched == m_ui->label0RecipientName) {
+      const int tag = m_ui->label0RecipientName->property("tag").toInt();
       UniDialog("NovyKontakt", 0, tag >= 0 ? tag : -1);
       return true;
     }
@@ -1256,28 +957,28 @@ int TfrmMain::PridejInformaci(const std::string& text, const std::string& hint, 
 void TfrmMain::ZobrazInformaci(int index) {
   if (index == -2) index = fronta_.Nejnovejsi();
   if (index < 0 || index >= fronta_.Pocet()) return;
-  labelInfo->setText(Q(fronta_[index].text));
-  labelInfo->setToolTip(Q(fronta_[index].hint));
-  labelInfo->setProperty("tag", index);
+  m_ui->labelInfo->setText(Q(fronta_[index].text));
+  m_ui->labelInfo->setToolTip(Q(fronta_[index].hint));
+  m_ui->labelInfo->setProperty("tag", index);
   PlaySound(TZvuk::Info);
   animationTicks_ = 0;
   timerAnimace->start();
 }
 
 void TfrmMain::TimerAnimaceTick() {
-  pInfo->setFixedHeight(qMin(29, pInfo->height() + 5));
+  m_ui->pInfo->setFixedHeight(qMin(29, m_ui->pInfo->height() + 5));
   if (++animationTicks_ >= 6) timerAnimace->stop();
 }
 
 void TfrmMain::SkryjInformaci() {
   timerAnimace->stop();
-  pInfo->setFixedHeight(0);
+  m_ui->pInfo->setFixedHeight(0);
 }
 
 void TfrmMain::VymazAktivniInformaci() {
-  const int index = labelInfo->property("tag").toInt();
+  const int index = m_ui->labelInfo->property("tag").toInt();
   if (fronta_.Odeber(index)) {
-    labelInfo->setProperty("tag", -1);
+    m_ui->labelInfo->setProperty("tag", -1);
     if (fronta_.Pocet() > 0) ZobrazInformaci(-2);
   }
 }
@@ -1340,24 +1041,24 @@ TNMsgResult TfrmMain::Show(const std::string& text, const std::string& caption, 
   return TNMessageBox::Box(text, caption, icon, buttons);
 }
 
-std::string TfrmMain::Prijemce() { return U(combo0Prijemce->currentText()); }
+std::string TfrmMain::Prijemce() { return U(m_ui->combo0Prijemce->currentText()); }
 
 void TfrmMain::SetPrijemce(const std::string& number) {
   updating_ = true;
-  combo0Prijemce->setEditText(Q(number));
+  m_ui->combo0Prijemce->setEditText(Q(number));
   updating_ = false;
 }
 
-int TfrmMain::Brana() { return combo0Brana->currentIndex(); }
+int TfrmMain::Brana() { return m_ui->combo0Brana->currentIndex(); }
 
 void TfrmMain::SetBrana(int index) {
   updating_ = true;
-  combo0Brana->setCurrentIndex(index >= 0 && index < combo0Brana->count() ? index : 0);
+  m_ui->combo0Brana->setCurrentIndex(index >= 0 && index < m_ui->combo0Brana->count() ? index : 0);
   updating_ = false;
 }
 
 std::string TfrmMain::Text() {
-  QString t = memo00Text->toPlainText();
+  QString t = m_ui->memo00Text->toPlainText();
   t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return U(t);
 }
@@ -1366,7 +1067,7 @@ void TfrmMain::SetText(const std::string& text) {
   QString t = Q(text);
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   updating_ = true;
-  memo00Text->setPlainText(t);
+  m_ui->memo00Text->setPlainText(t);
   updating_ = false;
 }
 
@@ -1376,12 +1077,12 @@ int TfrmMain::TextMaxLength() { return textMax_; }
 
 void TfrmMain::LimitText() {
   // A line break counts two characters, as it goes out.
-  const QString t = memo00Text->toPlainText();
+  const QString t = m_ui->memo00Text->toPlainText();
   const int length = t.size() + t.count(QLatin1Char('\n'));
   if (textMax_ <= 0 || length <= textMax_) return;
   // Only what was just typed is cut off; a text put in before a shorter limit stays.
   if (updating_) return;
-  QTextCursor c = memo00Text->textCursor();
+  QTextCursor c = m_ui->memo00Text->textCursor();
   int excess = length - textMax_;
   const bool was = updating_;
   updating_ = true;
@@ -1393,15 +1094,15 @@ void TfrmMain::LimitText() {
   updating_ = was;
 }
 
-bool TfrmMain::Archivovat() { return check0Archivovat->isChecked(); }
-bool TfrmMain::VymazatText() { return check0VymazatText->isChecked(); }
-bool TfrmMain::VymazatCislo() { return check0VymazatCislo->isChecked(); }
+bool TfrmMain::Archivovat() { return m_ui->check0Archivovat->isChecked(); }
+bool TfrmMain::VymazatText() { return m_ui->check0VymazatText->isChecked(); }
+bool TfrmMain::VymazatCislo() { return m_ui->check0VymazatCislo->isChecked(); }
 
 void TfrmMain::SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCislo) {
   updating_ = true;
-  check0Archivovat->setChecked(archivovat);
-  check0VymazatText->setChecked(vymazatText);
-  check0VymazatCislo->setChecked(vymazatCislo);
+  m_ui->check0Archivovat->setChecked(archivovat);
+  m_ui->check0VymazatText->setChecked(vymazatText);
+  m_ui->check0VymazatCislo->setChecked(vymazatCislo);
   updating_ = false;
   menu["mnuPoOdeslaniArchivovat"]->setChecked(archivovat);
   menu["mnuPoOdeslaniVymazatText"]->setChecked(vymazatText);
@@ -1410,20 +1111,20 @@ void TfrmMain::SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCisl
 
 void TfrmMain::SetOdesilatele(const std::vector<std::string>& items, int selected, bool enabled) {
   updating_ = true;
-  combo0CisloOdesilatele->setEnabled(true);
-  combo0CisloOdesilatele->clear();
-  for (const std::string& i : items) combo0CisloOdesilatele->addItem(Q(i));
-  combo0CisloOdesilatele->setCurrentIndex(selected >= 0 && selected < static_cast<int>(items.size()) ? selected : -1);
-  combo0CisloOdesilatele->setEnabled(enabled);
+  m_ui->combo0CisloOdesilatele->setEnabled(true);
+  m_ui->combo0CisloOdesilatele->clear();
+  for (const std::string& i : items) m_ui->combo0CisloOdesilatele->addItem(Q(i));
+  m_ui->combo0CisloOdesilatele->setCurrentIndex(selected >= 0 && selected < static_cast<int>(items.size()) ? selected : -1);
+  m_ui->combo0CisloOdesilatele->setEnabled(enabled);
   updating_ = false;
 }
 
-int TfrmMain::OdesilatelIndex() { return combo0CisloOdesilatele->currentIndex(); }
+int TfrmMain::OdesilatelIndex() { return m_ui->combo0CisloOdesilatele->currentIndex(); }
 
 void TfrmMain::SetJmenoPrijemce(const std::string& caption, const std::string& hint, int tag) {
-  label0RecipientName->setText(Q(caption));
-  label0RecipientName->setToolTip(Q(hint));
-  label0RecipientName->setProperty("tag", tag);
+  m_ui->label0RecipientName->setText(Q(caption));
+  m_ui->label0RecipientName->setToolTip(Q(hint));
+  m_ui->label0RecipientName->setProperty("tag", tag);
   RozvrhniPrijemce();
 }
 
@@ -1432,35 +1133,35 @@ void TfrmMain::SetUpravitPrijemceEnabled(bool enabled) {
 }
 
 void TfrmMain::SetNadpisZpravy(const std::string& title) {
-  labelMessageTitle->setText(Q(title));
-  labelMessageTitleS->setText(Q(title));
+  m_ui->labelMessageTitle->setText(Q(title));
+  m_ui->labelMessageTitleS->setText(Q(title));
 }
 
 void TfrmMain::SetOdeslaniPovoleno(bool enabled) {
-  btnOdeslat->setEnabled(enabled);
-  btn0Odeslat->setEnabled(enabled);
+  m_ui->btnOdeslat->setEnabled(enabled);
+  m_ui->btn0Odeslat->setEnabled(enabled);
   for (const char* name : {"mnuSend", "mnuSend2", "mnuSend3"}) menu[name]->setEnabled(enabled);
 }
 
-void TfrmMain::SetOdeslanoProuzek(bool shown) { p0Odeslano->setFixedHeight(shown ? 24 : 0); }
+void TfrmMain::SetOdeslanoProuzek(bool shown) { m_ui->p0Odeslano->setFixedHeight(shown ? 24 : 0); }
 
-void TfrmMain::SetPrubehPrijemce(const std::string& caption) { label1Prijemce->setText(Q(caption)); }
+void TfrmMain::SetPrubehPrijemce(const std::string& caption) { m_ui->label1Prijemce->setText(Q(caption)); }
 
-void TfrmMain::ClearProgress() { list1Stav->clear(); }
+void TfrmMain::ClearProgress() { m_ui->list1Stav->clear(); }
 
 void TfrmMain::AddProgressLine(const std::string& line) {
-  list1Stav->addItem(Q(line));
-  list1Stav->setCurrentRow(list1Stav->count() - 1);
-  list1Stav->scrollToItem(list1Stav->currentItem());
+  m_ui->list1Stav->addItem(Q(line));
+  m_ui->list1Stav->setCurrentRow(m_ui->list1Stav->count() - 1);
+  m_ui->list1Stav->scrollToItem(m_ui->list1Stav->currentItem());
 }
 
 void TfrmMain::ShowFailureButtons() {
-  btn1ZrusitOdesilaniSMS->setEnabled(false);
-  p1Tlacitka->setFixedHeight(29);
-  btn1Zpet->setFocus();
+  m_ui->btn1ZrusitOdesilaniSMS->setEnabled(false);
+  m_ui->p1Tlacitka->setFixedHeight(29);
+  m_ui->btn1Zpet->setFocus();
 }
 
-void TfrmMain::SetOkCaption(const std::string& caption) { btn2OK->setText(Q(caption)); }
+void TfrmMain::SetOkCaption(const std::string& caption) { m_ui->btn2OK->setText(Q(caption)); }
 
 void TfrmMain::StartOdeslanoTimer(int intervalMs) {
   timerOdeslano->setInterval(intervalMs);

@@ -17,23 +17,17 @@
 #include "ui/main/TNZalozky.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QSplitter;
-class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
-class QToolButton;
 class TNKontext;
 class TNRegistry;
 class TNView;
 class TNStatusBar;
 class TZvuk;
+namespace Ui {
+class TfrmMain;
+}
 
 class TfrmMain : public QMainWindow, public TNWindowPort {
   Q_OBJECT
@@ -138,8 +132,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
  private:
   void BuildImages();
   void BuildUi();
-  void BuildComposer(QWidget* page);
-  void BuildSidebar();
+  void BuildComposer();
   void BuildProgressPages();
   void BuildMenus();
   QAction* Akce(QMenu* menu, const char* name, const QString& text,
@@ -166,57 +159,13 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void LimitText();
   std::string SetupText(const char* key) const;
 
- public:
-  // Controls, under the names the program's rules use (also their object names).
-  QWidget* client = nullptr;
-  QWidget* pFast = nullptr;
-  QToolButton *btnNovaZprava = nullptr, *btnVymazatText = nullptr, *btnOdeslat = nullptr,
-              *btnFastDoporucit = nullptr, *btnArchiv = nullptr, *btnAdresarKontaktu2 = nullptr;
-  QWidget* pDesk = nullptr;
-  QWidget* pMenu = nullptr;
-  QToolButton *btnHome = nullptr, *btnMessage = nullptr, *btnMail = nullptr,
-              *btnContacts = nullptr;
-  QWidget* pInfo = nullptr;
-  QLabel* labelInfo = nullptr;
-  QToolButton* btnInfoZavrit = nullptr;
-  QStackedWidget* gDesk = nullptr;
-  QSplitter* splitSidebar = nullptr;
-  QWidget* pSidebar = nullptr;
-  QWidget* pComposer = nullptr;
-  QLabel *labelKontakty = nullptr;
-  QComboBox* combo0Groups = nullptr;
-  QListWidget* listKontakty = nullptr;
-  QWidget* pMoznosti = nullptr;
-  QLabel *labelMessageTitle = nullptr, *labelMessageTitleS = nullptr;
-  QWidget* p0Prijemce = nullptr;
-  QLabel* label0Prijemce = nullptr;
-  QComboBox* combo0Prijemce = nullptr;
-  QLabel* label0RecipientName = nullptr;
-  QComboBox* combo0Brana = nullptr;
-  QPushButton* btn0AboutGate = nullptr;
-  QWidget* pTextAd = nullptr;
-  QLabel *labelTextAdTitle = nullptr, *labelTextAdText = nullptr, *labelTextAdClose = nullptr;
-  QPlainTextEdit* memo00Text = nullptr;
-  QWidget* p0Odeslano = nullptr;
-  QWidget* p0Moznosti = nullptr;
-  QCheckBox *check0Archivovat = nullptr, *check0VymazatText = nullptr,
-            *check0VymazatCislo = nullptr;
-  QLabel* label0CisloOdesilatele = nullptr;
-  QComboBox* combo0CisloOdesilatele = nullptr;
-  QPushButton* btn0Odeslat = nullptr;
-  QLabel* label1Prijemce = nullptr;
-  QListWidget* list1Stav = nullptr;
-  QPushButton* btn1ZrusitOdesilaniSMS = nullptr;
-  QWidget* p1Tlacitka = nullptr;
-  QPushButton* btn1Zpet = nullptr;
-  QPushButton* btn2OK = nullptr;
+ private:
+  std::unique_ptr<Ui::TfrmMain> m_ui;  // the controls, under the names the program's rules use
   QSystemTrayIcon* trayIcon = nullptr;
   QMenu* popupText = nullptr;
   QTimer *timerStart = nullptr, *timerAnimace = nullptr, *timerLogin = nullptr,
          *timerHodiny = nullptr, *timerOdeslano = nullptr, *timerReklama = nullptr;
   std::map<std::string, QAction*> menu;  // menu items by name (mnuSend, mnuPortable, ...)
-
- private:
   TNKontext& kontext_;
   TNRegistry* registry_;
   std::vector<QPixmap> images_;
