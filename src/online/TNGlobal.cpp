@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/TNText.h"
+#include "online/TNDomovskyServer.h"
 #include "online/TNKontext.h"
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
@@ -15,8 +16,6 @@
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
-#include "web/TNWeb.h"
-#include "web/TNWebData.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ enum : unsigned {
 };
 }  // namespace
 
-TNGlobal::TNGlobal(TNKontext& kontext) : kontext_(kontext) {
+TNGlobal::TNGlobal(TNKontext& kontext)
+    : kontext_(kontext), domov_(std::make_unique<TNDomovskyServer>(*this)) {
   NazevProduktu = W("SMS Kurýrek");
   TextVerze = "3.15";
   KratkyTextVerze = "315";
@@ -288,7 +288,7 @@ void TNGlobal::KlikCisloOdesilatele() {
 void TNGlobal::UzivatelskyUcet() {
   if (!port_) return;
   port_->DialogPage("SmsUcet");
-  NactiUcet(true, false);
+  PozadejUcet();
 }
 
 void TNGlobal::SMSmanagerUcet() {
@@ -617,91 +617,18 @@ void TNGlobal::NactiNovinky(int32_t /*typ*/) {}
 void TNGlobal::ZkontrolujNarozeniny() {}
 
 // ---------------------------------------------------------------------------------------------
-// Home-server requests of the send path.
+// Home-server requests: the client's, on the worker.
 
-std::string TNGlobal::HttpSend(const std::string& url, bool busyCursor, TNWebData* reply) {
-  return TNWeb::HttpSend(Setup(), TNString(url.c_str()), busyCursor, reply, reply != nullptr).Str();
-}
+TNDomovskyServer& TNGlobal::Domov() { return *domov_; }
 
-std::string TNGlobal::Identita(bool sul) const {
-  std::string q = "AppID=" + std::to_string(kontext_.CisloAplikace) +
-                  "&AppPrefix=" + kontext_.PrefixAplikace.Str() +
-                  "&InstID=" + std::to_string(InstID.load()) +
-                  "&Version=" + std::to_string(CisloVerze);
-  if (sul) q += "&sul=kvt";
-  return q;
-}
-
-void TNGlobal::NactiVypadky() {
-  TNWebData d;
-  const std::string url = kontext_.ZakladniAdresa.Str() + "get-failures.php?" + Identita(true);
-  if (HttpSend(url, false, &d).empty()) {
-    ServerDostupny.store(false);
-  } else {
-    struct {
-      const char* name;
-      std::atomic<bool>* flag;
-    } flags[] = {{"VypadekVodafone", &VypadekVodafone},
-                 {"VypadekO2", &VypadekO2},
-                 {"VypadekTMobile", &VypadekTMobile},
-                 {"VypadekPlacene", &VypadekPlacene}};
-    for (auto& f : flags) {
-      int32_t i = d.Najdi(f.name, 0);
-      if (i >= 0) f.flag->store(d[i].Cislo != 0);
-    }
-    ServerDostupny.store(true);
-  }
-  NaHlavnimVlakne([this] { StavovyRadek(); });
-}
+void TNGlobal::NactiVypadky() { domov_->NactiVypadky(); }
 
 void TNGlobal::NactiUcet(bool busyCursor, bool showErrors) {
-  NaHlavnimVlakne([this] { NastavAktivitu("Zjišťuji kredit...", true); });
-  TNSetup& s = Setup();
-  const std::string url = kontext_.ZakladniAdresa.Str() +
-                          "get-user-account-info.php?Username=" +
-                          s.GetTextEncoded("SmsUcet_Username").Str() +
-                          "&Password=" + s.GetTextEncoded("SmsUcet_Pass").Str() +
-                          "&UserID=" + s.GetTextEncoded("SmsUcet_ID").Str() +
-                          "&AppPrefix=" + kontext_.PrefixAplikace.Str() +
-                          "&InstID=" + std::to_string(InstID.load()) +
-                          "&Version=" + std::to_string(CisloVerze) + "&sul=kvt";
-  TNWebData d;
-  if (!HttpSend(url, busyCursor, &d).empty()) {
-    auto find = [&](const char* name) { return d.Najdi(name, 0); };
-    int32_t code = find("ErrorCode");
-    int32_t text = find("ErrorText");
-    if (code >= 0 && text >= 0 && showErrors) {
-      std::string msg = U(d[text].Hodnota) +
-                        "\nPro nastavení Uživatelského účtu klikněte na menu Nastavení - "
-                        "Uživatelský účet.";
-      std::string caption = "Chyba nastavení Uživatelského účtu [" +
-                            std::to_string(d[code].Cislo) + "]";
-      NaHlavnimVlakne([this, msg, caption] {
-        if (port_) port_->Show(msg, caption, TNMsgIcon::Warning, TNMsgButtons::Ok);
-      });
-    }
-    int32_t i = find("UserID");
-    s.SetInt("SmsUcet_ID", i >= 0 ? d[i].Cislo : -1, kSetupInt32);
-    i = find("Credit");
-    s.SetInt("Kredit", i >= 0 ? d[i].Cislo : -1, kSetupInt32);
-    s.SetBool("CreditOK", i >= 0);
-    static const char* const kPhone[] = {"PhoneNo1", "PhoneNo2", "PhoneNo3"};
-    static const char* const kNumber[] = {"SmsUcet_CisloOdesilatele", "SmsUcet_CisloOdesilatele2",
-                                          "SmsUcet_CisloOdesilatele3"};
-    static const char* const kAuth[] = {"SmsUcet_OdesilatelAutorizovan",
-                                        "SmsUcet_Odesilatel2Autorizovan",
-                                        "SmsUcet_Odesilatel3Autorizovan"};
-    for (int n = 0; n < 3; ++n) {
-      i = find(kPhone[n]);
-      if (i >= 0) s.SetText(kNumber[n], d[i].Hodnota, kSetupText8);
-      s.SetBool(kAuth[n], i >= 0);
-    }
-    i = find("Email");
-    s.SetText("SmsUcet_Email", i >= 0 ? d[i].Hodnota : TNString(), kSetupText16);
-  }
-  NaHlavnimVlakne([this] {
-    NastavAktivitu("", false);
-    ZobrazKredit();
-    NaplnOdesilatele();
-  });
+  domov_->NactiUcet(busyCursor, showErrors);
+}
+
+void TNGlobal::PozadejUcet() {
+  // The worker serves it on its next pass; a second click before that asks nothing more.
+  PozadavekUcet.store(1);
+  if (worker_) worker_->Probud();
 }

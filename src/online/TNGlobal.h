@@ -18,7 +18,7 @@
 class TNKontext;
 class TNWindowPort;
 class TNSetup;
-class TNWebData;
+class TNDomovskyServer;
 class TNOdesilanaZprava;
 class TNComposer;
 struct TNComposerState;
@@ -104,8 +104,12 @@ class TNGlobal : public TOnlineHost {
   std::function<void(int32_t)> NaVysledek;
   void ZobrazKredit();
   void NastavAktivitu(const std::string& text, bool ikona);
-  void NactiVypadky();                                 // "get-failures.php"
-  void NactiUcet(bool busyCursor, bool showErrors);    // "get-user-account-info.php"
+  // The home-server client (outages, account, login, news); its requests run on the worker.
+  TNDomovskyServer& Domov();
+  void NactiVypadky();                                          // "get-failures.php"
+  void NactiUcet(bool busyCursor, bool showErrors) override;    // "get-user-account-info.php"
+  // The account request with the busy cursor, served by the worker (the window never waits).
+  void PozadejUcet();
   // Home-server login and news come with the home-server work; today they do nothing.
   void PrihlasKServeru() override;
   void NactiNovinky(int32_t typ);
@@ -147,11 +151,6 @@ class TNGlobal : public TOnlineHost {
   // Draws the parts `co` of the model's state on the window; entries only where the model
   // changed them since `predtim`.
   void DoOkna(unsigned co, const TNComposerState& predtim);
-  // One GET through a fresh request object with the proxy settings; the body, or the empty
-  // text when the request failed. reply (when given) receives the parsed items.
-  std::string HttpSend(const std::string& url, bool busyCursor, TNWebData* reply);
-  // AppID, AppPrefix, InstID, Version (and sul) of the home-server queries.
-  std::string Identita(bool sul) const;
 
   TNKontext& kontext_;
   TNWindowPort* port_ = nullptr;
@@ -161,6 +160,7 @@ class TNGlobal : public TOnlineHost {
   std::condition_variable queueDone_;
   std::condition_variable queuePosted_;
   std::deque<std::shared_ptr<Volani>> queue_;
+  std::unique_ptr<TNDomovskyServer> domov_;
   std::unique_ptr<TOnline> worker_;
   int32_t odeslanoTag_ = 0;       // timerOdeslano's tag: seconds left on "OK (n)"
   int32_t odeslanoInterval_ = 0;  // its interval: 1 for the first tick, then 1000

@@ -57,6 +57,8 @@ void TOnline::Pass() {
     if (host_.ZjistiUcetSMSmanager()) host_.PozadavekUcetSMSmanager.store(false);
     host_.NaHlavnimVlakne([this] { host_.ZmenaBrany(); });
   }
+  if (host_.Ukoncit.load()) return;
+  if (host_.PozadavekUcet.exchange(0) != 0) host_.NactiUcet(true, false);
   TNOdesilanaZprava& z = host_.Zprava();
   if (!z.Aktivni.load()) return;
   int32_t kod = 3998;

@@ -1,8 +1,8 @@
 #pragma once
 // The sending worker: one thread for the program's life that wakes every 100 ms (at once when
 // a send is started or the program stops) and carries the background duties that must not
-// block the window: the home-server login, the birthday check, the SMSmanager account check
-// and the sending of the queued message.
+// block the window: the home-server login, the birthday check, the SMSmanager account check,
+// the home account request of a command and the sending of the queued message.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +25,8 @@ class TOnlineHost {
   std::atomic<bool> PozadavekPrihlaseni{true};
   std::atomic<bool> PozadavekNarozeniny{false};
   std::atomic<bool> PozadavekUcetSMSmanager{true};
+  // Home account request asked by a command: 1 with the busy cursor, without messages.
+  std::atomic<int32_t> PozadavekUcet{0};
 
   virtual TNOdesilanaZprava& Zprava() = 0;
   // Worker-thread duties.
@@ -32,6 +34,8 @@ class TOnlineHost {
   virtual void ZkontrolujNarozeniny() = 0;
   // False only when the request did not complete (then it is repeated on the next pass).
   virtual bool ZjistiUcetSMSmanager() = 0;
+  // The home account request (data, credit, sender numbers).
+  virtual void NactiUcet(bool /*busyCursor*/, bool /*showErrors*/) {}
   // Runs the flow of the message's gateway and returns its result code, or kNeniBrana when the
   // program has no flow for that gateway.
   virtual int32_t OdesliZpravu(int brana) = 0;

@@ -130,8 +130,9 @@ int32_t TNWeb::Posli(const TNString& url, const char* metoda, bool parsovat, boo
 }
 
 TNString TNWeb::HttpSend(const TNSetup& nastaveni, const TNString& url, bool kurzor,
-                         TNWebData* data, bool parsovat) {
+                         TNWebData* data, bool parsovat, const std::atomic<bool>* preruseni) {
   TNWeb web;
+  web.Preruseni = preruseni;
   web.NastavProxy(nastaveni.GetBool("Proxy_Pouzivat"), nastaveni.GetText("Proxy_Host"),
                   nastaveni.GetText("Proxy_Pass"), nastaveni.GetText("Proxy_User"),
                   nastaveni.GetBool("Proxy_Overovat"), nastaveni.GetText("Proxy_Port"));

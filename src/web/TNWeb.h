@@ -28,9 +28,11 @@ class TNWeb {
 
   // One GET through a fresh TNWeb with the proxy settings of `nastaveni`; returns the body
   // ("OK" for an empty one, empty after a failure). When parsing is asked and data is given,
-  // the parsed items are copied into it; a failed request leaves data untouched.
+  // the parsed items are copied into it; a failed request leaves data untouched. A raised
+  // preruseni ends the request at once (as a failed one).
   static TNString HttpSend(const TNSetup& nastaveni, const TNString& url, bool kurzor,
-                           TNWebData* data, bool parsovat);
+                           TNWebData* data, bool parsovat,
+                           const std::atomic<bool>* preruseni = nullptr);
   // Where the busy cursor is shown and hidden (the window installs it; none by default).
   static void NastavKurzor(std::function<void(bool)> kurzor);
 

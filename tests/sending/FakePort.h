@@ -47,6 +47,7 @@ class FakePort : public TNWindowPort {
   std::string activity;
   std::string credit, creditHint, smsmanagerPanel, smsmanagerHint;
   std::vector<int> sounds;
+  std::vector<bool> cursor;  // busy cursor on/off, in order
   int savedWindowValues = 0;
   bool closed = false;
 
@@ -135,7 +136,7 @@ class FakePort : public TNWindowPort {
     smsmanagerPanel = t;
     smsmanagerHint = h;
   }
-  void SetBusyCursor(bool) override {}
+  void SetBusyCursor(bool b) override { cursor.push_back(b); }
   void PlaySound(int r) override { sounds.push_back(r); }
   void UlozHodnotyNastaveni() override { ++savedWindowValues; }
   void CloseMainWindow() override { closed = true; }
