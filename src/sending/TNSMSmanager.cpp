@@ -166,6 +166,8 @@ bool TNSMSmanager::ZjistiUcet(const TNOdesilaciKontext& k) {
   if (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty()) return true;
   TNString body;
   if (!Ziskej(k, AdresaUctu(k), body, nullptr)) return false;
+  // A refusal ("ERROR|103" for a wrong password) says nothing about the credit.
+  if (Najdi(body, "ERROR|") >= 0) return false;
   const int32_t prvni = Najdi(body, "|");
   if (prvni >= 0) {
     uint8_t type = s.GetType("SMSmanagerCredit");

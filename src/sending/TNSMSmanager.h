@@ -13,7 +13,8 @@ class TNSMSmanager : public TNBrana {
   int32_t Odesli(const TNOdesilaciKontext& k, int brana) override;
   int32_t OdesliHigh(const TNOdesilaciKontext& k) { return Odesli(k, 5); }
   int32_t OdesliLowcost(const TNOdesilaciKontext& k) { return Odesli(k, 6); }
-  // False only when the request did not complete.
+  // False when the request did not complete or the service refused it ("ERROR|..."); then
+  // the stored credit and sender stay as they were.
   bool ZjistiUcet(const TNOdesilaciKontext& k);
   // Reports an "ERROR|" reply as progress lines and returns its number; 0 when the body has
   // no error marker (or no digits after it).

@@ -1,5 +1,6 @@
 #include "sending/TOnline.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "sending/TNOdesilanaZprava.h"
@@ -53,8 +54,15 @@ void TOnline::Pass() {
   if (host_.Ukoncit.load()) return;
   if (host_.PozadavekNarozeniny.load()) host_.ZkontrolujNarozeniny();
   if (host_.Ukoncit.load()) return;
-  if (host_.PozadavekUcetSMSmanager.load()) {
-    if (host_.ZjistiUcetSMSmanager()) host_.PozadavekUcetSMSmanager.store(false);
+  if (host_.PozadavekUcetSMSmanager.load() && std::chrono::steady_clock::now() >= ucetZnovu_) {
+    if (host_.ZjistiUcetSMSmanager()) {
+      host_.PozadavekUcetSMSmanager.store(false);
+      ucetOdklad_ = std::chrono::milliseconds(0);
+    } else {
+      using std::chrono::milliseconds;
+      ucetOdklad_ = std::min(std::max(milliseconds(1000), ucetOdklad_ * 2), milliseconds(30000));
+      ucetZnovu_ = std::chrono::steady_clock::now() + ucetOdklad_;
+    }
     host_.NaHlavnimVlakne([this] { host_.ZmenaBrany(); });
   }
   if (host_.Ukoncit.load()) return;

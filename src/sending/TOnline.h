@@ -4,6 +4,7 @@
 // block the window: the home-server login, the birthday check, the SMSmanager account check,
 // the home account request of a command and the sending of the queued message.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,8 @@ class TOnlineHost {
   // Worker-thread duties.
   virtual void PrihlasKServeru() = 0;
   virtual void ZkontrolujNarozeniny() = 0;
-  // False only when the request did not complete (then it is repeated on the next pass).
+  // False when the request did not complete or the service refused it (then it is repeated,
+  // less and less often, on later passes).
   virtual bool ZjistiUcetSMSmanager() = 0;
   // The home account request (data, credit, sender numbers).
   virtual void NactiUcet(bool /*busyCursor*/, bool /*showErrors*/) {}
@@ -71,6 +73,10 @@ class TOnline {
   void Pass();
 
   TOnlineHost& host_;
+  // A refused account request (a wrong password) would be refused again at once: wait longer
+  // after each failure.
+  std::chrono::steady_clock::time_point ucetZnovu_{};
+  std::chrono::milliseconds ucetOdklad_{0};
   std::mutex wakeLock_;
   std::condition_variable wake_;
   bool woken_ = true;  // the first pass runs at once

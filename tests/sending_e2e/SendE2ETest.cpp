@@ -237,6 +237,38 @@ TEST_F(SMSmanagerSend, AccountRequestIsRepeatedWhileItFails) {
   ASSERT_TRUE(port.RunUntil([&] { return port.smsmanagerPanel == "250,00 Kč"; }));
 }
 
+TEST_F(SMSmanagerSend, RefusedAccountRequestKeepsTheCreditAndFails) {
+  struct Case {
+    int status;
+    const char* body;
+  } cases[] = {{200, "ERROR|103"}, {400, "ERROR|103"}, {200, "12.50|ERROR|103"}};
+  for (const Case& c : cases) {
+    Standin().Reset();
+    s().SetInt("SMSmanagerCredit", 25000);
+    s().SetText("SMSmanagerSender", "");
+    s().SetInt("SMSmanagerSenderID", 0, kSetupInt8);
+    Standin().Reply("/GetUserInfo", c.status, c.body);
+    TNSMSmanager m;
+    EXPECT_FALSE(m.ZjistiUcet(k->OdesilaciKontext())) << c.body;
+    EXPECT_EQ(s().GetInt("SMSmanagerCredit"), 25000) << c.body;
+    EXPECT_EQ(s().GetText("SMSmanagerSender").Str(), "") << c.body;
+    EXPECT_EQ(s().GetInt("SMSmanagerSenderID"), 0) << c.body;
+  }
+}
+
+TEST_F(SMSmanagerSend, RefusedAccountRequestIsRepeatedLessOften) {
+  s().SetInt("SMSmanagerCredit", 25000);
+  Standin().Reply("/GetUserInfo", 200, "ERROR|103");
+  g().PozadavekUcetSMSmanager.store(true);
+  ASSERT_TRUE(port.RunUntil([&] { return Requests("/GetUserInfo").size() >= 2; }));
+  // The worker passes every 100 ms; a refused request waits a second or more before the next.
+  port.RunUntil([] { return false; }, std::chrono::milliseconds(600));
+  EXPECT_EQ(Requests("/GetUserInfo").size(), 2u);
+  EXPECT_TRUE(g().PozadavekUcetSMSmanager.load());
+  EXPECT_EQ(s().GetInt("SMSmanagerCredit"), 25000);
+  EXPECT_EQ(port.smsmanagerPanel, "250,00 Kč");
+}
+
 TEST_F(SMSmanagerSend, NoAccountMeansNoRequest) {
   s().SetText("SMSmanagerLogin", "");
   TNSMSmanager m;
