@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 bool TNWebData::NastavPocet(int32_t n) {
   if (n < 0) return false;
@@ -32,32 +33,52 @@ bool TNWebData::Pridej(const TNString& nazev, const TNString& hodnota, int32_t c
   return true;
 }
 
-int32_t TNWebData::Parsuj(const TNString& odpoved) {
+int32_t TNWebData::Parsuj(const TNString& odpoved, const std::atomic<bool>* zruseno) {
   const int32_t len = odpoved.Length();
   if (len <= 4) return 0;
   const char* b = odpoved.c_str();
+  // Both searches only move forward. The first ':' after one '[' is still the first one after
+  // any later '[' before it, and likewise the first ":]"; so each byte is read a bounded number
+  // of times however the brackets and colons lie. When either is missing from some point on,
+  // no later item can end either.
+  int32_t dvojtecka = -1;  // first ':' after an earlier '['; len: none
+  int32_t zaver = -1;      // first e with ":]" at e-1, e at or after an earlier start; len: none
   int32_t p = 0;
+  int32_t kontrola = 0;  // where the cancel flag is next looked at
   while (p < len) {
-    if (b[p] != '[') {
-      ++p;
-      continue;
+    if (zruseno != nullptr && p >= kontrola) {
+      if (zruseno->load(std::memory_order_relaxed)) break;
+      kontrola = p + (1 << 20);
     }
-    const void* found = std::memchr(b + p + 1, ':', static_cast<size_t>(len - p - 1));
-    if (found == nullptr) {
-      ++p;
-      continue;
+    const void* zavorka = std::memchr(b + p, '[', static_cast<size_t>(len - p));
+    if (zavorka == nullptr) break;
+    p = static_cast<int32_t>(static_cast<const char*>(zavorka) - b);
+    if (dvojtecka <= p) {
+      const void* f = std::memchr(b + p + 1, ':', static_cast<size_t>(len - p - 1));
+      dvojtecka = f == nullptr ? len : static_cast<int32_t>(static_cast<const char*>(f) - b);
     }
-    const int32_t colon = static_cast<int32_t>(static_cast<const char*>(found) - b);
+    if (dvojtecka >= len) break;
+    const int32_t colon = dvojtecka;
     const int32_t nameStart = p + 1;
     p = colon + 1;
 
     // The value ends before the first ":]" whose colon may be the name's own.
-    int32_t e = p;
-    while (e < len && !(b[e] == ']' && b[e - 1] == ':')) ++e;
-    if (e >= len) {
-      ++p;
-      continue;
+    if (zaver < p) {
+      int32_t e = p;
+      for (;;) {
+        const void* f = e < len ? std::memchr(b + e, ']', static_cast<size_t>(len - e)) : nullptr;
+        if (f == nullptr) {
+          e = len;
+          break;
+        }
+        e = static_cast<int32_t>(static_cast<const char*>(f) - b);
+        if (b[e - 1] == ':') break;
+        ++e;
+      }
+      zaver = e;
     }
+    if (zaver >= len) break;
+    const int32_t e = zaver;
     const int32_t valueEnd = e - 1 > p ? e - 1 : p;
     bool digitsOnly = true;
     bool escaped = false;
@@ -75,12 +96,15 @@ int32_t TNWebData::Parsuj(const TNString& odpoved) {
     TNString nazev(b + nameStart, colon - nameStart);
     TNString hodnota;
     if (escaped) {
+      std::string bez;
+      bez.reserve(static_cast<size_t>(valueEnd - p));
       for (int32_t i = p; i < valueEnd; ++i) {
         if (b[i] == '\\') {
           if (++i >= valueEnd) break;
         }
-        hodnota.AppendChar(static_cast<uint8_t>(b[i]));
+        bez += b[i];
       }
+      hodnota.AssignBytes(bez.data(), static_cast<int32_t>(bez.size()));
     } else {
       hodnota.AssignBytes(b + p, valueEnd - p);
     }

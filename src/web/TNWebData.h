@@ -1,6 +1,7 @@
 #pragma once
 // The home server's tagged reply: "[Name:value:]" items found anywhere in a text, kept as a
 // flat list of name/value pairs in reply order and looked up by exact name.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,8 +26,9 @@ class TNWebData {
   // Appends one item (both texts copied). False when memory runs out.
   bool Pridej(const TNString& nazev, const TNString& hodnota, int32_t cislo);
   // Appends the items found in the reply and returns the new count; a reply of 4 bytes or
-  // fewer holds none.
-  int32_t Parsuj(const TNString& odpoved);
+  // fewer holds none. Linear in the reply's length; stops early (keeping the items found so
+  // far) once zruseno is set.
+  int32_t Parsuj(const TNString& odpoved, const std::atomic<bool>* zruseno = nullptr);
   // Index of the first item at or after start named exactly nazev, or -1.
   int32_t Najdi(const char* nazev, int32_t start = 0) const;
   // Makes this list a copy of the other; false when the resize fails.

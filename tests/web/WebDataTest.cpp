@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +151,111 @@ TEST(WebData, FuzzedRepliesStayInBounds) {
       t.Parsuj(TNString(text.data(), static_cast<int32_t>(rng() % len)));
     }
   }
+}
+
+// The reply rules taken one step at a time, without shortcuts: slow, but plainly right.
+std::vector<Item> Reference(const std::string& t) {
+  std::vector<Item> out;
+  const size_t len = t.size();
+  if (len <= 4) return out;
+  size_t p = 0;
+  while (p < len) {
+    if (t[p] != '[') {
+      ++p;
+      continue;
+    }
+    const size_t colon = t.find(':', p + 1);
+    if (colon == std::string::npos) {
+      ++p;
+      continue;
+    }
+    const std::string name = t.substr(p + 1, colon - p - 1);
+    p = colon + 1;
+    size_t e = p;
+    while (e < len && !(t[e] == ']' && t[e - 1] == ':')) ++e;
+    if (e >= len) {
+      ++p;
+      continue;
+    }
+    const size_t valueEnd = e - 1 > p ? e - 1 : p;
+    const std::string raw = t.substr(p, valueEnd - p);
+    bool digits = true;
+    int64_t n = 0;
+    for (char c : raw) {
+      if (c < '0' || c > '9') {
+        digits = false;
+      } else if (n <= INT32_MAX) {
+        n = n * 10 + (c - '0');
+      }
+    }
+    std::string value;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '\\' && ++i >= raw.size()) break;
+      value += raw[i];
+    }
+    out.push_back({name, value, digits ? static_cast<int32_t>(n > INT32_MAX ? INT32_MAX : n) : 0});
+    p = e + 1;
+  }
+  return out;
+}
+
+TEST(WebData, RandomRepliesParseAsTheRulesSay) {
+  std::mt19937 rng(777);
+  const char alphabet[] = {'[', ']', ':', '\\', 'a', '1', '0', ' '};
+  for (int round = 0; round < 20000; ++round) {
+    const size_t len = rng() % 48;
+    std::string text;
+    for (size_t i = 0; i < len; ++i) text += alphabet[rng() % sizeof alphabet];
+    TNWebData d;
+    d.Parsuj(TNString(text.data(), static_cast<int32_t>(text.size())));
+    ASSERT_EQ(Items(d), Reference(text)) << "reply: " << text;
+  }
+}
+
+// Replies shaped so that a parser searching from every '[' again reads the whole rest each
+// time: a linear parse ends in a moment, a quadratic one runs for minutes.
+TEST(WebData, HostileRepliesDoNotHang) {
+  const size_t size = 4u << 20;
+  struct Case {
+    const char* label;
+    std::string reply;
+    size_t items;
+  };
+  std::string manyItems;
+  while (manyItems.size() < size) manyItems += "[a:1:]";
+  std::vector<Case> cases;
+  cases.push_back({"items that never end", [&] {
+                     std::string r;
+                     while (r.size() < size) r += "[a:";
+                     return r;
+                   }(), 0});
+  cases.push_back({"brackets, one colon at the end", std::string(size, '[') + ":", 0});
+  cases.push_back({"names that swallow brackets", [&] {
+                     std::string r;
+                     while (r.size() < size) r += "[[[[";
+                     return r + ":x:]";
+                   }(), 1});
+  cases.push_back({"many small items", manyItems, manyItems.size() / 6});
+  for (const Case& c : cases) {
+    auto parsed = std::async(std::launch::async, [&c] {
+      TNWebData d;
+      return d.Parsuj(TNString(c.reply.data(), static_cast<int32_t>(c.reply.size())));
+    });
+    ASSERT_EQ(parsed.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.label;
+    EXPECT_EQ(static_cast<size_t>(parsed.get()), c.items) << c.label;
+  }
+}
+
+TEST(WebData, ParseStopsWhenCancelled) {
+  std::string reply;
+  while (reply.size() < (3u << 20)) reply += "[Polozka:12345:]";
+  const TNString text(reply.data(), static_cast<int32_t>(reply.size()));
+  std::atomic<bool> cancel{true};
+  TNWebData stopped;
+  EXPECT_EQ(stopped.Parsuj(text, &cancel), 0);
+  cancel.store(false);
+  TNWebData whole;
+  EXPECT_EQ(whole.Parsuj(text, &cancel), static_cast<int32_t>(reply.size() / 16));
 }
 
 }  // namespace
