@@ -104,28 +104,47 @@ bool CliContext::ToStored(const std::string& utf8, const char* field, TNString& 
   return true;
 }
 
-std::string CliContext::Field(const std::string& utf8) {
+namespace {
+
+// Escapes control characters: C0 and DEL as \xHH (tab, CR and LF by their letters), the C1
+// range U+0080-U+009F (which some terminals obey as well) as \u00HH.
+std::string Escape(const std::string& utf8, bool backslash, bool keepLineFeeds) {
   std::string out;
   out.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
+  char buf[8];
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' && backslash) {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += keepLineFeeds ? "\n" : "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (u < 0x20 || u == 0x7f) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", u);
+      out += buf;
+    } else if (u == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned char>(utf8[i + 1]));
+      out += buf;
+      ++i;
+    } else {
+      out += c;
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string CliContext::Field(const std::string& utf8) { return Escape(utf8, true, false); }
+
+std::string CliContext::Visible(const std::string& utf8, bool keepLineFeeds) {
+  return Escape(utf8, false, keepLineFeeds);
 }
 
 std::string CliContext::Field(const TNString& stored) {

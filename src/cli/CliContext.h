@@ -50,8 +50,13 @@ class CliContext {
   // fit or the text is longer than maxBytes.
   bool ToStored(const std::string& utf8, const char* field, TNString& out, int32_t maxBytes = -1);
 
-  // A field of a tab-separated line: UTF-8 with backslash, tab, CR and LF escaped.
+  // A field of a tab-separated line: UTF-8 with backslash, tab, CR and LF escaped, and every
+  // other control character as \xHH (C1 controls as \u00HH).
   static std::string Field(const std::string& utf8);
+  // A text for the terminal: control characters escaped as in Field (line feeds kept when
+  // asked), so names and server replies cannot move the cursor, retitle the window or fake a
+  // line. Backslashes stay as they are.
+  static std::string Visible(const std::string& utf8, bool keepLineFeeds = false);
   static std::string Field(const TNString& stored);
   // A JSON string literal.
   static std::string Json(const std::string& utf8);

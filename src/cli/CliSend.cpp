@@ -44,7 +44,7 @@ class TerminalPort : public TNWindowPort {
   TNMsgResult Show(const std::string& t, const std::string& c, TNMsgIcon icon,
                    TNMsgButtons b) override {
     std::ostream& o = icon == TNMsgIcon::Error || icon == TNMsgIcon::Warning ? err_ : out_;
-    o << "[" << c << "] " << t << "\n";
+    o << "[" << CliContext::Visible(c) << "] " << CliContext::Visible(t, true) << "\n";
     o.flush();
     if (b == TNMsgButtons::Ok) return TNMsgResult::Ok;
     const bool okCancel = b == TNMsgButtons::OkCancel;
@@ -65,12 +65,12 @@ class TerminalPort : public TNWindowPort {
   void ShowPage(const std::string& p) override { page_ = p; }
   std::string ActivePage() override { return page_; }
   void SetPrubehPrijemce(const std::string& c) override {
-    out_ << "Příjemce: " << c << "\n";
+    out_ << "Příjemce: " << CliContext::Visible(c) << "\n";
     out_.flush();
   }
   void ClearProgress() override {}
   void AddProgressLine(const std::string& l) override {
-    out_ << l << "\n";
+    out_ << CliContext::Visible(l) << "\n";
     out_.flush();
   }
   void ShowFailureButtons() override {}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 
 #include "platform/TNFileSystem.h"
@@ -93,12 +94,18 @@ struct Exchange {
   int status = 0;
   std::string statusText;
   bool outOfMemory = false;
+  bool tooLarge = false;
+  size_t maxBody = 0;
   const std::atomic<bool>* cancel = nullptr;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* x = static_cast<Exchange*>(user);
   size_t n = size * count;
+  if (n > x->maxBody || x->body.size() > x->maxBody - n) {
+    x->tooLarge = true;
+    return 0;
+  }
   try {
     x->body.append(data, n);
   } catch (...) {
@@ -160,6 +167,41 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// What the user can act on, from libcurl's code and its message.
+std::string CauseOf(CURLcode rc, std::string_view detail, const std::string& host) {
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return "server neodpověděl včas (vypršel časový limit)";
+    case CURLE_PEER_FAILED_VERIFICATION:
+      if (Contains(detail, "subject name") || Contains(detail, "does not match") ||
+          Contains(detail, "alternative certificate"))
+        return "certifikát serveru nepatří jménu " + host + " (neshoda jména serveru)";
+      return "certifikát serveru není důvěryhodný (" + std::string(detail) + ")";
+    case CURLE_SSL_CACERT_BADFILE:
+      return "soubor certifikačních autorit nelze přečíst";
+    case CURLE_SSL_CONNECT_ERROR:
+      return "zabezpečené spojení se nepodařilo navázat (" + std::string(detail) + ")";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "server " + host + " nebyl nalezen";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "proxy server nebyl nalezen";
+    case CURLE_COULDNT_CONNECT:
+      return "server " + host + " spojení nepřijal";
+    case CURLE_ABORTED_BY_CALLBACK:
+      return "přerušeno uživatelem";
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return "server ukončil spojení bez úplné odpovědi";
+    default:
+      return "chyba spojení (" + std::string(detail) + ")";
+  }
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -190,6 +232,35 @@ struct SlistGuard {
     return true;
   }
 };
+
+// A cookie line (host, subdomains, path, secure, expiry, name, value) whose expiry has passed;
+// 0 is a cookie of this session.
+bool Expired(std::string_view line, long long now) {
+  size_t at = 0;
+  for (int field = 0; field < 4; ++field) {
+    at = line.find('\t', at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+  }
+  long long expiry = 0;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9' && expiry < (1LL << 40))
+    expiry = expiry * 10 + (line[at++] - '0');
+  return expiry != 0 && expiry <= now;
+}
+
+// The host name of an address (empty when it cannot be read).
+std::string HostOf(const CurlApi& curl, const std::string& url) {
+  CURLU* u = curl.url();
+  if (u == nullptr) return {};
+  std::string out;
+  char* host = nullptr;
+  if (curl.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl.url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr)
+    out = host;
+  curl.free(host);
+  curl.url_cleanup(u);
+  return out;
+}
 
 struct EasyGuard {
   const CurlApi& curl;
@@ -271,39 +342,57 @@ std::vector<std::string_view> TNHttpClient::SplitLines(std::string_view text) {
   return lines;
 }
 
-// A cookie set by the response replaces the one of the same name; an empty value drops it.
-void TNHttpClient::MergeSetCookie(std::string_view value) {
-  std::string_view pair = value.substr(0, value.find(';'));
-  size_t eq = pair.find('=');
-  if (eq == std::string_view::npos) return;
-  std::string name(Trim(pair.substr(0, eq)));
-  std::string val(Trim(pair.substr(eq + 1)));
-  if (name.empty()) return;
-  std::string out;
-  bool replaced = false;
-  for (std::string_view line : SplitLines(Cookies)) {
-    size_t leq = line.find('=');
-    std::string_view lname = leq == std::string_view::npos ? line : line.substr(0, leq);
-    if (lname == name) {
-      if (replaced) continue;
-      replaced = true;
-      if (val.empty()) continue;
-      out += name + "=" + val + "\r\n";
-      continue;
+std::string TNHttpClient::StatusCause(int code) {
+  return "server odpověděl stavem HTTP " + std::to_string(code) + " místo úspěšné odpovědi";
+}
+
+std::string TNHttpClient::Excerpt(std::string_view body, size_t maxBytes, bool* cut) {
+  if (cut != nullptr) *cut = body.size() > maxBytes;
+  if (body.size() <= maxBytes) return std::string(body);
+  std::string_view part = body.substr(0, maxBytes);
+  const size_t eol = part.rfind('\n');
+  if (eol != std::string_view::npos && eol >= maxBytes / 2) part = part.substr(0, eol);
+  while (!part.empty() && (part.back() == '\r' || part.back() == '\n')) part.remove_suffix(1);
+  return std::string(part);
+}
+
+std::string TNHttpClient::Scheme(std::string_view url) {
+  const size_t colon = url.find("://");
+  if (colon == std::string_view::npos) return {};
+  std::string scheme(url.substr(0, colon));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+std::vector<std::string> TNHttpClient::CookiePairs(std::string_view cookies) {
+  std::vector<std::string> out;
+  for (std::string_view line : SplitLines(cookies)) {
+    size_t tabs = 0;
+    size_t at = 0;
+    while (tabs < 5 && (at = line.find('\t', at)) != std::string_view::npos) {
+      ++tabs;
+      ++at;
     }
-    out.append(line);
-    out += "\r\n";
+    if (tabs == 5) {
+      std::string_view rest = line.substr(at);
+      const size_t tab = rest.find('\t');
+      if (tab == std::string_view::npos) continue;
+      out.push_back(std::string(rest.substr(0, tab)) + "=" + std::string(rest.substr(tab + 1)));
+    } else if (line.find('\t') == std::string_view::npos) {
+      out.emplace_back(Trim(line));
+    }
   }
-  if (!replaced && !val.empty()) out += name + "=" + val + "\r\n";
-  Cookies = std::move(out);
+  return out;
 }
 
 bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& url) {
   ResultCode = 0;
   ResultString.clear();
-  auto fail = [this](const std::string& why) {
+  Cause.clear();
+  auto fail = [this](const std::string& why, std::string cause = {}) {
     ResultCode = 0;
     ResultString = why;
+    Cause = cause.empty() ? "chyba spojení (" + why + ")" : std::move(cause);
     Headers.clear();
     Document.clear();
     return false;
@@ -323,9 +412,9 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
 
   Exchange x;
   x.cancel = Cancel;
+  x.maxBody = MaxBody;
   char errorText[CURL_ERROR_SIZE] = {0};
   SlistGuard headerList{*curl};
-  std::string cookieHeader;
   std::string requestBody;
 
   try {
@@ -344,7 +433,9 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
     std::string caBundle;
     if (!CaFile.empty()) {
       caBundle = CaBundle(*curl, CaFile);
-      if (caBundle.empty()) return fail("the CA file \"" + CaFile + "\" could not be read");
+      if (caBundle.empty())
+        return fail("the CA file \"" + CaFile + "\" could not be read",
+                    "soubor certifikačních autorit \"" + CaFile + "\" nelze přečíst");
       curl_blob blob{caBundle.data(), caBundle.size(), CURL_BLOB_NOCOPY};
       curl->easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
     }
@@ -386,11 +477,22 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
     if (!headerList.Add("Expect:")) return fail("out of memory");
     curl->easy_setopt(h, CURLOPT_HTTPHEADER, headerList.list);
 
+    // The cookie engine decides which cookies go to which host. A bare "name=value" line has
+    // no host yet: it belongs to this request's.
+    curl->easy_setopt(h, CURLOPT_COOKIEFILE, "");
+    const std::string host = HostOf(*curl, url);
     for (std::string_view line : SplitLines(Cookies)) {
-      if (!cookieHeader.empty()) cookieHeader += "; ";
-      cookieHeader.append(line);
+      std::string entry;
+      if (line.find('\t') != std::string_view::npos) {
+        entry.assign(line);
+      } else {
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos || host.empty()) continue;
+        entry = host + "\tFALSE\t/\tFALSE\t0\t" + std::string(Trim(line.substr(0, eq))) + "\t" +
+                std::string(Trim(line.substr(eq + 1)));
+      }
+      curl->easy_setopt(h, CURLOPT_COOKIELIST, entry.c_str());
     }
-    if (!cookieHeader.empty()) curl->easy_setopt(h, CURLOPT_COOKIE, cookieHeader.c_str());
 
     if (method == "GET") {
       curl->easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -415,10 +517,15 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
 
     CURLcode rc = curl->easy_perform(h);
     if (x.outOfMemory) return fail("out of memory");
+    if (x.tooLarge) {
+      return fail("the reply is larger than " + std::to_string(MaxBody) + " bytes",
+                  "odpověď serveru je větší než " + std::to_string(MaxBody) + " bajtů");
+    }
     if (rc != CURLE_OK) {
       std::string why = curl->easy_strerror(rc);
       if (errorText[0] != '\0') why += std::string(": ") + errorText;
-      return fail(why);
+      return fail(why, CauseOf(rc, errorText[0] != '\0' ? errorText : curl->easy_strerror(rc),
+                               HostOf(*curl, url)));
     }
     if (x.status == 0) {
       long code = 0;
@@ -430,8 +537,20 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
     for (const std::string& line : x.headers) {
       headersOut += line;
       headersOut += "\r\n";
-      if (StartsWithNoCase(line, "Set-Cookie:")) MergeSetCookie(Trim(std::string_view(line).substr(11)));
     }
+    curl_slist* known = nullptr;
+    std::string cookiesOut;
+    if (curl->easy_getinfo(h, CURLINFO_COOKIELIST, &known) == CURLE_OK) {
+      const long long now = static_cast<long long>(std::time(nullptr));
+      for (curl_slist* c = known; c != nullptr; c = c->next) {
+        // A cookie the answer expired is still listed (until the engine's next clean-up).
+        if (Expired(c->data, now)) continue;
+        cookiesOut += c->data;
+        cookiesOut += "\r\n";
+      }
+      curl->slist_free_all(known);
+    }
+    Cookies = std::move(cookiesOut);
     Headers = std::move(headersOut);
     Document = std::move(x.body);
     ResultCode = x.status;

@@ -44,6 +44,7 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
   web.NastavProxy(s.GetBool("Proxy_Pouzivat"), s.GetText("Proxy_Host"), s.GetText("Proxy_Pass"),
                   s.GetText("Proxy_User"), s.GetBool("Proxy_Overovat"), s.GetText("Proxy_Port"));
   web.Preruseni = &z.Zruseno;
+  web.NejvetsiOdpoved = 64u << 10;  // the reply is a few tagged items
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
     return 3997;
@@ -52,7 +53,10 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
   int32_t vysledek = 0;
   bool konec = false;  // ends without the retry hint
   if (web.Posli(TNString(Adresa(k, text).c_str()), "GET", true, true, true, false) != 1) {
-    if (!z.Zruseno.load()) z.PridejRadek("Neodesláno! Chyba spojení ze serverem.");
+    if (!z.Zruseno.load()) {
+      z.PridejRadek("Neodesláno! Chyba spojení se serverem.");
+      if (!web.Pricina.empty()) z.PridejRadek(("Příčina: " + web.Pricina + ".").c_str());
+    }
   } else {
     TNWebData* d = web.Odpoved.get();
     if (Polozka(d, "VypadekPlacene") > 0) {

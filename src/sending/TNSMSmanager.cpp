@@ -7,6 +7,7 @@
 #include "core/TNCommon.h"
 #include "core/TNText.h"
 #include "platform/TNCrypto.h"
+#include "platform/TNHttpClient.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNSetup.h"
 #include "web/TNDownload.h"
@@ -36,13 +37,33 @@ int32_t Najdi(const TNString& s, const char* what, int32_t from = 0) {
   return p == std::string_view::npos ? -1 : static_cast<int32_t>(p);
 }
 
-bool Ziskej(const TNOdesilaciKontext& k, const std::string& url, TNString& body,
-            const std::atomic<bool>* zruseno) {
+// The service answers with a line of a few dozen bytes; an error page is small too.
+constexpr size_t kNejvetsiOdpoved = 64u << 10;
+constexpr size_t kVypis = 300;  // bytes of an unexpected answer shown
+
+struct Odpoved {
+  bool ok = false;      // a 2xx answer came
+  int32_t stav = 0;     // the HTTP status of an answer, 0 when none came
+  TNString body;        // the answer's body (also of a failed status)
+  std::string pricina;  // why it failed
+};
+
+Odpoved Ziskej(const TNOdesilaciKontext& k, const std::string& url,
+               const std::atomic<bool>* zruseno) {
   TNDownload d(k.setup);
   d.Preruseni = zruseno;
-  if (!d.Ziskej(TNString(url.c_str()), false)) return false;
-  body = d.Dokument;
-  return true;
+  d.NejvetsiOdpoved = kNejvetsiOdpoved;
+  Odpoved o;
+  o.ok = d.Ziskej(TNString(url.c_str()), false);
+  o.stav = d.KodVysledku;
+  if (o.ok || o.stav >= 400) o.body = d.Dokument;
+  o.pricina = d.Pricina;
+  return o;
+}
+
+void ChybaSpojeni(TNOdesilanaZprava& z, const std::string& pricina) {
+  z.PridejRadek("Neodesláno! Chyba spojení se serverem.");
+  if (!pricina.empty()) Radek(z, "Příčina: " + pricina + ".");
 }
 
 }  // namespace
@@ -106,18 +127,31 @@ int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, int brana) {
   }
   z.PridejRadek("Odesílám SMS...");
   int32_t vysledek = 0;
-  TNString body;
-  if (!Ziskej(k, url, body, &z.Zruseno)) {
+  const Odpoved o = Ziskej(k, url, &z.Zruseno);
+  if (z.Zruseno.load()) {
     // A request ended by the user's cancel is no connection failure.
-    if (!z.Zruseno.load()) z.PridejRadek("Neodesláno! Chyba spojení ze serverem.");
-  } else if (Najdi(body, "OK|") >= 0) {
+  } else if (!o.ok) {
+    // An error status is never a delivery; the service's own error number, when it sent one,
+    // says more than the status does.
+    if (o.stav < 400 || Najdi(o.body, "ERROR|") < 0 || (vysledek = ChybaSMSmanager(k, o.body)) == 0)
+      ChybaSpojeni(z, o.pricina);
+  } else if (Najdi(o.body, "OK|") >= 0) {
     z.PridejRadek("Zpráva byla úspěšně odeslána.");
     vysledek = 1;
   } else {
-    vysledek = ChybaSMSmanager(k, body);
+    vysledek = ChybaSMSmanager(k, o.body);
     if (vysledek == 0) {
       z.PridejRadek("Neodesláno! Došlo k neznámé chybě. Výpis chyby:");
-      z.PridejRadek(body);
+      // Only the start of a page: a server may answer with anything, of any length.
+      bool zkraceno = false;
+      const std::string vypis = TNHttpClient::Excerpt(o.body.View(), kVypis, &zkraceno);
+      TNString radek(vypis.data(), static_cast<int32_t>(vypis.size()));
+      if (zkraceno) {
+        const TNString poznamka = TNText::FromUtf8(
+            (" … (zkráceno, celkem " + std::to_string(o.body.Length()) + " bajtů)").c_str());
+        radek.AppendBytes(poznamka.c_str(), poznamka.Length());
+      }
+      z.PridejRadek(radek);
     }
   }
   if (!z.Aktivni.load()) {
@@ -164,8 +198,9 @@ int32_t TNSMSmanager::ChybaSMSmanager(const TNOdesilaciKontext& k, const TNStrin
 bool TNSMSmanager::ZjistiUcet(const TNOdesilaciKontext& k) {
   TNSetup& s = *k.setup;
   if (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty()) return true;
-  TNString body;
-  if (!Ziskej(k, AdresaUctu(k), body, nullptr)) return false;
+  const Odpoved o = Ziskej(k, AdresaUctu(k), nullptr);
+  if (!o.ok) return false;
+  const TNString& body = o.body;
   // A refusal ("ERROR|103" for a wrong password) says nothing about the credit.
   if (Najdi(body, "ERROR|") >= 0) return false;
   const int32_t prvni = Najdi(body, "|");

@@ -116,6 +116,7 @@ bool TNDownload::Krok(const std::string& metoda, std::string url, const std::str
     client.Clear();
     TNWeb::NastavKlienta(client, nastaveni_);
     client.Cancel = Preruseni;
+    client.MaxBody = NejvetsiOdpoved;
 
     RozeberUrl(url);
 
@@ -134,9 +135,11 @@ bool TNDownload::Krok(const std::string& metoda, std::string url, const std::str
 
     KodVysledku = 0;
     TextVysledku.Clear();
+    Pricina.clear();
     if (!client.HTTPMethod(metoda, url)) {
       KodVysledku = client.ResultCode;
       TextVysledku = TNString(client.ResultString.c_str());
+      Pricina = client.Cause;
       return false;
     }
 
@@ -155,6 +158,8 @@ bool TNDownload::Krok(const std::string& metoda, std::string url, const std::str
         if (!cil.empty() && cil.back() == '\r') cil.pop_back();
         if (presmerovani >= kMaxPresmerovani) {
           TextVysledku = "Too many redirects";
+          Pricina = "server přesměrovává dokola (více než " + std::to_string(kMaxPresmerovani) +
+                    " přesměrování)";
           return false;
         }
         // An absolute target is used as it is; any other continues where this request was
@@ -163,14 +168,25 @@ bool TNDownload::Krok(const std::string& metoda, std::string url, const std::str
           std::string resolved = TNHttpClient::ResolveUrl(url, cil);
           if (!resolved.empty()) cil = std::move(resolved);
         }
+        // What was asked over a protected connection never goes on in the clear.
+        if (TNHttpClient::Scheme(url) == "https" && TNHttpClient::Scheme(cil) != "https") {
+          TextVysledku = "Redirect from https to an insecure address refused";
+          Pricina = "server přesměroval zabezpečené spojení na nezabezpečenou adresu; "
+                    "přesměrování nebylo provedeno";
+          return false;
+        }
         url = std::move(cil);
         continue;  // same method, same body, same save flag
       }
     }
 
-    Referer.AssignFrom(Host);
     TextVysledku = TNString(client.ResultString.c_str());
     Dokument = TNString(client.Document.c_str());
+    if (KodVysledku < 200 || KodVysledku > 299) {
+      Pricina = TNHttpClient::StatusCause(KodVysledku);
+      return false;
+    }
+    Referer.AssignFrom(Host);
     if (ulozit) UlozTelo(client.Document, php);
     return true;
   }

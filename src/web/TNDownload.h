@@ -18,8 +18,10 @@ class TNDownload {
   // where saved bodies go (ending with '/'; empty: the platform's temp folder).
   explicit TNDownload(const TNSetup* nastaveni = nullptr, std::string slozkaTemp = {});
 
-  // One request with any method; true when it completed (any HTTP status). Redirects 300-307
-  // are followed, at most kMaxPresmerovani of them; a longer chain fails.
+  // One request with any method; true when a 2xx answer came. Any other status fails (the
+  // answer is still kept in Dokument, KodVysledku and TextVysledku). Redirects 300-307 are
+  // followed, at most kMaxPresmerovani of them; a longer chain fails, and so does a redirect
+  // from https to plain http. After a failure Pricina says why, for the user.
   bool Pozadavek(const char* metoda, const TNString& url, bool ulozit);
   bool Ziskej(const TNString& url, bool ulozit);
   bool PosliFormular(const TNString& url, const TNString& data, bool ulozit);
@@ -30,6 +32,8 @@ class TNDownload {
   static bool ObrazekNaBitmapu(const std::string& zdroj, const std::string& cil);
 
   static constexpr int kMaxPresmerovani = 10;
+  // Pages and pictures are a few hundred kilobytes; a larger answer fails.
+  static constexpr size_t kNejvetsiOdpoved = 4u << 20;
 
   bool KeepAlive = true;
   TNString UserAgent;
@@ -44,6 +48,8 @@ class TNDownload {
   TNString TextVysledku;
   // Set from another thread to end the running request (the user cancelled the send).
   const std::atomic<bool>* Preruseni = nullptr;
+  size_t NejvetsiOdpoved = kNejvetsiOdpoved;
+  std::string Pricina;  // UTF-8, empty after success
 
  private:
   bool Krok(const std::string& metoda, std::string url, const std::string* data, bool ulozit,

@@ -90,11 +90,13 @@ void TNWeb::NastavKlienta(TNHttpClient& client, const TNSetup* nastaveni) {
 
 int32_t TNWeb::Posli(const TNString& url, const char* metoda, bool parsovat, bool ulozitCookies,
                      bool ulozitHlavicky, bool poslatHlavicky) {
+  Pricina.clear();
   try {
     TNHttpClient client;
     client.Clear();
     client.UserAgent = kUserAgent;
     client.Cancel = Preruseni;
+    client.MaxBody = NejvetsiOdpoved;
     client.Cookies = Cookies.Str();
     if (poslatHlavicky) client.Headers = Hlavicky.Str();
     NastavKlienta(client, ProxyPouzit, ProxyHost, ProxyPort, ProxyOverit, ProxyUzivatel,
@@ -102,6 +104,13 @@ int32_t TNWeb::Posli(const TNString& url, const char* metoda, bool parsovat, boo
 
     if (!client.HTTPMethod(metoda != nullptr ? metoda : "GET", url.Str())) {
       Vysledek.Clear();
+      Pricina = client.Cause;
+      return -1;
+    }
+    // An error page (or a redirect, which is not followed here) is no answer of the service.
+    if (client.ResultCode < 200 || client.ResultCode > 299) {
+      Vysledek.Clear();
+      Pricina = TNHttpClient::StatusCause(client.ResultCode);
       return -1;
     }
     if (ulozitCookies) {
@@ -120,7 +129,7 @@ int32_t TNWeb::Posli(const TNString& url, const char* metoda, bool parsovat, boo
     if (parsovat) {
       Odpoved.reset();
       Odpoved = std::make_unique<TNWebData>();
-      Odpoved->Parsuj(Vysledek);
+      Odpoved->Parsuj(Vysledek, Preruseni);
     }
     return 1;
   } catch (...) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/TNString.h"
 #include "web/TNWebData.h"
@@ -22,7 +23,8 @@ class TNWeb {
 
   void NastavProxy(bool pouzit, const TNString& host, const TNString& heslo,
                    const TNString& uzivatel, bool overit, const TNString& port);
-  // 1 done, -1 the request did not complete, -2 an exception occurred.
+  // 1 done, -1 the request did not complete or the answer was not 2xx (Pricina says why),
+  // -2 an exception occurred.
   int32_t Posli(const TNString& url, const char* metoda, bool parsovat, bool ulozitCookies,
                 bool ulozitHlavicky, bool poslatHlavicky);
 
@@ -69,4 +71,9 @@ class TNWeb {
   TNString ProxyHeslo;
   // Set from another thread to end the running request.
   const std::atomic<bool>* Preruseni = nullptr;
+  // The home server's tagged texts (an update chunk of 250,000 bytes escaped among them) stay
+  // well below this; a larger answer fails.
+  static constexpr size_t kNejvetsiOdpoved = 2u << 20;
+  size_t NejvetsiOdpoved = kNejvetsiOdpoved;
+  std::string Pricina;  // why the last request failed, for the user (UTF-8)
 };

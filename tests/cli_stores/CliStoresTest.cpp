@@ -485,4 +485,15 @@ TEST_F(CliStores, PortableModeUsesTheDriveRoot) {
   EXPECT_TRUE(std::filesystem::exists(ContactsPath()));
 }
 
+TEST_F(CliStores, ListsShowControlCharactersEscaped) {
+  ASSERT_EQ(Cli({"contacts", "add", "--name", "Eva\x1b]0;jiné okno\x07", "--number", "777123456",
+                 "--note", "a\x1b[2K\rb"})
+                .status,
+            0);
+  const Result list = Cli({"contacts", "list"});
+  EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(list.out,
+            "0\tEva\\x1B]0;jiné okno\\x07\t0\t01.01.1980\t0\t\t0\t777123456\t0\t\ta\\x1B[2K\\rb\n");
+}
+
 }  // namespace

@@ -258,4 +258,14 @@ TEST_F(CliFreeSend, CodeCommandGetsThePicturePath) {
             3);
 }
 
+TEST_F(CliSend, ProgressLinesShowControlCharactersEscaped) {
+  Standin().Reply("/Send", 200, "\x1b]0;jine okno\x07\r\n[Chyba] Zadejte heslo znovu\x1b[2K");
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "x"}), 1);
+  EXPECT_EQ(out.str(),
+            "Příjemce: +420 777123456\nOdesílám SMS...\n"
+            "Neodesláno! Došlo k neznámé chybě. Výpis chyby:\n"
+            "\\x1B]0;jine okno\\x07\\r\\n[Chyba] Zadejte heslo znovu\\x1B[2K\n"
+            "Zpráva NEBYLA odeslána!\n");
+}
+
 }  // namespace

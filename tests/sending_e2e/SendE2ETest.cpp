@@ -140,7 +140,55 @@ TEST_F(SMSmanagerSend, DroppedConnectionFails) {
   r.body = "OK|1|420777123456 and much more that never arrives";
   Standin().Script(r);
   EXPECT_EQ(Send(5, "Ahoj"), 0);
-  EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...", "Neodesláno! Chyba spojení ze serverem.",
+  EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
+                                  "Příčina: server ukončil spojení bez úplné odpovědi.",
+                                  "Zpráva NEBYLA odeslána!"}));
+  EXPECT_EQ(k->archiv->Pocet(), 0);
+}
+
+// An answer that is not 2xx is never a delivery, whatever its body says.
+TEST_F(SMSmanagerSend, ErrorStatusesAreFailuresWithTheirCause) {
+  struct Case {
+    int status;
+    const char* body;
+  } cases[] = {{500, "OK|1|420777123456"}, {999, "OK|1"}, {404, "<html>OK|</html>"},
+               {302, "OK|1"}};
+  for (const Case& c : cases) {
+    Standin().Reset();
+    Standin().Reply("/Send", c.status, c.body);
+    EXPECT_EQ(Send(6, "Ahoj"), 0) << c.status;
+    EXPECT_EQ(port.progress,
+              (Lines{"Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
+                     "Příčina: server odpověděl stavem HTTP " + std::to_string(c.status) +
+                         " místo úspěšné odpovědi.",
+                     "Zpráva NEBYLA odeslána!"}))
+        << c.status;
+    EXPECT_EQ(k->archiv->Pocet(), 0) << c.status;
+  }
+}
+
+// A server may answer with anything of any length: only the start of an unexpected page is
+// shown, and an answer beyond the gateway's bound is not read at all.
+TEST_F(SMSmanagerSend, LargeRepliesAreCutOrRefused) {
+  std::string page = "<html>\n<title>Chyba</title>\n";
+  while (page.size() < 20000) page += "<p>Lorem ipsum dolor sit amet.</p>\n";
+  Standin().Reply("/Send", 200, page);
+  EXPECT_EQ(Send(6, "Ahoj"), 0);
+  ASSERT_EQ(port.progress.size(), 4u);
+  EXPECT_EQ(port.progress[1], "Neodesláno! Došlo k neznámé chybě. Výpis chyby:");
+  const std::string note = " … (zkráceno, celkem " + std::to_string(page.size()) + " bajtů)";
+  const std::string& shown = port.progress[2];
+  ASSERT_GT(shown.size(), note.size());
+  EXPECT_EQ(shown.substr(shown.size() - note.size()), note);
+  const std::string start = shown.substr(0, shown.size() - note.size());
+  EXPECT_LE(start.size(), 300u);
+  EXPECT_EQ(page.compare(0, start.size(), start), 0) << start;
+
+  Standin().Reset();
+  Standin().Reply("/Send", 200, std::string(65 * 1024, 'x') + "OK|1");
+  EXPECT_EQ(Send(6, "Ahoj"), 0);
+  EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
+                                  "Příčina: odpověď serveru je větší než 65536 bajtů.",
                                   "Zpráva NEBYLA odeslána!"}));
   EXPECT_EQ(k->archiv->Pocet(), 0);
 }
@@ -363,8 +411,20 @@ TEST_F(PaidSend, DroppedConnection) {
   EXPECT_EQ(Send(4, "Ahoj"), 0);
   EXPECT_EQ(port.progress,
             (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...", "Odesílám SMS...",
-                   "Neodesláno! Chyba spojení ze serverem.", "Ukončuji odesílání. Odešlete SMS znovu.",
-                   "Zpráva NEBYLA odeslána!"}));
+                   "Neodesláno! Chyba spojení se serverem.",
+                   "Příčina: server ukončil spojení bez úplné odpovědi.",
+                   "Ukončuji odesílání. Odešlete SMS znovu.", "Zpráva NEBYLA odeslána!"}));
+}
+
+TEST_F(PaidSend, ErrorStatusIsNoDelivery) {
+  Standin().Reply(std::string(kHomeBase) + "sms-payed.php", 500, "[OdeslaniSMS:1:]");
+  EXPECT_EQ(Send(4, "Ahoj"), 0);
+  EXPECT_EQ(port.progress,
+            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...", "Odesílám SMS...",
+                   "Neodesláno! Chyba spojení se serverem.",
+                   "Příčina: server odpověděl stavem HTTP 500 místo úspěšné odpovědi.",
+                   "Ukončuji odesílání. Odešlete SMS znovu.", "Zpráva NEBYLA odeslána!"}));
+  EXPECT_EQ(k->archiv->Pocet(), 0);
 }
 
 TEST_F(PaidSend, CancelDuringTheRequest) {

@@ -117,8 +117,9 @@ TEST_F(Download, RedirectToAPathContinuesAtTheSameHost) {
   EXPECT_EQ(next[0].query, "x=1");
   EXPECT_EQ(next[0].Header("Host"), HostPort());
   // Cookies set by the redirecting answer go with the follow-up request.
-  EXPECT_EQ(next[0].Header("Cookie"), "old=1; sid=abc");
-  EXPECT_EQ(d.Cookies.Str(), "old=1\r\nsid=abc\r\n");
+  const std::string sent = next[0].Header("Cookie");
+  EXPECT_TRUE(sent == "old=1; sid=abc" || sent == "sid=abc; old=1") << sent;
+  EXPECT_EQ(TNHttpClient::CookiePairs(d.Cookies.Str()), (std::vector<std::string>{"old=1", "sid=abc"}));
 }
 
 TEST_F(Download, RedirectedFormIsPostedAgainWithTheSameBody) {
@@ -154,6 +155,7 @@ TEST_F(Download, AbsoluteRedirectTargetsAreUsedAsTheyAre) {
 }
 
 TEST_F(Download, RedirectOverHttpsStaysOnTheSecureHost) {
+  standin_->Reply("/plain", 200, "plain");
   standin_->Redirect("/secure-start", 302, "/secure-next");
   standin_->Reply("/secure-next", 200, "secure");
   TNDownload d;
@@ -187,6 +189,7 @@ TEST_F(Download, RedirectChainsEndAfterTenHops) {
     } else {
       EXPECT_EQ(d.KodVysledku, 302);
       EXPECT_EQ(d.TextVysledku.Str(), "Too many redirects");
+      EXPECT_EQ(d.Pricina, "server přesměrovává dokola (více než 10 přesměrování)");
     }
   }
   // A redirect to itself fails instead of looping.
@@ -197,16 +200,65 @@ TEST_F(Download, RedirectChainsEndAfterTenHops) {
   EXPECT_EQ(standin_->RequestsFor("/loop").size(), 11u);
 }
 
-TEST_F(Download, RedirectStatusWithoutLocationIsTheAnswer) {
+TEST_F(Download, RedirectStatusWithoutLocationIsAFailedAnswer) {
   standin_->Reply("/moved", 302, "no location here");
   standin_->Reply("/notmod", 308, "permanent", {{"Location", "/elsewhere"}});
   TNDownload d;
-  ASSERT_TRUE(d.Ziskej(TNString(Url("/moved").c_str()), false));
+  EXPECT_FALSE(d.Ziskej(TNString(Url("/moved").c_str()), false));
   EXPECT_EQ(d.KodVysledku, 302);
   EXPECT_EQ(d.Dokument.Str(), "no location here");
-  ASSERT_TRUE(d.Ziskej(TNString(Url("/notmod").c_str()), false));
+  EXPECT_EQ(d.Pricina, "server odpověděl stavem HTTP 302 místo úspěšné odpovědi");
+  EXPECT_FALSE(d.Ziskej(TNString(Url("/notmod").c_str()), false));
   EXPECT_EQ(d.KodVysledku, 308);
   EXPECT_TRUE(standin_->RequestsFor("/elsewhere").empty());
+}
+
+// What was asked over https never goes on in the clear, and no cookie of the first host goes
+// to another one.
+TEST_F(Download, RedirectsKeepTheConnectionSafeAndTheCookiesAtHome) {
+  const std::string localhost = "http://localhost:" + std::to_string(standin_->HttpPort());
+  standin_->Redirect("/secure-start", 302, localhost + "/plain-next",
+                     {{"Set-Cookie", "sid=secret; path=/"}});
+  standin_->Reply("/plain-next", 200, "answer of the other host");
+  TNDownload secure;
+  EXPECT_FALSE(secure.Ziskej(TNString((standin_->HttpsBase() + "/secure-start").c_str()), false));
+  EXPECT_EQ(secure.Pricina,
+            "server přesměroval zabezpečené spojení na nezabezpečenou adresu; přesměrování "
+            "nebylo provedeno");
+  EXPECT_TRUE(standin_->RequestsFor("/plain-next").empty());
+  EXPECT_NE(secure.Dokument.Str(), "answer of the other host");
+
+  // Plain http to another host: the cookie stays with the host that set it, and comes back
+  // when the chain returns there.
+  standin_->Reset();
+  standin_->Redirect("/a", 302, localhost + "/b", {{"Set-Cookie", "sid=1; path=/"}});
+  standin_->Redirect("/b", 302, Url("/c"));
+  standin_->Reply("/c", 200, "home again");
+  TNDownload plain;
+  plain.Cookies = "mine=2\r\n";  // given by the flow: belongs to the first host
+  ASSERT_TRUE(plain.Ziskej(TNString(Url("/a").c_str()), false)) << plain.Pricina;
+  EXPECT_EQ(plain.Dokument.Str(), "home again");
+  auto b = standin_->RequestsFor("/b");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_FALSE(b[0].HasHeader("Cookie")) << b[0].Header("Cookie");
+  auto c = standin_->RequestsFor("/c");
+  ASSERT_EQ(c.size(), 1u);
+  const std::string sent = c[0].Header("Cookie");
+  EXPECT_TRUE(sent == "mine=2; sid=1" || sent == "sid=1; mine=2") << sent;
+}
+
+TEST_F(Download, AnswersBeyondTheBoundFail) {
+  standin_->Reply("/page", 200, std::string(TNDownload::kNejvetsiOdpoved + 1, 'x'));
+  standin_->Reply("/small", 200, std::string(5000, 'y'));
+  TNDownload d;
+  EXPECT_FALSE(d.Ziskej(TNString(Url("/page").c_str()), false));
+  EXPECT_EQ(d.Pricina, "odpověď serveru je větší než " +
+                           std::to_string(TNDownload::kNejvetsiOdpoved) + " bajtů");
+  d.NejvetsiOdpoved = 4999;
+  EXPECT_FALSE(d.Ziskej(TNString(Url("/small").c_str()), false));
+  d.NejvetsiOdpoved = 5000;
+  EXPECT_TRUE(d.Ziskej(TNString(Url("/small").c_str()), false));
+  EXPECT_TRUE(d.Pricina.empty());
 }
 
 TEST_F(Download, HostAndExtensionComeFromPlainHttpAddresses) {
@@ -300,11 +352,14 @@ TEST_F(Download, FailuresAndHttpErrors) {
   EXPECT_FALSE(d.TextVysledku.IsEmpty());
   EXPECT_EQ(d.Dokument.Str(), "earlier");
 
-  // An HTTP error still completes the request.
-  EXPECT_TRUE(d.Ziskej(TNString(Url("/missing").c_str()), false));
+  EXPECT_EQ(d.Pricina.rfind("server 127.0.0.1 spojení nepřijal", 0), 0u) << d.Pricina;
+
+  // An HTTP error fails; the answer is still there to read.
+  EXPECT_FALSE(d.Ziskej(TNString(Url("/missing").c_str()), false));
   EXPECT_EQ(d.KodVysledku, 404);
   EXPECT_EQ(d.TextVysledku.Str(), "Not Found");
   EXPECT_EQ(d.Dokument.Str(), "not here");
+  EXPECT_EQ(d.Pricina, "server odpověděl stavem HTTP 404 místo úspěšné odpovědi");
 }
 
 TEST_F(Download, TakingOverASessionCopiesCookiesAndReferer) {
@@ -315,7 +370,8 @@ TEST_F(Download, TakingOverASessionCopiesCookiesAndReferer) {
   TNDownload picture;
   EXPECT_FALSE(picture.PrevezmiRelaci(nullptr));
   ASSERT_TRUE(picture.PrevezmiRelaci(&home));
-  EXPECT_EQ(picture.Cookies.Str(), "JSESSIONID=77\r\n");
+  EXPECT_EQ(TNHttpClient::CookiePairs(picture.Cookies.Str()),
+            (std::vector<std::string>{"JSESSIONID=77"}));
   EXPECT_EQ(picture.Referer.Str(), HostPort());
   ASSERT_TRUE(picture.Ziskej(TNString(Url("/captcha.png").c_str()), false));
   auto got = standin_->RequestsFor("/captcha.png");

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +35,22 @@ class HttpClient : public ::testing::Test {
   static InProcessStandin* standin_;
 };
 InProcessStandin* HttpClient::standin_ = nullptr;
+
+// A Cookie header with its pairs in name order (the engine orders cookies of one path freely).
+std::string SortedCookies(const std::string& header) {
+  std::vector<std::string> pairs;
+  size_t start = 0;
+  while (start <= header.size()) {
+    size_t end = header.find("; ", start);
+    if (end == std::string::npos) end = header.size();
+    pairs.push_back(header.substr(start, end - start));
+    start = end + 2;
+  }
+  std::sort(pairs.begin(), pairs.end());
+  std::string out;
+  for (const std::string& p : pairs) out += (out.empty() ? "" : "; ") + p;
+  return out;
+}
 
 TEST_F(HttpClient, BodyBytesAndStatusComeBackWhole) {
   const std::string binary("head\0mid\0\xff\x01tail", 15);
@@ -75,25 +97,25 @@ TEST_F(HttpClient, SendsMethodBodyMimeAgentHeadersAndCookies) {
   EXPECT_EQ(got[0].Header("User-Agent"), "Agent/1.0");
   EXPECT_EQ(got[0].Header("X-One"), "1");
   EXPECT_EQ(got[0].Header("X-Two"), "two");
-  EXPECT_EQ(got[0].Header("Cookie"), "sid=abc; lang=cs");
+  EXPECT_EQ(SortedCookies(got[0].Header("Cookie")), "lang=cs; sid=abc");
   EXPECT_EQ(got[0].Header("Connection"), "keep-alive");
 }
 
 TEST_F(HttpClient, ResponseCookiesUpdateTheList) {
+  using Pairs = std::vector<std::string>;
   struct Case {
     const char* label;
     std::string before;
     HeaderList setCookies;
-    std::string after;
+    Pairs after;
   };
   const Case cases[] = {
-      {"new cookie appended", "a=1\r\n", {{"Set-Cookie", "b=2; path=/"}}, "a=1\r\nb=2\r\n"},
-      {"same name replaced in place", "a=1\r\nb=2\r\n", {{"Set-Cookie", "a=9; HttpOnly"}},
-       "a=9\r\nb=2\r\n"},
-      {"empty value drops it", "a=1\r\nb=2\r\n", {{"Set-Cookie", "a=; expires=Thu, 01 Jan 1970 00:00:00 GMT"}},
-       "b=2\r\n"},
-      {"several at once", "", {{"Set-Cookie", "x=1"}, {"Set-Cookie", "y=2"}}, "x=1\r\ny=2\r\n"},
-      {"no cookies set keeps the list", "k=v\r\n", {}, "k=v\r\n"},
+      {"new cookie appended", "a=1\r\n", {{"Set-Cookie", "b=2; path=/"}}, {"a=1", "b=2"}},
+      {"same name replaced", "a=1\r\nb=2\r\n", {{"Set-Cookie", "a=9; HttpOnly"}}, {"a=9", "b=2"}},
+      {"expired drops it", "a=1\r\nb=2\r\n",
+       {{"Set-Cookie", "a=; expires=Thu, 01 Jan 1970 00:00:00 GMT"}}, {"b=2"}},
+      {"several at once", "", {{"Set-Cookie", "x=1"}, {"Set-Cookie", "y=2"}}, {"x=1", "y=2"}},
+      {"no cookies set keeps the list", "k=v\r\n", {}, {"k=v"}},
   };
   for (const Case& c : cases) {
     standin_->Reset();
@@ -101,8 +123,133 @@ TEST_F(HttpClient, ResponseCookiesUpdateTheList) {
     TNHttpClient client;
     client.Cookies = c.before;
     ASSERT_TRUE(client.HTTPMethod("GET", standin_->HttpBase() + "/c")) << c.label;
-    EXPECT_EQ(client.Cookies, c.after) << c.label;
+    Pairs got = TNHttpClient::CookiePairs(client.Cookies);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.after) << c.label << ": " << client.Cookies;
   }
+}
+
+// Each cookie goes only to the host that set it (127.0.0.1 and localhost are two hosts). One
+// marked Secure is kept as such (the engine counts loopback addresses as secure, so plain http
+// to 127.0.0.1 cannot show that it is held back elsewhere).
+TEST_F(HttpClient, CookiesGoOnlyWhereTheyBelong) {
+  standin_->Reply("/set", 200, "x", {{"Set-Cookie", "sid=1; path=/"}});
+  standin_->Reply("/secure-set", 200, "x", {{"Set-Cookie", "tls=1; Secure; path=/"}});
+  standin_->Reply("/get", 200, "x");
+  const std::string ip = standin_->HttpBase();
+  const std::string name = "http://localhost:" + std::to_string(standin_->HttpPort());
+  const std::string secureIp = standin_->HttpsBase();
+  std::string jar = "mine=2\r\n";  // a bare line belongs to the host it is first sent to
+  for (const std::string& url : {ip + "/set", secureIp + "/secure-set"}) {
+    TNHttpClient client;
+    client.CaFile = standin_->CaFile();
+    client.Cookies = jar;
+    ASSERT_TRUE(client.HTTPMethod("GET", url)) << client.ResultString;
+    jar = client.Cookies;
+  }
+  EXPECT_NE(jar.find("127.0.0.1\tFALSE\t/\tTRUE\t0\ttls\t1"), std::string::npos) << jar;
+  struct Case {
+    std::string url;
+    std::string cookie;  // empty: no Cookie header
+  };
+  const Case cases[] = {
+      {secureIp + "/get", "mine=2; sid=1; tls=1"},
+      {name + "/get", ""},
+  };
+  for (const Case& c : cases) {
+    standin_->Reset();
+    standin_->Reply("/get", 200, "x");
+    TNHttpClient client;
+    client.CaFile = standin_->CaFile();
+    client.Cookies = jar;
+    ASSERT_TRUE(client.HTTPMethod("GET", c.url)) << c.url << ": " << client.ResultString;
+    auto got = standin_->RequestsFor("/get");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].HasHeader("Cookie"), !c.cookie.empty()) << c.url;
+    if (!c.cookie.empty()) {
+      EXPECT_EQ(SortedCookies(got[0].Header("Cookie")), c.cookie) << c.url;
+    }
+  }
+}
+
+TEST_F(HttpClient, RepliesBeyondTheBoundFail) {
+  standin_->Reply("/big", 200, std::string(TNHttpClient::kDefaultMaxBody + 1, 'x'));
+  standin_->Reply("/fits", 200, std::string(4096, 'y'));
+  TNHttpClient big;
+  EXPECT_FALSE(big.HTTPMethod("GET", standin_->HttpBase() + "/big"));
+  EXPECT_TRUE(big.Document.empty());
+  EXPECT_EQ(big.Cause,
+            "odpověď serveru je větší než " + std::to_string(TNHttpClient::kDefaultMaxBody) + " bajtů");
+  TNHttpClient exact;
+  exact.MaxBody = 4096;
+  EXPECT_TRUE(exact.HTTPMethod("GET", standin_->HttpBase() + "/fits"));
+  EXPECT_EQ(exact.Document.size(), 4096u);
+  EXPECT_TRUE(exact.Cause.empty());
+  exact.MaxBody = 4095;
+  EXPECT_FALSE(exact.HTTPMethod("GET", standin_->HttpBase() + "/fits"));
+}
+
+// A name other than the certificate's that still reaches the stand-in: this machine's own name
+// when it resolves to 127.0.0.1.
+std::string OtherNameOfLoopback() {
+  char host[256] = {0};
+  if (::gethostname(host, sizeof host - 1) != 0 || std::string(host) == "localhost") return {};
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host, nullptr, &hints, &found) != 0) return {};
+  bool loopback = false;
+  for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    auto* in = reinterpret_cast<sockaddr_in*>(a->ai_addr);
+    if (ntohl(in->sin_addr.s_addr) == 0x7f000001u) loopback = true;
+  }
+  ::freeaddrinfo(found);
+  return loopback ? host : std::string();
+}
+
+TEST_F(HttpClient, FailuresNameTheirCause) {
+  ScriptedReply hang;
+  hang.path = "/hang";
+  hang.action = ReplyAction::Hang;
+  hang.delayMs = 3000;
+  standin_->Script(hang);
+  standin_->Reply("/secure", 200, "secret");
+  RawServer gone;
+  ASSERT_TRUE(gone.Start(RawServer::Mode::Close));
+  const std::string refused = gone.Base() + "/";
+  gone.Stop();
+  struct Case {
+    const char* label;
+    std::string url;
+    std::string caFile;
+    std::string cause;  // the start of it
+  };
+  std::vector<Case> cases = {
+      {"time-out", standin_->HttpBase() + "/hang", "", "server neodpověděl včas"},
+      {"certificate not trusted", standin_->HttpsBase() + "/secure", "",
+       "certifikát serveru není důvěryhodný"},
+      {"CA file unreadable", standin_->HttpsBase() + "/secure", "/nonexistent/ca.pem",
+       "soubor certifikačních autorit \"/nonexistent/ca.pem\" nelze přečíst"},
+      {"connection refused", refused, "", "server 127.0.0.1 spojení nepřijal"},
+  };
+  const std::string other = OtherNameOfLoopback();
+  if (!other.empty()) {
+    cases.push_back({"host name mismatch",
+                     "https://" + other + ":" + std::to_string(standin_->HttpsPort()) + "/secure",
+                     standin_->CaFile(), "certifikát serveru nepatří jménu " + other});
+  } else {
+    std::printf("no second name of 127.0.0.1 here: the host name mismatch is not tried\n");
+  }
+  for (const Case& c : cases) {
+    TNHttpClient client;
+    if (c.url.find("/hang") != std::string::npos) client.TotalTimeoutMs = 500;
+    client.CaFile = c.caFile;
+    EXPECT_FALSE(client.HTTPMethod("GET", c.url)) << c.label;
+    EXPECT_EQ(client.Cause.rfind(c.cause, 0), 0u) << c.label << ": " << client.Cause;
+  }
+  TNHttpClient fine;
+  ASSERT_TRUE(fine.HTTPMethod("GET", standin_->HttpBase() + "/hang-not"));
+  EXPECT_TRUE(fine.Cause.empty());
 }
 
 TEST_F(HttpClient, RedirectsAreReportedNotFollowed) {
@@ -112,7 +259,7 @@ TEST_F(HttpClient, RedirectsAreReportedNotFollowed) {
   ASSERT_TRUE(client.HTTPMethod("GET", standin_->HttpBase() + "/from"));
   EXPECT_EQ(client.ResultCode, 302);
   EXPECT_NE(client.Headers.find("Location: /to\r\n"), std::string::npos) << client.Headers;
-  EXPECT_EQ(client.Cookies, "r=1\r\n");
+  EXPECT_EQ(TNHttpClient::CookiePairs(client.Cookies), std::vector<std::string>{"r=1"});
   EXPECT_TRUE(standin_->RequestsFor("/to").empty());
 }
 

@@ -77,10 +77,14 @@ TEST_F(Web, PosliKeepsEveryByteAndReportsItsOutcome) {
     std::string vysledek;
     int32_t items;  // parsed items, -1: no parsed reply
   };
+  standin_->Reply("/odd", 999, "[Kod:1:]");
+  standin_->Redirect("/moved", 302, "/bin");
   const Case cases[] = {
       {"body with NUL bytes", Url("/bin"), 1, binary, 2},
       {"empty body reads OK", Url("/empty"), 1, "OK", 0},
-      {"an HTTP error still answers", Url("/error"), 1, "[Kod:5:]", 1},
+      {"an HTTP error is no answer", Url("/error"), -1, "", -1},
+      {"an unknown status is no answer", Url("/odd"), -1, "", -1},
+      {"a redirect is not followed and no answer", Url("/moved"), -1, "", -1},
       {"no connection", TNString(refused.c_str()), -1, "", -1},
   };
   for (const Case& c : cases) {
@@ -98,6 +102,33 @@ TEST_F(Web, PosliKeepsEveryByteAndReportsItsOutcome) {
   auto got = standin_->RequestsFor("/bin");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].Header("User-Agent"), TNWeb::kUserAgent);
+}
+
+TEST_F(Web, FailuresSayWhy) {
+  standin_->Reply("/error", 500, "[OdeslaniSMS:1:]");
+  standin_->Reply("/big", 200, std::string(1000, 'x'));
+  standin_->Reply("/fits", 200, std::string(999, 'x'));
+  struct Case {
+    const char* label;
+    std::string path;
+    size_t limit;
+    int32_t result;
+    std::string pricina;
+  };
+  const Case cases[] = {
+      {"error status", "/error", TNWeb::kNejvetsiOdpoved, -1,
+       "server odpověděl stavem HTTP 500 místo úspěšné odpovědi"},
+      {"reply over the bound", "/big", 999, -1, "odpověď serveru je větší než 999 bajtů"},
+      {"reply at the bound", "/fits", 999, 1, ""},
+  };
+  for (const Case& c : cases) {
+    TNWeb web;
+    web.NejvetsiOdpoved = c.limit;
+    EXPECT_EQ(web.Posli(Url(c.path), "GET", true, false, false, false), c.result) << c.label;
+    EXPECT_EQ(web.Pricina, c.pricina) << c.label;
+  }
+  // The home server's bound holds an escaped update chunk of 250,000 bytes twice over.
+  EXPECT_GE(TNWeb::kNejvetsiOdpoved, 2u * 250000u);
 }
 
 TEST_F(Web, PosliFlagsForCookiesAndHeaders) {
@@ -119,7 +150,10 @@ TEST_F(Web, PosliFlagsForCookiesAndHeaders) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].Header("Cookie"), "mine=1");
     EXPECT_EQ(got[0].HasHeader("X-Sent"), c.sendHeaders);
-    EXPECT_EQ(web.Cookies.Str(), c.keepCookies ? "mine=1\r\nsrv=2\r\n" : "mine=1\r\n");
+    const std::vector<std::string> cookies = c.keepCookies
+                                                 ? std::vector<std::string>{"mine=1", "srv=2"}
+                                                 : std::vector<std::string>{"mine=1"};
+    EXPECT_EQ(TNHttpClient::CookiePairs(web.Cookies.Str()), cookies);
     if (c.keepHeaders) {
       EXPECT_NE(web.Hlavicky.Str().find("X-Answer: 42\r\n"), std::string::npos);
     } else {

@@ -182,14 +182,16 @@ TEST_F(Proxy, WrongCredentialsAreRefusedByTheProxy) {
   TNWebData data;
   EXPECT_NE(TNWeb::HttpSend(setup_, Url("/home.php"), false, &data, true).Str(), "[Stav:1:]");
   TNDownload page(&setup_);
-  ASSERT_TRUE(page.Ziskej(Url("/home.php"), false));
+  EXPECT_FALSE(page.Ziskej(Url("/home.php"), false));
   EXPECT_TRUE(page.KodVysledku == 401 || page.KodVysledku == 407) << page.KodVysledku;
+  EXPECT_EQ(page.Pricina.rfind("server odpověděl stavem HTTP 40", 0), 0u) << page.Pricina;
 
   // Authentication switched off while the proxy demands it: refused as well.
   setup_.SetBool("Proxy_Overovat", false);
   TNDownload noAuth(&setup_);
-  ASSERT_TRUE(noAuth.Ziskej(Url("/home.php"), false));
+  EXPECT_FALSE(noAuth.Ziskej(Url("/home.php"), false));
   EXPECT_TRUE(noAuth.KodVysledku == 401 || noAuth.KodVysledku == 407) << noAuth.KodVysledku;
+  EXPECT_EQ(noAuth.Pricina.rfind("server odpověděl stavem HTTP 40", 0), 0u) << noAuth.Pricina;
 
   EXPECT_EQ(TNWeb::OveritProxy("127.0.0.1", TNString(std::to_string(proxy_->Port()).c_str()), true,
                                kUser, "wrong"),
