@@ -13,8 +13,7 @@ bool TNWebData::NastavPocet(int32_t n) {
       Polozky.resize(count);
       return true;
     }
-    Polozky.reserve(count);
-    while (Polozky.size() < count) Polozky.push_back(std::make_unique<TNWebDataItem>());
+    Polozky.resize(count);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -23,9 +22,9 @@ bool TNWebData::NastavPocet(int32_t n) {
 
 bool TNWebData::Pridej(const TNString& nazev, const TNString& hodnota, int32_t cislo) {
   try {
-    auto item = std::make_unique<TNWebDataItem>();
-    if (!item->Nazev.AssignFrom(nazev) || !item->Hodnota.AssignFrom(hodnota)) return false;
-    item->Cislo = cislo;
+    TNWebDataItem item;
+    if (!item.Nazev.AssignFrom(nazev) || !item.Hodnota.AssignFrom(hodnota)) return false;
+    item.Cislo = cislo;
     Polozky.push_back(std::move(item));
   } catch (const std::bad_alloc&) {
     return false;
@@ -80,40 +79,43 @@ int32_t TNWebData::Parsuj(const TNString& odpoved, const std::atomic<bool>* zrus
     if (zaver >= len) break;
     const int32_t e = zaver;
     const int32_t valueEnd = e - 1 > p ? e - 1 : p;
-    bool digitsOnly = true;
-    bool escaped = false;
-    int64_t number = 0;
-    for (int32_t i = p; i < valueEnd; ++i) {
-      const char c = b[i];
-      if (c == '\\') escaped = true;
-      if (c >= '0' && c <= '9') {
-        // Saturate: an absurdly long digit run must not overflow.
-        if (number <= std::numeric_limits<int32_t>::max()) number = number * 10 + (c - '0');
-      } else {
-        digitsOnly = false;
-      }
-    }
-    TNString nazev(b + nameStart, colon - nameStart);
-    TNString hodnota;
-    if (escaped) {
-      std::string bez;
-      bez.reserve(static_cast<size_t>(valueEnd - p));
-      for (int32_t i = p; i < valueEnd; ++i) {
-        if (b[i] == '\\') {
-          if (++i >= valueEnd) break;
-        }
-        bez += b[i];
-      }
-      hodnota.AssignBytes(bez.data(), static_cast<int32_t>(bez.size()));
-    } else {
-      hodnota.AssignBytes(b + p, valueEnd - p);
-    }
+    const int32_t delka = valueEnd - p;
+    const bool escaped = delka > 0 && std::memchr(b + p, '\\', static_cast<size_t>(delka)) != nullptr;
     int32_t cislo = 0;
-    if (digitsOnly) {
-      cislo = number > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                           : static_cast<int32_t>(number);
+    if (!escaped) {
+      // Saturate: an absurdly long digit run must not overflow.
+      int64_t number = 0;
+      int32_t i = p;
+      for (; i < valueEnd && b[i] >= '0' && b[i] <= '9'; ++i) {
+        if (number <= std::numeric_limits<int32_t>::max()) number = number * 10 + (b[i] - '0');
+      }
+      if (i == valueEnd) {
+        cislo = number > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                             : static_cast<int32_t>(number);
+      }
     }
-    Pridej(nazev, hodnota, cislo);  // out of memory: the item is skipped, the parse goes on
+    // The item is filled in place: no text is copied twice.
+    try {
+      TNWebDataItem item;
+      bool ok = item.Nazev.AssignBytes(b + nameStart, colon - nameStart);
+      if (escaped) {
+        std::string bez;
+        bez.reserve(static_cast<size_t>(delka));
+        for (int32_t i = p; i < valueEnd; ++i) {
+          if (b[i] == '\\') {
+            if (++i >= valueEnd) break;
+          }
+          bez += b[i];
+        }
+        ok = ok && item.Hodnota.AssignBytes(bez.data(), static_cast<int32_t>(bez.size()));
+      } else {
+        ok = ok && item.Hodnota.AssignBytes(b + p, delka);
+      }
+      item.Cislo = cislo;
+      if (ok) Polozky.push_back(std::move(item));
+    } catch (const std::bad_alloc&) {
+      // Out of memory: the item is skipped, the parse goes on.
+    }
     p = e + 1;
   }
   return Pocet();
@@ -124,7 +126,7 @@ int32_t TNWebData::Najdi(const char* nazev, int32_t start) const {
   if (start < 0) start = 0;
   const size_t n = std::strlen(nazev);
   for (int32_t i = start; i < Pocet(); ++i) {
-    const TNString& name = Polozky[static_cast<size_t>(i)]->Nazev;
+    const TNString& name = Polozky[static_cast<size_t>(i)].Nazev;
     if (static_cast<size_t>(name.Length()) == n && std::memcmp(name.c_str(), nazev, n) == 0)
       return i;
   }

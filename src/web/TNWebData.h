@@ -35,8 +35,9 @@ class TNWebData {
   bool Kopiruj(const TNWebData& other);
 
   int32_t Pocet() const { return static_cast<int32_t>(Polozky.size()); }
-  const TNWebDataItem& operator[](int32_t i) const { return *Polozky[static_cast<size_t>(i)]; }
-  TNWebDataItem& operator[](int32_t i) { return *Polozky[static_cast<size_t>(i)]; }
+  const TNWebDataItem& operator[](int32_t i) const { return Polozky[static_cast<size_t>(i)]; }
+  TNWebDataItem& operator[](int32_t i) { return Polozky[static_cast<size_t>(i)]; }
 
-  std::vector<std::unique_ptr<TNWebDataItem>> Polozky;
+  // The items by value: a reply of many small items costs two allocations per item, not four.
+  std::vector<TNWebDataItem> Polozky;
 };
