@@ -150,6 +150,8 @@ bool TNGlobal::PracovnikBezi() const { return worker_ && worker_->Bezi(); }
 
 void TNGlobal::Zastav() {
   Ukoncit.store(true);
+  // A request that hangs must not hold the close: the running send ends as interrupted.
+  Zprava().Zruseno.store(true);
   if (!worker_) return;
   worker_->Probud();
   // The worker may be waiting for the main thread: keep serving it until it has ended.
@@ -235,9 +237,20 @@ void TNGlobal::ZmenaTextu() {
 void TNGlobal::ZmenaBrany() {
   if (!port_) return;
   const TNComposerState p = ZOkna();
-  Composer().Apply(TNComposerCmd::SetGateway{p.brana});
-  DoOkna(kLimity | kStav | kProuzek | kOdesilatele, p);
+  // A refresh after the account check redraws the sender list; only a change by the user
+  // closes the "sent" strip.
+  if (obnovaBrany_)
+    Composer().Apply(TNComposerCmd::SettingsChanged{});
+  else
+    Composer().Apply(TNComposerCmd::SetGateway{p.brana});
+  DoOkna(kLimity | kStav | (obnovaBrany_ ? 0u : kProuzek) | kOdesilatele, p);
   ZobrazKredit();
+}
+
+void TNGlobal::ObnovBranu() {
+  obnovaBrany_ = true;
+  ZmenaBrany();
+  obnovaBrany_ = false;
 }
 
 void TNGlobal::ZmenaPrijemce() {

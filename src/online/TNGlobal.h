@@ -74,6 +74,7 @@ class TNGlobal : public TOnlineHost {
 
   void ZmenaTextu();           // memo00TextChange
   void ZmenaBrany() override;  // combo0BranaChange
+  void ObnovBranu() override;
   void ZmenaPrijemce();        // combo0PrijemceChange
   void ZmenaOdesilatele();     // combo0CisloOdesilateleChange
   void KlikCisloOdesilatele(); // label0CisloOdesilateleClick
@@ -162,6 +163,7 @@ class TNGlobal : public TOnlineHost {
   std::deque<std::shared_ptr<Volani>> queue_;
   std::unique_ptr<TNDomovskyServer> domov_;
   std::unique_ptr<TOnline> worker_;
+  bool obnovaBrany_ = false;      // ZmenaBrany as a refresh: the "sent" strip stays
   int32_t odeslanoTag_ = 0;       // timerOdeslano's tag: seconds left on "OK (n)"
   int32_t odeslanoInterval_ = 0;  // its interval: 1 for the first tick, then 1000
 };

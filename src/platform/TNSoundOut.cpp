@@ -58,6 +58,24 @@ TNSoundOut& TNSoundOut::Instance() {
 
 TNSoundOut::~TNSoundOut() { Close(); }
 
+#ifdef KURK3_HAVE_SDL2
+namespace {
+
+// ALSA prints its own complaints to stderr ("ALSA lib ...", several per sound on a machine
+// without a sound card); a missing device is silence for us, never a message.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  void* alsa = TNLibrary::Open("libasound.so.2");  // the one SDL opens after us
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  int (*setHandler)(Handler) = nullptr;
+  if (TNLibrary::Symbol(alsa, setHandler, "snd_lib_error_set_handler")) setHandler(&QuietAlsa);
+}
+
+}  // namespace
+#endif
+
 bool TNSoundOut::PlayWav(const std::string& wavBytes) {
 #ifdef KURK3_HAVE_SDL2
   std::lock_guard<std::mutex> g(lock_);
@@ -65,6 +83,7 @@ bool TNSoundOut::PlayWav(const std::string& wavBytes) {
   SdlApi& sdl = Sdl();
   if (!triedInit_) {
     triedInit_ = true;
+    SilenceAlsa();
     available_ = sdl.Load() && sdl.InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   if (!available_) return false;

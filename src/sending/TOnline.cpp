@@ -63,7 +63,7 @@ void TOnline::Pass() {
       ucetOdklad_ = std::min(std::max(milliseconds(1000), ucetOdklad_ * 2), milliseconds(30000));
       ucetZnovu_ = std::chrono::steady_clock::now() + ucetOdklad_;
     }
-    host_.NaHlavnimVlakne([this] { host_.ZmenaBrany(); });
+    host_.NaHlavnimVlakne([this] { host_.ObnovBranu(); });
   }
   if (host_.Ukoncit.load()) return;
   if (host_.PozadavekUcet.exchange(0) != 0) host_.NactiUcet(true, false);

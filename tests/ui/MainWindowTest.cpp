@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
     s.SetInt("PocetSpusteni2", 4);
     s.SetInt("OknoX", 40);
     s.SetInt("OknoY", 30);
-    s.SetInt("SirkaOkna", 700);
+    s.SetInt("SirkaOkna", 780);
     s.SetInt("VyskaOkna", 500);
     s.SetInt("PoziceSidebaru", 2, kSetupInt8);
     s.SetBool("ShowStatusBar", true);
@@ -50,8 +50,9 @@ TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
   EXPECT_FALSE(Child<QCheckBox>("check0VymazatCislo")->isChecked());
   EXPECT_TRUE(Menu("mnuPoOdeslaniArchivovat")->isChecked());
   EXPECT_FALSE(Menu("mnuPoOdeslaniVymazatCislo")->isChecked());
-  EXPECT_EQ(w->size(), QSize(700, 500));
-  EXPECT_EQ(w->pos(), QPoint(40, 30));
+  EXPECT_EQ(w->size(), QSize(780, 500));
+  // The stored place is the client area's, restored exactly.
+  EXPECT_EQ(w->geometry().topLeft(), QPoint(40, 30));
   EXPECT_EQ(Child<QSplitter>("splitSidebar")->indexOf(Child<QWidget>("pSidebar")), 1);  // right of the composer
   EXPECT_TRUE(Menu("mnuSidebarVpravo")->isChecked());
   EXPECT_EQ(kontext->setup->GetInt("PocetSpusteni2"), 5);
@@ -111,8 +112,8 @@ TEST_F(MainWindowTest, TypingARecipientPicksTheGatewayAndUpdatesTheStatusLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    Child<QComboBox>("combo0Brana")->setCurrentIndex(c.gatewayBefore);
     Child<QComboBox>("combo0Prijemce")->lineEdit()->clear();
+    Child<QComboBox>("combo0Brana")->setCurrentIndex(c.gatewayBefore);
     Child<QComboBox>("combo0Prijemce")->lineEdit()->setFocus();
     QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QString::fromLatin1(c.number));
     EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), c.gatewayAfter);
@@ -178,8 +179,7 @@ TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
   Child<QComboBox>("combo0Brana")->setCurrentIndex(6);
   Child<QPlainTextEdit>("memo00Text")->setFocus();
   QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QStringLiteral("Na shledanou"));
-  w->move(50, 60);
-  w->resize(640, 480);
+  w->setGeometry(50, 60, 790, 480);
   QApplication::processEvents();
   Stop();
   auto s = Stored();
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
   EXPECT_EQ(TNText::ToUtf8(s->GetText("TextZpravy")), "Na shledanou");
   EXPECT_EQ(s->GetInt("OknoX"), 50);
   EXPECT_EQ(s->GetInt("OknoY"), 60);
-  EXPECT_EQ(s->GetInt("SirkaOkna"), 640);
+  EXPECT_EQ(s->GetInt("SirkaOkna"), 790);
   EXPECT_EQ(s->GetInt("VyskaOkna"), 480);
   EXPECT_FALSE(s->GetBool("Maximalizovano"));
   TNRegistry after("Quenlor", "SMS Kurýrek");
@@ -200,8 +200,8 @@ TEST_F(MainWindowTest, StoringAMaximisedWindowKeepsItsNormalBounds) {
   Prepare([](TNSetup& s) {
     s.SetInt("OknoX", 20);
     s.SetInt("OknoY", 25);
-    s.SetInt("SirkaOkna", 620);
-    s.SetInt("VyskaOkna", 430);
+    s.SetInt("SirkaOkna", 770);
+    s.SetInt("VyskaOkna", 450);
     s.SetBool("Maximalizovano", false);
   });
   ASSERT_NO_FATAL_FAILURE(Start());
@@ -209,8 +209,8 @@ TEST_F(MainWindowTest, StoringAMaximisedWindowKeepsItsNormalBounds) {
   ASSERT_TRUE(WaitFor([&] { return w->isMaximized(); }));
   w->UlozHodnotyNastaveni();
   EXPECT_TRUE(kontext->setup->GetBool("Maximalizovano"));
-  EXPECT_EQ(kontext->setup->GetInt("SirkaOkna"), 620);
-  EXPECT_EQ(kontext->setup->GetInt("VyskaOkna"), 430);
+  EXPECT_EQ(kontext->setup->GetInt("SirkaOkna"), 770);
+  EXPECT_EQ(kontext->setup->GetInt("VyskaOkna"), 450);
   EXPECT_EQ(kontext->setup->GetInt("OknoX"), 20);
   EXPECT_FALSE(w->isMaximized());
 }
@@ -243,8 +243,8 @@ TEST_F(MainWindowTest, BothMinusOnePositionsCentreTheWindow) {
     Prepare([&](TNSetup& s) {
       s.SetInt("OknoX", c.x);
       s.SetInt("OknoY", c.y);
-      s.SetInt("SirkaOkna", 600);
-      s.SetInt("VyskaOkna", 400);
+      s.SetInt("SirkaOkna", 770);
+      s.SetInt("VyskaOkna", 450);
     });
     ASSERT_NO_FATAL_FAILURE(Start());
     const QRect area = w->screen()->availableGeometry();
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, BothMinusOnePositionsCentreTheWindow) {
       EXPECT_EQ(w->frameGeometry().topLeft(), centre);
     } else {
       // The platform may keep the frame on the screen; the window is placed, not centred.
-      EXPECT_EQ(w->pos().y(), c.y);
+      EXPECT_EQ(w->geometry().top(), c.y);
       EXPECT_NE(w->pos(), centre);
     }
     Stop();
@@ -381,8 +381,8 @@ TEST_F(MainWindowTest, NewMessageAndClearTextActOnlyOnTheComposer) {
     s.SetText("Podpis_Text", W("Petr"), kSetupText16);
   });
   ASSERT_NO_FATAL_FAILURE(Start());
-  w->SetPrijemce("601123456");
-  w->SetText("Něco");
+  Child<QComboBox>("combo0Prijemce")->lineEdit()->setText(QStringLiteral("601123456"));
+  Child<QPlainTextEdit>("memo00Text")->setPlainText(QStringLiteral("Něco"));
   w->ShowPage("Home");
   Menu("mnuNovaSMS")->trigger();
   Menu("mnuVymazatText")->trigger();
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, NewMessageAndClearTextActOnlyOnTheComposer) {
   Menu("mnuVymazatText")->trigger();
   EXPECT_EQ(w->Text(), "\r\nPetr");
   EXPECT_EQ(w->Prijemce(), "601123456");
-  w->SetText("Něco");
+  Child<QPlainTextEdit>("memo00Text")->setPlainText(QStringLiteral("Něco"));
   Child<QComboBox>("combo0Brana")->setCurrentIndex(2);
   Menu("mnuNovaSMS")->trigger();
   EXPECT_EQ(w->Text(), "\r\nPetr");

@@ -91,7 +91,7 @@ void TNUiCommon::EditPaste(QWidget* w) {
 void TNUiCommon::EditDelete(QWidget* w) {
   if (DatePicker(w)) return;
   if (auto* c = Combo(w)) {
-    if (c->lineEdit()) c->lineEdit()->del();
+    if (c->lineEdit() && c->lineEdit()->hasSelectedText()) c->lineEdit()->del();
     return;
   }
   if (auto* e = PlainLine(w)) {

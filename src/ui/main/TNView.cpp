@@ -1,6 +1,7 @@
 #include "ui/main/TNView.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include "ui/main/TNGradient.h"
@@ -89,6 +90,8 @@ void TNView::LayoutStatusBar() {
   if (!shown_) return;
   const int top = clientHeight_ - 2 - kPanelHeight;
   int right = clientWidth_ - 2;  // x just past the next panel's right edge
+  TNStatusBar* activity = panels_[Activity];
+  activity->Place(activity->Left(), top, kPanelHeight, -1);  // back to its natural width
   for (int i = Server; i <= Activity; ++i) {
     TNStatusBar* p = panels_[static_cast<size_t>(i)];
     const bool optional = i == Credit || i == SmsManager || i == Activity;
@@ -99,5 +102,21 @@ void TNView::LayoutStatusBar() {
     p->Move(right - p->Width(), top);
     right = right - p->Width() - 2;
   }
-  panels_[StatusText]->Place(2, top, kPanelHeight, qMax(0, right - 2));
+  // The summary line comes first: the activity panel gives way down to its icon and shows
+  // its whole text as a hint.
+  TNStatusBar* summary = panels_[StatusText];
+  const int need = summary->TextWidth() + 16;
+  const int deficit = need - (right - 2);
+  if (deficit > 0 && activity->Width() > 0) {
+    const int natural = activity->Width();
+    // Its whole text or none: a cut word would read as something else.
+    const int narrowed = qMin(natural, 26);  // the icon alone
+    const int activityRight = activity->Left() + natural;
+    activity->Place(activityRight - narrowed, top, kPanelHeight, narrowed);
+    activity->Hint(activity->Label()->text());
+    right += natural - narrowed;
+  } else {
+    activity->Hint(QString());
+  }
+  summary->Place(2, top, kPanelHeight, qMax(0, right - 2));
 }

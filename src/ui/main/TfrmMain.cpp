@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,10 @@
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "sending/TNCaptcha.h"
+#include "sending/TNComposer.h"
+#include "sending/TNPismena.h"
+#include "ui/dialog/TNCaptchaDialog.h"
 #include "platform/TNRegistry.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
@@ -81,6 +86,7 @@ TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* regist
 
 TfrmMain::~TfrmMain() {
   StopSequence();
+  if (kontext_.composer && odber_ >= 0) kontext_.composer->Unsubscribe(odber_);
   if (kontext_.global && kontext_.global->Port() == this) kontext_.global->SetPort(nullptr);
   if (zvuk_) zvuk_->Stop();
   delete view_;
@@ -115,6 +121,13 @@ void TfrmMain::BuildUi() {
       {m_ui->btnHome, D::Domu},           {m_ui->btnMessage, D::Seznam},
       {m_ui->btnMail, D::Slozka},         {m_ui->btnContacts, D::Adresar}};
   for (const auto& [button, druh] : icons) button->setIcon(TNObrazky::Ikona(druh));
+  // Six captions side by side at the default width: little padding, and never cut.
+  m_ui->pFast->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 1px; }"));
+  for (QToolButton* b : {m_ui->btnNovaZprava, m_ui->btnVymazatText, m_ui->btnOdeslat,
+                         m_ui->btnFastDoporucit, m_ui->btnArchiv, m_ui->btnAdresarKontaktu2})
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  resize(750, 570);
+  setMinimumSize(600, 440);
 
   BuildComposer();
   BuildProgressPages();
@@ -192,6 +205,9 @@ void TfrmMain::BuildComposer() {
   tf.setBold(true);
   m_ui->labelMessageTitle->setFont(tf);
   m_ui->labelMessageTitleS->setFont(tf);
+  nadpisFont_ = tf;
+  nadpis_ = m_ui->labelMessageTitle->text();
+  connect(m_ui->pMessageTitle, &TNPanel::Resized, this, &TfrmMain::RozvrhniNadpis);
 
   m_ui->combo0Prijemce->lineEdit()->setMaxLength(9);
   m_ui->label0RecipientName->installEventFilter(this);
@@ -199,24 +215,29 @@ void TfrmMain::BuildComposer() {
   connect(m_ui->p0Prijemce, &TNPanel::Resized, this, &TfrmMain::RozvrhniPrijemce);
   connect(m_ui->p0Moznosti, &TNPanel::Resized, this, &TfrmMain::RozvrhniMoznosti);
   connect(m_ui->btn0OdeslanoZavrit, &QToolButton::clicked, this,
-          [this] { m_ui->p0Odeslano->setFixedHeight(0); });
+          [this] { Sklad().Apply(TNComposerCmd::HideSentStrip{}); });
 
-  // Handlers of the composer: only what the user does reaches the controller.
-  connect(m_ui->combo0Prijemce->lineEdit(), &QLineEdit::textEdited, this, [this] {
-    if (!updating_) kontext_.global->ZmenaPrijemce();
+  // What the user does goes to the composer model as a command; the window draws the state the
+  // model publishes (Vykresli). Every change the window did not make itself counts, typed or
+  // set by another part of the window.
+  connect(m_ui->combo0Prijemce->lineEdit(), &QLineEdit::textChanged, this, [this] {
+    if (!updating_) Sklad().Apply(TNComposerCmd::SetRecipient{Prijemce()});
   });
   connect(m_ui->combo0Prijemce, &QComboBox::activated, this, [this] {
-    if (!updating_) kontext_.global->ZmenaPrijemce();
+    if (!updating_) Sklad().Apply(TNComposerCmd::SetRecipient{Prijemce()});
   });
-  connect(m_ui->combo0Brana, &QComboBox::activated, this, [this] {
-    if (!updating_) kontext_.global->ZmenaBrany();
+  connect(m_ui->combo0Brana, &QComboBox::currentIndexChanged, this, [this] {
+    if (updating_) return;
+    Sklad().Apply(TNComposerCmd::SetGateway{Brana()});
+    kontext_.global->ZobrazKredit();
   });
   connect(m_ui->memo00Text, &QPlainTextEdit::textChanged, this, [this] {
     LimitText();
-    if (!updating_) kontext_.global->ZmenaTextu();
+    if (!updating_) Sklad().Apply(TNComposerCmd::SetText{Text()});
   });
   connect(m_ui->combo0CisloOdesilatele, &QComboBox::activated, this, [this] {
-    if (!updating_) kontext_.global->ZmenaOdesilatele();
+    if (!updating_)
+      Sklad().Apply(TNComposerCmd::ChooseSender{m_ui->combo0CisloOdesilatele->currentIndex()});
   });
   connect(m_ui->btn0Odeslat, &QPushButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
   connect(m_ui->btn0AboutGate, &QPushButton::clicked, this, [this] { NeniKDispozici("Info o bráně"); });
@@ -224,6 +245,7 @@ void TfrmMain::BuildComposer() {
     connect(box, &QCheckBox::toggled, this, [this, key, item](bool on) {
       if (updating_) return;
       kontext_.setup->SetBool(key, on);
+      TellFlags();
       menu[item]->setChecked(on);
     });
   };
@@ -270,11 +292,8 @@ void TfrmMain::BuildMenus() {
   QMenu* soubor = sub("mnuSoubor", QStringLiteral("Soubor"));
   Akce(soubor, "mnuNovaSMS", QStringLiteral("Nová SMS"), K(Qt::CTRL | Qt::Key_N), [this] {
     if (ActivePage() != "Message") return;
-    SetPrijemce("");
-    SetJmenoPrijemce("[Nový kontakt]", "", -2);
-    SetBrana(0);
-    kontext_.global->ZmenaBrany();
-    kontext_.global->NovyText();
+    Sklad().Apply(TNComposerCmd::NewMessage{});
+    kontext_.global->ZobrazKredit();
   });
   soubor->addSeparator();
   QAction* portable = Akce(soubor, "mnuPortable", QStringLiteral("Režim portable..."), none,
@@ -327,8 +346,11 @@ void TfrmMain::BuildMenus() {
   QMenu* sms = sub("mnuSMS", QStringLiteral("SMS"));
   auto send = [this] { kontext_.global->OdeslatZpravu(); };
   Akce(sms, "mnuSend", QStringLiteral("Odeslat!"), K(Qt::Key_F2), send);
-  Akce(sms, "mnuSend2", QStringLiteral("Odeslat 2"), K(Qt::CTRL | Qt::Key_Return), send)->setVisible(false);
-  Akce(sms, "mnuSend3", QStringLiteral("Odeslat 3"), K(Qt::ALT | Qt::Key_D), send)->setVisible(false);
+  // Not in the menu, yet live: a hidden action's shortcut would never fire.
+  Akce(nullptr, "mnuSend2", QStringLiteral("Odeslat 2"), K(Qt::CTRL | Qt::Key_Return), send)
+      ->setShortcuts({K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter),
+                      K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
+  Akce(nullptr, "mnuSend3", QStringLiteral("Odeslat 3"), K(Qt::ALT | Qt::Key_D), send);
   sms->addSeparator();
   auto ucet = [this] { kontext_.global->UzivatelskyUcet(); };
   auto smsmanager = [this] { kontext_.global->SMSmanagerUcet(); };
@@ -337,14 +359,15 @@ void TfrmMain::BuildMenus() {
   Akce(sms, "mnuSMSmanagerUcet", QStringLiteral("SMSmanager účet..."), none, smsmanager);
   sms->addSeparator();
   Akce(sms, "mnuVymazatText", QStringLiteral("Vymazat text"), K(Qt::SHIFT | Qt::Key_Delete), [this] {
-    if (ActivePage() == "Message") kontext_.global->NovyText();
+    if (ActivePage() == "Message") Sklad().Apply(TNComposerCmd::NewText{});
   });
   Akce(sms, "mnuArchiv", QStringLiteral("Archív odeslaných zpráv..."), K(Qt::Key_F8), [this] { UniDialog("Archiv"); });
   sms->addSeparator();
-  struct After { const char* name; const char* text; int key; QCheckBox** box; const char* setting; };
-  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv", Qt::Key_1, &m_ui->check0Archivovat, "Archivovat"},
-                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2, &m_ui->check0VymazatText, "VymazatText"},
-                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3, &m_ui->check0VymazatCislo, "VymazatCislo"}}) {
+  // keyOff: what the same keypad key reports with Num Lock off (End, Down, Page Down).
+  struct After { const char* name; const char* text; int key; int keyOff; QCheckBox** box; const char* setting; };
+  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv", Qt::Key_1, Qt::Key_End, &m_ui->check0Archivovat, "Archivovat"},
+                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2, Qt::Key_Down, &m_ui->check0VymazatText, "VymazatText"},
+                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3, Qt::Key_PageDown, &m_ui->check0VymazatCislo, "VymazatCislo"}}) {
     QCheckBox* box = *a.box;
     const char* setting = a.setting;
     const char* name = a.name;
@@ -355,7 +378,13 @@ void TfrmMain::BuildMenus() {
       updating_ = true;
       box->setChecked(on);
       updating_ = false;
-    })->setCheckable(true);
+      TellFlags();
+    });
+    QAction* act = menu[a.name];
+    act->setCheckable(true);
+    const auto keypad = Qt::ControlModifier | Qt::KeypadModifier;
+    act->setShortcuts({K(QKeyCombination(keypad, Qt::Key(a.key))),
+                       K(QKeyCombination(keypad, Qt::Key(a.keyOff)))});
   }
 
   QMenu* kontakty = sub("mnuKontakty", QStringLiteral("Kontakty"));
@@ -404,7 +433,7 @@ void TfrmMain::BuildMenus() {
   })->setCheckable(true);
   Akce(nastaveni, "mnuPriVypadku", QStringLiteral("V případě výpadku bezplatné brány poslat placenou SMS"), none, [this] {
     PrepniNastaveni(menu["mnuPriVypadku"], "PriVypadkuOdeslatPlacenouSMS");
-    kontext_.global->StavovyRadek();
+    Sklad().Apply(TNComposerCmd::SettingsChanged{});
   })->setCheckable(true);
   nastaveni->addSeparator();
   Akce(nastaveni, "mnuZavritReklamniPruh", QStringLiteral("Zavřít horní reklamní pruh"), none,
@@ -447,6 +476,7 @@ void TfrmMain::BuildMenus() {
 void TfrmMain::NastavTextovePopupMenu() {
   const QList<QWidget*> all = findChildren<QWidget*>();
   for (QWidget* w : all) {
+    if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
     const bool edit = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
                       qobject_cast<QAbstractSpinBox*>(w);
     if (!edit || qobject_cast<QComboBox*>(w->parentWidget()) == m_ui->combo0Brana) continue;
@@ -466,7 +496,8 @@ void TfrmMain::Startup(int argc, char** argv) {
   // 1. the window's own state
   dialogDepth_ = 0;
   focusRequest_ = 0;
-  g.SetPort(this);
+  g.SetPort(this, false);
+  odber_ = Sklad().Subscribe([this](const TNComposerState& stav) { Vykresli(stav); });
   TNMessageBox::SetParentWindow(this);
   // 2. where a second start finds us
   if (registry_) {
@@ -476,6 +507,9 @@ void TfrmMain::Startup(int argc, char** argv) {
   // 3, 5-9, 11, 12, 14-19: deployment values, folders, identity, portable mode, profiles,
   // "restart", version, settings, referrer, archive and contacts.
   kontext_.Spust(argc, argv);
+  // 12. the letter and code-picture tables of the free gateways
+  NactiPismena();
+  NactiKryptogramy();
   // 10. the text menu and the shortcuts made at run time (done while building the menus)
   NastavTextovePopupMenu();
   view_->SetVersionText(QString::asprintf("%d.%02d", g.Major, g.Minor));
@@ -521,9 +555,7 @@ void TfrmMain::DokonciInicializaciProgramu() {
   m_ui->listKontakty->addItems(names);  // one insertion for the whole list
   m_ui->labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(m_ui->listKontakty->count()));
   AktivujNastaveni();
-  kontext_.global->ZmenaTextu();
-  kontext_.global->ZmenaPrijemce();
-  kontext_.global->ZmenaBrany();
+  kontext_.global->ZobrazKredit();
   timerStart->start();
   timerHodiny->start();
   timerReklama->start();
@@ -558,6 +590,8 @@ void TfrmMain::StopSequence() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Gone from the screen at once; the stop sequence may still wait for a request to end.
+  hide();
   StopSequence();
   if (trayIcon) trayIcon->hide();
   event->accept();
@@ -569,15 +603,39 @@ int32_t TfrmMain::Handle() const {
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
+  // Narrower than the quick buttons or lower than a few lines of text, controls would collapse
+  // (known only once the buttons have their style).
+  if (m_ui->pFast->layout())
+    setMinimumSize(qMax(600, m_ui->pFast->layout()->minimumSize().width()), 440);
   QMainWindow::showEvent(event);
   if (firstActivation_) {
     firstActivation_ = false;
     QTimer::singleShot(0, this, [this] {
+      DrzTitulekNaObrazovce();
+      // The window manager may add its frame a moment later.
+      QTimer::singleShot(300, this, [this] { DrzTitulekNaObrazovce(); });
       Aktivace();
       activated_ = true;
       QuitWhenShownAndReady();
     });
   }
+}
+
+void TfrmMain::DrzTitulekNaObrazovce() {
+  if (isMaximized() || isFullScreen()) return;
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  // The title bar's height once the frame is known; until then the client alone is kept on
+  // the screen (the check runs again when the frame has come).
+  const int top = qMax(0, geometry().top() - frame.top());
+  QRect g = geometry();
+  if (g.top() - top < area.top()) g.moveTop(area.top() + top);
+  if (g.left() >= area.right() - 40) g.moveLeft(qMax(area.left(), area.right() - g.width()));
+  if (g.right() < area.left() + 40) g.moveLeft(area.left());
+  if (g.top() >= area.bottom() - 20) g.moveTop(qMax(area.top() + top, area.bottom() - g.height()));
+  if (g.topLeft() != geometry().topLeft()) setGeometry(g);
 }
 
 void TfrmMain::paintEvent(QPaintEvent* event) {
@@ -667,8 +725,15 @@ void TfrmMain::ZobrazMoznostiKontaktu(bool show) {
 }
 
 void TfrmMain::NastavPoOdeslani() {
-  SetPoOdeslani(kontext_.setup->GetBool("Archivovat"), kontext_.setup->GetBool("VymazatText"),
-                kontext_.setup->GetBool("VymazatCislo"));
+  const TNSetup& s = *kontext_.setup;
+  Sklad().Apply(TNComposerCmd::SetFlags{s.GetBool("Archivovat"), s.GetBool("VymazatText"),
+                                        s.GetBool("VymazatCislo")});
+}
+
+void TfrmMain::TellFlags() {
+  Sklad().Apply(TNComposerCmd::SetFlags{m_ui->check0Archivovat->isChecked(),
+                                        m_ui->check0VymazatText->isChecked(),
+                                        m_ui->check0VymazatCislo->isChecked()});
 }
 
 void TfrmMain::NastavZvuk(bool on) {
@@ -697,10 +762,10 @@ void TfrmMain::AktivujNastaveni() {
   if (x == -1 && y == -1)
     TNUiCommon::CenterOnWorkArea(this);
   else
-    move(x, y);
+    setGeometry(x, y, width(), height());
   if (s.GetBool("Maximalizovano")) setWindowState(windowState() | Qt::WindowMaximized);
   NastavZvuk(s.GetBool("PovolitZvuk"));
-  kontext_.global->NaplnOdesilatele();
+  Sklad().Apply(TNComposerCmd::SettingsChanged{});
   menu["mnuAutoOperator"]->setChecked(s.GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
   menu["mnuAutoRestart"]->setChecked(s.GetBool("PovolitAutomatickyRestart3"));
   menu["mnuPriVypadku"]->setChecked(s.GetBool("PriVypadkuOdeslatPlacenouSMS"));
@@ -719,16 +784,12 @@ void TfrmMain::UlozHodnotyNastaveni() {
   TNSetup& s = *kontext_.setup;
   const bool maximised = isMaximized();
   s.SetBool("Maximalizovano", maximised);
-  // Position of the frame (what move() takes), size of the client area (what resize() takes).
+  // The client area's place and size: what setGeometry() restores exactly, whatever frame the
+  // window manager draws (a frame position would drift by the title bar on every start).
   QRect r = geometry();
-  QPoint p = pos();
-  if (maximised && normalGeometry().isValid()) {
-    const QPoint frame = geometry().topLeft() - pos();
-    r = normalGeometry();
-    p = r.topLeft() - frame;
-  }
-  s.SetInt("OknoX", p.x(), kSetupInt32);
-  s.SetInt("OknoY", p.y(), kSetupInt32);
+  if (maximised && normalGeometry().isValid()) r = normalGeometry();
+  s.SetInt("OknoX", r.x(), kSetupInt32);
+  s.SetInt("OknoY", r.y(), kSetupInt32);
   s.SetInt("SirkaOkna", r.width(), kSetupInt32);
   s.SetInt("VyskaOkna", r.height(), kSetupInt32);
   if (maximised) setWindowState(windowState() & ~Qt::WindowMaximized);
@@ -737,10 +798,30 @@ void TfrmMain::UlozHodnotyNastaveni() {
   s.SetText("TextZpravy", TNText::FromUtf8(Text()), kSetupText16);
 }
 
+TNComposer& TfrmMain::Sklad() { return *kontext_.composer; }
+
 void TfrmMain::NactiKoncept() {
-  SetPrijemce(SetupText("Prijemce"));
-  SetBrana(kontext_.setup->GetInt("Brana"));
-  SetText(SetupText("TextZpravy"));
+  Sklad().Apply(TNComposerCmd::Restore{SetupText("Prijemce"), kontext_.setup->GetInt("Brana"),
+                                       SetupText("TextZpravy")});
+}
+
+void TfrmMain::Vykresli(const TNComposerState& s) {
+  // Only what differs from the control is set, so the cursor stays where the user has it.
+  if (Prijemce() != s.prijemce) SetPrijemce(s.prijemce);
+  if (Brana() != s.brana) SetBrana(s.brana);
+  if (Text() != s.text) SetText(s.text);
+  SetPoOdeslani(s.archivovat, s.vymazatText, s.vymazatCislo);
+  if (textMax_ != s.maxDelka) SetTextMaxLength(s.maxDelka);
+  if (nadpis_ != Q(s.nadpis)) SetNadpisZpravy(s.nadpis);
+  SetStatusText(s.stavovyRadek);
+  QLabel* jmeno = m_ui->label0RecipientName;
+  if (jmeno->text() != Q(s.jmenoPopisek) || jmeno->property("tag").toInt() != s.kontakt ||
+      jmeno->toolTip() != Q(s.jmenoHint))
+    SetJmenoPrijemce(s.jmenoPopisek, s.jmenoHint, s.kontakt);
+  SetUpravitPrijemceEnabled(s.upravitPrijemce);
+  SetOdesilatele(s.odesilatele, s.odesilatel, s.odesilatelePovoleno);
+  SetOdeslaniPovoleno(s.odeslaniPovoleno);
+  SetOdeslanoProuzek(s.odeslanoProuzek);
 }
 
 bool TfrmMain::UlozVse() {
@@ -827,7 +908,7 @@ void TfrmMain::RozvrhniPrijemce() {
   int nameW = m_ui->label0RecipientName->text().isEmpty()
                   ? 0
                   : fm.horizontalAdvance(m_ui->label0RecipientName->text()) + 2;
-  int branaW = qMin(m_ui->combo0Brana->sizeHint().width(), 210);
+  int branaW = m_ui->combo0Brana->sizeHint().width() + 16;  // the style cuts the last letters otherwise
   // A narrow row gives way from the right: the gateway box shrinks first, then the contact's
   // name is cut, so the number box never slides under them.
   constexpr int kMinCislo = 110, kMinBrana = 120;
@@ -906,6 +987,18 @@ void TfrmMain::NeniKDispozici(const std::string& page) {
 }
 
 TNDialogAnswer TfrmMain::DialogPage(const std::string& page, int value, int item) {
+  if (page == "Captcha") {
+    // The free gateways wait for this page: it is the one page the send needs a person for.
+    TNCaptchaDialog dialog(TNCaptcha::CestaObrazku(), this);
+    ++dialogDepth_;
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    --dialogDepth_;
+    TNDialogAnswer answer;
+    answer.opened = true;
+    answer.confirmed = confirmed;
+    if (confirmed) answer.text = dialog.Kod();
+    return answer;
+  }
   lastAnswer_ = TNDialogAnswer();
   const int slot = UniDialog(page, value, item);
   TNDialogAnswer answer = lastAnswer_;
@@ -932,6 +1025,21 @@ void TfrmMain::StatusClick(TNStatusBar* panel) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The editors would take these keys for themselves (Shift+Del as Cut, Ctrl+D as delete,
+    // Ctrl+Enter as a line break): the window's commands come first.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const char* name : {"mnuSend2", "mnuSend3", "mnuVymazatText", "mnuOdstranit",
+                             "mnuKopirovatVse", "mnuPoOdeslaniArchivovat",
+                             "mnuPoOdeslaniVymazatText", "mnuPoOdeslaniVymazatCislo"}) {
+      const auto it = menu.find(name);
+      if (it != menu.end() && it->second->isEnabled() && it->second->shortcuts().contains(pressed)) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == m_ui->label0CisloOdesilatele) {
       kontext_.global->KlikCisloOdesilatele();
@@ -1133,8 +1241,29 @@ void TfrmMain::SetUpravitPrijemceEnabled(bool enabled) {
 }
 
 void TfrmMain::SetNadpisZpravy(const std::string& title) {
-  m_ui->labelMessageTitle->setText(Q(title));
-  m_ui->labelMessageTitleS->setText(Q(title));
+  nadpis_ = Q(title);
+  RozvrhniNadpis();
+}
+
+void TfrmMain::RozvrhniNadpis() {
+  QWidget* holder = m_ui->pMessageTitle;
+  const int room = holder->width() - 2;
+  // A long gateway title first takes a smaller font, down to the window's own size; only what
+  // still does not fit is cut, and the hint then holds the whole title.
+  QFont f = nadpisFont_;
+  const int smallest = font().pointSize() > 0 ? font().pointSize() : 9;
+  while (f.pointSize() > smallest && QFontMetrics(f).horizontalAdvance(nadpis_) > room)
+    f.setPointSize(f.pointSize() - 1);
+  const QFontMetrics fm(f);
+  const QString shown = fm.horizontalAdvance(nadpis_) > room
+                            ? fm.elidedText(nadpis_, Qt::ElideRight, qMax(0, room))
+                            : nadpis_;
+  for (QLabel* l : {m_ui->labelMessageTitle, m_ui->labelMessageTitleS}) {
+    l->setFont(f);
+    l->setText(shown);
+    l->setToolTip(shown == nadpis_ ? QString() : nadpis_);
+    l->resize(qMax(0, room), holder->height() - 1);
+  }
 }
 
 void TfrmMain::SetOdeslaniPovoleno(bool enabled) {

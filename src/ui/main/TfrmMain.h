@@ -2,6 +2,7 @@
 // The program's main window: quick-button strip, navigation column, the notebook of pages
 // (composer, progress of a send, sent confirmation), the information strip, the contacts
 // sidebar and the window's own status bar. It answers the controller through TNWindowPort.
+#include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -25,6 +26,8 @@ class TNRegistry;
 class TNView;
 class TNStatusBar;
 class TZvuk;
+class TNComposer;
+struct TNComposerState;
 namespace Ui {
 class TfrmMain;
 }
@@ -141,7 +144,15 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void StopSequence();
   void Aktivace();
   void NastavTitulek();
+  // Brings the title bar back onto the work area (a stored place from another screen layout).
+  void DrzTitulekNaObrazovce();
   void RozvrhniPrijemce();
+  void RozvrhniNadpis();
+  TNComposer& Sklad();
+  // Draws the composer's state into the controls (its subscription).
+  void Vykresli(const TNComposerState& stav);
+  // The after-send check boxes as they stand, to the composer.
+  void TellFlags();
   void RozvrhniMoznosti();
   void RozvrhniPrubeh();
   void NastavSidebar(int position);
@@ -181,6 +192,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   int focusRequest_ = 0;
   int animationTicks_ = 0;
   int textMax_ = 760;
+  int odber_ = -1;    // the composer subscription
+  QString nadpis_;    // the whole title of the composer; the labels may show less
+  QFont nadpisFont_;  // the title's own font, before it is made smaller to fit
   bool updating_ = false;  // a change made through the port: the controller is not called
   bool firstActivation_ = true;
   bool stopped_ = false;
