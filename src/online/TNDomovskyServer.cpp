@@ -1,10 +1,16 @@
 #include "online/TNDomovskyServer.h"
 
+#include "core/TNCommon.h"
+#include "core/TNDeployment.h"
 #include "core/TNText.h"
+#include "online/TAktualizace.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "online/TNUpdate.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNSetup.h"
+#include "tabledb/TNAppDatabases.h"
+#include "tabledb/TNTable.h"
 #include "web/TNWeb.h"
 #include "web/TNWebData.h"
 
@@ -13,7 +19,12 @@ std::string U(const TNString& s) { return TNText::ToUtf8(s); }
 }  // namespace
 
 TNDomovskyServer::TNDomovskyServer(TNGlobal& global)
-    : global_(global), kontext_(global.Kontext()) {}
+    : global_(global), kontext_(global.Kontext()) {
+  SpustitAktualizaci = [this] { return VlastniAktualizace(); };
+  OtevritOdkaz = [this](const std::string& url) { kontext_.common->OpenLink(url.c_str(), false); };
+}
+
+TNDomovskyServer::~TNDomovskyServer() { ZastavAktualizaci(); }
 
 TNSetup& TNDomovskyServer::Setup() { return *kontext_.setup; }
 
@@ -118,3 +129,374 @@ void TNDomovskyServer::NactiUcet(bool busyCursor, bool showErrors) {
     global_.NaplnOdesilatele();
   });
 }
+
+// ---------------------------------------------------------------------------------------------
+// Login.
+
+const char* TNDomovskyServer::HintStavu(bool prihlasen) {
+  return prihlasen ? "Aplikace je připojena k primárnímu serveru"
+                   : "Aplikace není připojena k žádnému serveru";
+}
+
+void TNDomovskyServer::Udalost(std::function<void(const TNDomovskeUdalosti&)> fn) {
+  global_.PoslatNaHlavni([this, fn = std::move(fn)] { fn(Udalosti); });
+}
+
+void TNDomovskyServer::PrihlasKServeru() {
+  global_.NaHlavnimVlakne([this] { global_.NastavAktivitu("Přihlašuji se k serveru...", true); });
+  prihlasen_.store(false);
+  const std::string url = kontext_.ZakladniAdresa.Str() + "login.php?" + Identita(false) +
+                          "&GetAd=" + (pozadovatReklamy_.load() ? "1" : "0") + "&sul=kvt";
+  TNWebData d;
+  const std::string odpoved = HttpSend(url, false, &d);
+  if (odpoved.empty()) {
+    global_.ServerDostupny.store(false);
+  } else {
+    TNSetup& s = Setup();
+    auto find = [&](const char* name) { return d.Najdi(name, 0); };
+    PouzijReklamy(TNString(odpoved.c_str()));
+    int32_t i = find("Login");
+    if (i >= 0 && d[i].Cislo == 1) {
+      prihlasen_.store(true);
+      global_.PozadavekNarozeniny.store(true);
+      global_.PozadavekPrihlaseni.store(false);
+    }
+    i = find("InstID");
+    if (i >= 0) global_.InstID.store(d[i].Cislo);
+    i = find("CanAutoUpdate");
+    if (i >= 0) aktualizacePovolena_.store(d[i].Cislo != 0);
+    i = find("Version");
+    if (i >= 0) PouzijVerzi(d[i].Cislo);
+    static const char* const kWeb[][2] = {{"Homepage", "Homepage"},
+                                          {"UserWeb", "UserWeb"},
+                                          {"WebPhoneAuth", "WebAutorizaceOdesilatele"},
+                                          {"WebSupport", "WebSupport"},
+                                          {"WebShop", "WebShop"}};
+    for (const auto& w : kWeb) {
+      i = find(w[0]);
+      if (i >= 0) s.SetText(w[1], d[i].Hodnota, kSetupText32);
+    }
+    i = find("SMSPayment");
+    if (i >= 0) s.SetInt("SMSPayment", d[i].Cislo, kSetupInt16);
+    StrihPruhu();
+    struct {
+      const char* name;
+      std::atomic<bool>* flag;
+    } flags[] = {{"VypadekVodafone", &global_.VypadekVodafone},
+                 {"VypadekO2", &global_.VypadekO2},
+                 {"VypadekTMobile", &global_.VypadekTMobile},
+                 {"VypadekPlacene", &global_.VypadekPlacene}};
+    for (auto& f : flags) {
+      i = find(f.name);
+      if (i >= 0) f.flag->store(d[i].Cislo != 0);
+    }
+    global_.ServerDostupny.store(true);
+    if (!global_.Ukoncit.load()) NactiVypadky();
+    if (!global_.Ukoncit.load()) NactiUcet(false, false);
+    if (!global_.Ukoncit.load()) NactiNovinky(0);
+  }
+  const bool prihlasen = prihlasen_.load();
+  Udalost([prihlasen](const TNDomovskeUdalosti& u) {
+    if (u.StavServeru) u.StavServeru(prihlasen, HintStavu(prihlasen));
+  });
+  global_.NaHlavnimVlakne([this] { global_.NastavAktivitu("", false); });
+  if (global_.PozadavekPrihlaseni.exchange(false)) {
+    const int32_t ms = IntervalPrihlaseni;
+    bool okno = false;
+    global_.NaHlavnimVlakne([&] {
+      okno = static_cast<bool>(Udalosti.OpakovatPrihlaseni);
+      if (okno) Udalosti.OpakovatPrihlaseni(ms);
+    });
+    if (!okno) {
+      std::lock_guard<std::mutex> g(opakovaniLock_);
+      opakovat_ = true;
+      opakovatV_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    }
+  }
+  global_.NaHlavnimVlakne([this] { global_.StavovyRadek(); });
+}
+
+void TNDomovskyServer::Tik() {
+  {
+    std::lock_guard<std::mutex> g(opakovaniLock_);
+    if (!opakovat_ || std::chrono::steady_clock::now() < opakovatV_) return;
+    opakovat_ = false;
+  }
+  global_.PozadavekPrihlaseni.store(true);
+}
+
+void TNDomovskyServer::PouzijReklamy(const TNString& odpoved) {
+  TNString text = odpoved;
+  TNString sekce;
+  const bool je = text.ExtractElement("xml", 0, 0, text.Length(), false, sekce);
+  {
+    std::lock_guard<std::mutex> g(sekceLock_);
+    sekce_ = je ? sekce : TNString();
+  }
+  if (!je) return;
+  pozadovatReklamy_.store(false);
+  TNAppDatabases& db = *kontext_.databases;
+  if (db.advertisements.GetTable("Advertisement") == nullptr) return;
+  // The refill takes the table's lock, which the rotation and the click take as well.
+  db.RefillAdvertisements(sekce);
+  int32_t radku;
+  {
+    TNTable* t = db.advertisements.GetTable("Advertisement");
+    std::lock_guard<std::mutex> g(t->Lock());
+    radku = db.advertisementRows.Count();
+  }
+  reklamyDostupne_.store(radku > 0);
+  const bool spustit = radku > 0;
+  Udalost([spustit](const TNDomovskeUdalosti& u) {
+    if (u.Reklamy) u.Reklamy(spustit);
+  });
+}
+
+TNString TNDomovskyServer::SekceReklam() const {
+  std::lock_guard<std::mutex> g(sekceLock_);
+  return sekce_;
+}
+
+void TNDomovskyServer::PouzijVerzi(int32_t verze) {
+  if (verze <= global_.CisloVerze) return;
+  bool spusteno = false;
+  if (aktualizacePovolena_.load() && Setup().GetBool("PovolitAutomatickouAktualizaci") &&
+      SpustitAktualizaci)
+    spusteno = SpustitAktualizaci();
+  if (spusteno || upozorneniZobrazeno_.exchange(true)) return;
+  Udalost([](const TNDomovskeUdalosti& u) {
+    if (u.Informace)
+      u.Informace(0,
+                  "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
+                  "Kliknutím otevřete domovskou www stránku programu");
+  });
+}
+
+bool TNDomovskyServer::VlastniAktualizace() {
+  // Created once per run; a second login never starts another.
+  if (aktualizace_) return false;
+  TNUpdateOkoli okoli = TNUpdateOkoli::ZKontextu(kontext_);
+  okoli.NaHlavni = [this](std::function<void()> fn) { global_.PoslatNaHlavni(std::move(fn)); };
+  okoli.UpozorniNaNovouVerzi = [this] {
+    if (upozorneniZobrazeno_.exchange(true)) return;
+    if (Udalosti.Informace)
+      Udalosti.Informace(
+          0, "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
+          "Kliknutím otevřete domovskou www stránku programu");
+  };
+  okoli.PridejInformaci = [this](int typ, const std::string& text, const std::string& hint) {
+    if (Udalosti.Informace) Udalosti.Informace(typ, text, hint);
+  };
+  update_ = std::make_unique<TNUpdate>(std::move(okoli));
+  update_->Nacti();
+  aktualizace_ = std::make_unique<TAktualizace>(*update_);
+  return aktualizace_->Spust();
+}
+
+void TNDomovskyServer::ZastavAktualizaci() {
+  if (aktualizace_) aktualizace_->Zastav();
+}
+
+// ---------------------------------------------------------------------------------------------
+// News.
+
+void TNDomovskyServer::NactiNovinky(int32_t typ) {
+  TNSetup& s = Setup();
+  const std::string uzivatel = s.GetTextEncoded("SmsUcet_Username").Str();
+  const std::string url =
+      kontext_.ZakladniAdresa.Str() + "get-news.php?" + Identita(false) + "&username=" +
+      uzivatel + "&cas=" + std::to_string(s.GetInt("Novinky_Cas")) +
+      "&id=" + std::to_string(s.GetInt("Novinky_ID")) + "&Type=" + std::to_string(typ) +
+      "&Username=" + uzivatel + "&UserID=" + s.GetTextEncoded("SmsUcet_ID").Str() +
+      "&ShowType=0&ShowAds=" + (s.GetBool("ShowInfoPanelAds") ? "1" : "0");
+  TNWebData d;
+  if (HttpSend(url, false, &d).empty()) return;
+  int pocet = 0;
+  static const char* const kCisla[][2] = {{"Novinky_ID", "Novinky_ID2"},
+                                          {"Novinky_Cas", "Novinky_Cas2"},
+                                          {"Novinky_Typ", "Novinky_Typ"}};
+  for (const auto& c : kCisla) {
+    const int32_t i = d.Najdi(c[0], 0);
+    if (i < 0) continue;
+    s.SetInt(c[1], d[i].Cislo, kSetupInt32);
+    ++pocet;
+  }
+  static const char* const kTexty[][2] = {{"Novinky_Nadpis", "Novinky_Nadpis"},
+                                          {"Novinky_Text", "Novinky_Text"},
+                                          {"Novinky_Odkaz", "Novinky_Odkaz"}};
+  static const uint8_t kDruh[] = {kSetupText8, kSetupText16, kSetupText16};
+  for (int n = 0; n < 3; ++n) {
+    const int32_t i = d.Najdi(kTexty[n][0], 0);
+    if (i < 0) continue;
+    s.SetText(kTexty[n][1], d[i].Hodnota, kDruh[n]);
+    ++pocet;
+  }
+  if (pocet >= 5) ZobrazNovinku();
+}
+
+void TNDomovskyServer::PotvrdNovinku() {
+  TNSetup& s = Setup();
+  s.SetInt("Novinky_ID", s.GetInt("Novinky_ID2"), kSetupInt32);
+  s.SetInt("Novinky_Cas", s.GetInt("Novinky_Cas2"), kSetupInt32);
+}
+
+void TNDomovskyServer::ZobrazNovinku() {
+  TNSetup& s = Setup();
+  if (s.GetInt("PocetSpusteni2") <= 5) return;
+  const std::string nadpis = U(s.GetText("Novinky_Nadpis"));
+  const std::string text = U(s.GetText("Novinky_Text"));
+  const std::string odkaz = U(s.GetText("Novinky_Odkaz"));
+  const int32_t typ = s.GetInt("Novinky_Typ");
+  if (typ == 0) {
+    Udalost([nadpis, text](const TNDomovskeUdalosti& u) {
+      if (u.Informace) u.Informace(4, nadpis, text);
+    });
+    return;
+  }
+  if (typ != 1 && typ != 2) return;
+  if (s.GetBool("ZakazatDialogovouReklamu")) {
+    PotvrdNovinku();
+    return;
+  }
+  bool otevrit = false;
+  bool potvrdit = false;
+  global_.NaHlavnimVlakne([&] {
+    TNWindowPort* w = global_.Port();
+    if (!w) return;
+    if (typ == 1) {
+      const TNMsgResult r = w->Show(
+          text + "\n\nTento typ reklamy můžete vypnout v menu Nastavení - Zakázat dialogovou "
+                 "reklamu.\n\nKliknutím na \"Storno\" odložíte dotaz na příště.",
+          nadpis, TNMsgIcon::Warning, TNMsgButtons::YesNoCancel);
+      potvrdit = r == TNMsgResult::Yes || r == TNMsgResult::No;
+      otevrit = r == TNMsgResult::Yes;
+    } else {
+      w->Show(text + "\n\nTento typ reklamy můžete vypnout v menu Nastavení - Zakázat dialogovou "
+                     "reklamu.",
+              nadpis, TNMsgIcon::None, TNMsgButtons::Ok);
+      potvrdit = true;
+      otevrit = true;
+    }
+  });
+  if (potvrdit) PotvrdNovinku();
+  if (otevrit) {
+    global_.NaHlavnimVlakne([this, odkaz] {
+      if (OtevritOdkaz) OtevritOdkaz(odkaz);
+      if (Udalosti.DoPopredi) Udalosti.DoPopredi();
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Account test.
+
+bool TNDomovskyServer::OverUcet(const TNString& uzivatel, const TNString& heslo) {
+  const std::string url = kontext_.ZakladniAdresa.Str() +
+                          "test-user-account.php?Username=" + TNWeb::ZakodujUrl(uzivatel).Str() +
+                          "&Password=" + TNWeb::ZakodujUrl(heslo).Str();
+  TNWebData d;
+  int32_t kod = -1;
+  std::string text;
+  if (!HttpSend(url, true, &d).empty()) {
+    const int32_t i = d.Najdi("ReturnCode", 0);
+    if (i >= 0) kod = d[i].Cislo;
+    const int32_t t = d.Najdi("ReturnText", 0);
+    if (t >= 0) text = U(d[t].Hodnota);
+  }
+  global_.NaHlavnimVlakne([&] {
+    TNMessageSink& w = global_.Port() ? static_cast<TNMessageSink&>(*global_.Port()) : MessageSink();
+    if (kod == -1)
+      w.Show("Spojení se serverem se nepodařilo navázat!\nZkontrolujte, zda jste připojeni k "
+             "internetu a opakujte akci.",
+             "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+    else if (kod == 1)
+      w.Show(text, "Dokončeno", TNMsgIcon::None, TNMsgButtons::Ok);
+    else
+      w.Show(text, "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+  });
+  return kod == 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Advertisement strip and web addresses (main thread).
+
+TNReklama TNDomovskyServer::ZobrazReklamu() {
+  TNReklama r;
+  TNAppDatabases& db = *kontext_.databases;
+  TNTable* t = db.advertisements.GetTable("Advertisement");
+  if (t == nullptr) return r;
+  std::lock_guard<std::mutex> g(t->Lock());
+  const int32_t n = db.advertisementRows.Count();
+  if (t->cursor >= n - 1)
+    t->cursor = 0;
+  else
+    ++t->cursor;
+  if (n <= 0) return r;
+  const int32_t pozice = t->cursor + 1 > n - 1 ? 0 : t->cursor + 1;
+  const int32_t radek = db.advertisementRows.Entry(pozice);
+  TNString titulek, text;
+  t->GetText("Title", radek, titulek);
+  t->GetText("Text", radek, text);
+  r.zobrazit = true;
+  r.titulek = U(titulek);
+  r.text = U(text);
+  return r;
+}
+
+std::string TNDomovskyServer::OdkazReklamy() {
+  TNAppDatabases& db = *kontext_.databases;
+  TNTable* t = db.advertisements.GetTable("Advertisement");
+  if (t != nullptr) {
+    std::lock_guard<std::mutex> g(t->Lock());
+    const int32_t n = db.advertisementRows.Count();
+    if (n > 0) {
+      const int32_t pozice = t->cursor + 1 > n - 1 ? 0 : t->cursor + 1;
+      TNString odkaz;
+      t->GetText("Link", db.advertisementRows.Entry(pozice), odkaz);
+      return U(odkaz);
+    }
+  }
+  std::string web = U(Setup().GetText("ProducerWeb"));
+  if (web.empty()) web = TNDeployment::Current().MakerWeb();
+  return web + "adver/";
+}
+
+int32_t TNDomovskyServer::VyskaReklamnihoPruhu() {
+  return Setup().GetBool("ZavritHorniReklamniPruh") || !reklamyDostupne_.load() ? 0
+                                                                                 : kVyskaPruhu;
+}
+
+void TNDomovskyServer::StrihPruhu() {
+  Udalost([this](const TNDomovskeUdalosti& u) {
+    if (u.ReklamniPruh) u.ReklamniPruh(VyskaReklamnihoPruhu());
+  });
+}
+
+bool TNDomovskyServer::PrepniZavritPruh() {
+  const bool v = !Setup().GetBool("ZavritHorniReklamniPruh");
+  Setup().SetBool("ZavritHorniReklamniPruh", v);
+  if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
+  return v;
+}
+
+bool TNDomovskyServer::PrepniDialogovouReklamu() {
+  const bool v = !Setup().GetBool("ZakazatDialogovouReklamu");
+  Setup().SetBool("ZakazatDialogovouReklamu", v);
+  if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
+  return v;
+}
+
+bool TNDomovskyServer::PrepniReklamuVInformacich() {
+  const bool v = !Setup().GetBool("ShowInfoPanelAds");
+  Setup().SetBool("ShowInfoPanelAds", v);
+  if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
+  return v;
+}
+
+std::string TNDomovskyServer::AdresaWebu(const char* klic) {
+  const std::string adresa = U(Setup().GetText(klic));
+  if (!adresa.empty()) return adresa;
+  return TNDeployment::Current().ProductPage();
+}
+
+std::string TNDomovskyServer::AdresaKreditu() { return AdresaWebu("WebShop") + "?code=qncredit"; }

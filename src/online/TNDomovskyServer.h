@@ -1,10 +1,16 @@
 #pragma once
-// The home-server client: every request to the maker's server that is not a send (outages,
-// the home account, the login, news) with the identity values they carry. The requests run
-// on the sending worker (never the main thread); each one ends at once when the controller's
-// Ukoncit is raised. What they change on the window reaches it through the controller's
-// main-thread dispatch.
+// The home-server client: every request to the maker's server that is not a send (login,
+// outages, the home account, news) with the identity values they carry, and the state those
+// replies leave (logged in, advertisements, the stored news item). The requests run on the
+// sending worker (never the main thread); each one ends at once when the controller's Ukoncit
+// is raised. What they change on the window reaches it through the events below, which run on
+// the main thread (the controller's dispatch); an event left empty is skipped.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/TNString.h"
@@ -13,19 +19,111 @@ class TNGlobal;
 class TNKontext;
 class TNSetup;
 class TNWebData;
+class TNUpdate;
+class TAktualizace;
+
+// One text advertisement of the strip.
+struct TNReklama {
+  bool zobrazit = false;  // false: the table has no rows, nothing to show
+  std::string titulek;    // "Title", also its hint
+  std::string text;       // "Text", also its hint
+};
+
+// What the window draws for the home server; each is called on the main thread.
+struct TNDomovskeUdalosti {
+  // Server-status panel: logged in (lime to green) or not (red to maroon), with its hint.
+  std::function<void(bool prihlasen, const std::string& hint)> StavServeru;
+  // The login failed: the window's one-shot timerLogin starts with this interval and, when
+  // it fires, calls TNGlobal::TimerLogin. Without a handler the worker retries by itself.
+  std::function<void(int32_t ms)> OpakovatPrihlaseni;
+  // The advertisement table was refilled: timerReklama stops, the strip takes
+  // VyskaReklamnihoPruhu(); with rows (spustit) the timer starts again and ZobrazReklamu
+  // runs once at once.
+  std::function<void(bool spustit)> Reklamy;
+  // The strip's height changed (0 or 30 px).
+  std::function<void(int32_t vyska)> ReklamniPruh;
+  // An entry of the information queue (type 0 update notice, type 4 news item), added unless
+  // one of that type waits there already, and shown.
+  std::function<void(int32_t typ, const std::string& text, const std::string& hint)> Informace;
+  // The program's window comes back to the front (after a news link opened the browser).
+  std::function<void()> DoPopredi;
+};
 
 class TNDomovskyServer {
  public:
+  static constexpr int32_t kPrihlaseniMs = 15000;  // timerLogin
+  static constexpr int32_t kReklamaMs = 7000;      // timerReklama
+  static constexpr int32_t kVyskaPruhu = 30;
+
   explicit TNDomovskyServer(TNGlobal& global);
+  ~TNDomovskyServer();
   TNDomovskyServer(const TNDomovskyServer&) = delete;
   TNDomovskyServer& operator=(const TNDomovskyServer&) = delete;
 
+  TNDomovskeUdalosti Udalosti;  // set on the main thread before the worker starts
+  // Interval between failed logins; tests shorten it.
+  int32_t IntervalPrihlaseni = kPrihlaseniMs;
+  // Starts the update search (at most once per run); by default the client's own update
+  // thread. Tests replace it.
+  std::function<bool()> SpustitAktualizaci;
+  // Opens a news item's link in the browser (without the referrer code), on the main thread.
+  std::function<void(const std::string&)> OtevritOdkaz;
+
+  // --- worker thread -------------------------------------------------------------------
+  // "login.php" with every reply field applied, then the chain (outages, account, news).
+  void PrihlasKServeru();
   // "get-failures.php": the outage flags and the server-reachable flag, then the summary line.
   void NactiVypadky();
   // "get-user-account-info.php": the account settings, the credit panels and the sender box.
   // The activity panel reads "Zjišťuji kredit..." meanwhile, and busyCursor shows the busy
   // cursor on the window.
   void NactiUcet(bool busyCursor, bool showErrors);
+  // "get-news.php" of type 0 (login) or 1 (after a delivery); a reply with at least five of
+  // its six fields is presented (ZobrazNovinku).
+  void NactiNovinky(int32_t typ);
+  // Presents the stored news item by "Novinky_Typ" (from the sixth start of the program on).
+  void ZobrazNovinku();
+  // "test-user-account.php": tells the user the server's answer; true when it accepted them.
+  bool OverUcet(const TNString& uzivatel, const TNString& heslo);
+  // Called on each pass of the worker: the retry of a failed login when no window timer runs.
+  void Tik();
+
+  // --- any thread -----------------------------------------------------------------------
+  // The stored news item is acknowledged (the next news request reports it seen).
+  void PotvrdNovinku();
+  bool Prihlasen() const { return prihlasen_.load(); }
+  bool ReklamyDostupne() const { return reklamyDostupne_.load(); }
+  bool PozadovatReklamy() const { return pozadovatReklamy_.load(); }
+  bool AktualizacePovolena() const { return aktualizacePovolena_.load(); }
+  // The advertisement section of the last login reply.
+  TNString SekceReklam() const;
+  // Text of the server-status panel's hint.
+  static const char* HintStavu(bool prihlasen);
+
+  // --- main thread ------------------------------------------------------------------------
+  // timerReklama's tick: the rotation moves on and names the advertisement to show.
+  TNReklama ZobrazReklamu();
+  // Address a click on the strip opens: the shown row's "Link", or "ProducerWeb" + "adver/"
+  // without rows.
+  std::string OdkazReklamy();
+  // 0 when "ZavritHorniReklamniPruh" is on or there are no advertisements, 30 otherwise.
+  int32_t VyskaReklamnihoPruhu();
+  // The address of a web page the login delivers ("Homepage", "WebSupport", "UserWeb",
+  // "WebShop", "WebAutorizaceOdesilatele"); the deployment's product page while it is unknown.
+  std::string AdresaWebu(const char* klic);
+  // The three switches of the "Nastavení" menu: the setting toggled, the strip's height
+  // drawn anew; the new state of the setting.
+  bool PrepniZavritPruh();
+  bool PrepniDialogovouReklamu();
+  bool PrepniReklamuVInformacich();
+  // The "Kredit..." command's address: "WebShop" + "?code=qncredit" (the referrer is added
+  // when it is opened).
+  std::string AdresaKreditu();
+
+  // Ends the update thread (the window's close, before an installation).
+  void ZastavAktualizaci();
+  TAktualizace* Aktualizace() { return aktualizace_.get(); }
+  TNUpdate* Update() { return update_.get(); }
 
   // AppID, AppPrefix, InstID, Version (and sul) of the home-server queries.
   std::string Identita(bool sul) const;
@@ -35,7 +133,25 @@ class TNDomovskyServer {
   // One GET with the proxy settings, ended by the controller's stop; the body, or the empty
   // text when the request failed. reply (when given) receives the parsed items.
   std::string HttpSend(const std::string& url, bool busyCursor, TNWebData* reply);
+  // Posts an event to the main thread (skipped when the window left it empty).
+  void Udalost(std::function<void(const TNDomovskeUdalosti&)> fn);
+  void PouzijReklamy(const TNString& odpoved);
+  void PouzijVerzi(int32_t verze);
+  bool VlastniAktualizace();
+  void StrihPruhu();
 
   TNGlobal& global_;
   TNKontext& kontext_;
+  std::atomic<bool> prihlasen_{false};
+  std::atomic<bool> pozadovatReklamy_{true};
+  std::atomic<bool> reklamyDostupne_{false};
+  std::atomic<bool> aktualizacePovolena_{false};
+  std::atomic<bool> upozorneniZobrazeno_{false};
+  mutable std::mutex sekceLock_;
+  TNString sekce_;
+  std::mutex opakovaniLock_;
+  bool opakovat_ = false;
+  std::chrono::steady_clock::time_point opakovatV_;
+  std::unique_ptr<TNUpdate> update_;
+  std::unique_ptr<TAktualizace> aktualizace_;
 };

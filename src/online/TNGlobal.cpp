@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/TNCommon.h"
 #include "core/TNText.h"
 #include "online/TNDomovskyServer.h"
 #include "online/TNKontext.h"
@@ -152,6 +153,7 @@ void TNGlobal::Zastav() {
   Ukoncit.store(true);
   // A request that hangs must not hold the close: the running send ends as interrupted.
   Zprava().Zruseno.store(true);
+  domov_->ZastavAktualizaci();
   if (!worker_) return;
   worker_->Probud();
   // The worker may be waiting for the main thread: keep serving it until it has ended.
@@ -623,9 +625,25 @@ void TNGlobal::NastavAktivitu(const std::string& text, bool ikona) {
   if (port_) port_->SetActivity(text, ikona);
 }
 
-void TNGlobal::PrihlasKServeru() {}
+void TNGlobal::PrihlasKServeru() { domov_->PrihlasKServeru(); }
 
-void TNGlobal::NactiNovinky(int32_t /*typ*/) {}
+void TNGlobal::NactiNovinky(int32_t typ) { domov_->NactiNovinky(typ); }
+
+void TNGlobal::DomovskeUlohy() { domov_->Tik(); }
+
+void TNGlobal::TimerLogin() {
+  PozadavekPrihlaseni.store(true);
+  if (worker_) worker_->Probud();
+}
+
+void TNGlobal::Kredit() {
+  if (!port_) return;
+  TNSetup& s = Setup();
+  if (s.GetText("SmsUcet_Username").Length() < 3 || s.GetInt("SmsUcet_ID") == -1)
+    port_->DialogPage("SmsUcet");
+  if (kontext_.common) kontext_.common->OpenLink(domov_->AdresaKreditu().c_str(), true);
+  PozadejUcet();
+}
 
 void TNGlobal::ZkontrolujNarozeniny() {}
 

@@ -111,9 +111,14 @@ class TNGlobal : public TOnlineHost {
   void NactiUcet(bool busyCursor, bool showErrors) override;    // "get-user-account-info.php"
   // The account request with the busy cursor, served by the worker (the window never waits).
   void PozadejUcet();
-  // Home-server login and news come with the home-server work; today they do nothing.
-  void PrihlasKServeru() override;
-  void NactiNovinky(int32_t typ);
+  void PrihlasKServeru() override;      // "login.php" and its chain (worker)
+  void NactiNovinky(int32_t typ);       // "get-news.php" (worker)
+  void DomovskeUlohy() override;        // the worker's retry of a failed login
+  // timerLogin fired (main thread): the worker logs in again.
+  void TimerLogin();
+  // The "Kredit..." command: the account page first when no account is known, the shop in
+  // the browser, then the account request on the worker.
+  void Kredit();
   // Birthday check of the contacts; comes with the status panels work, today it does nothing.
   void ZkontrolujNarozeniny() override;
 

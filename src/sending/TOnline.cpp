@@ -50,6 +50,7 @@ void TOnline::Execute() {
 }
 
 void TOnline::Pass() {
+  host_.DomovskeUlohy();
   if (host_.PozadavekPrihlaseni.load()) host_.PrihlasKServeru();
   if (host_.Ukoncit.load()) return;
   if (host_.PozadavekNarozeniny.load()) host_.ZkontrolujNarozeniny();

@@ -36,6 +36,8 @@ class TOnlineHost {
   // False when the request did not complete or the service refused it (then it is repeated,
   // less and less often, on later passes).
   virtual bool ZjistiUcetSMSmanager() = 0;
+  // Timed duties of each pass (a login retry that is due).
+  virtual void DomovskeUlohy() {}
   // The home account request (data, credit, sender numbers).
   virtual void NactiUcet(bool /*busyCursor*/, bool /*showErrors*/) {}
   // Runs the flow of the message's gateway and returns its result code, or kNeniBrana when the

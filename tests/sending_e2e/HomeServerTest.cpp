@@ -5,7 +5,10 @@
 #include <string>
 
 #include "E2EFixture.h"
+#include "core/TNDeployment.h"
+#include "core/TNText.h"
 #include "online/TNDomovskyServer.h"
+#include "stores/TNSetup.h"
 
 namespace {
 
@@ -57,6 +60,343 @@ TEST_F(HomeServer, AccountCommandFillsTheCreditPanel) {
   EXPECT_EQ(port.cursor, (std::vector<bool>{true, false}));
   EXPECT_EQ(port.activity, "");
   EXPECT_TRUE(port.boxes.empty());
+}
+
+
+// --- login ----------------------------------------------------------------------------------
+
+class HomeLogin : public HomeServer {
+ protected:
+  void SetUp() override {
+    HomeServer::SetUp();
+    for (const char* key : {"home.login.fail", "home.version", "home.canautoupdate",
+                            "home.news.id", "home.news.type", "home.outage.O2"})
+      Standin().Inner().SetValue(key, "");
+    Standin().Inner().SetValue("home.news.id", "0");
+    TNDomovskeUdalosti& u = g().Domov().Udalosti;
+    u.StavServeru = [this](bool prihlasen, const std::string& hint) {
+      stavy.push_back(prihlasen);
+      hinty.push_back(hint);
+      casy.push_back(std::chrono::steady_clock::now());
+    };
+    u.Informace = [this](int32_t typ, const std::string& text, const std::string& hint) {
+      informace.push_back({std::to_string(typ), text, hint});
+    };
+    u.Reklamy = [this](bool spustit) { reklamy.push_back(spustit); };
+    g().Domov().SpustitAktualizaci = [this] {
+      ++aktualizace;
+      return true;
+    };
+    g().Domov().OtevritOdkaz = [this](const std::string& url) { odkazy.push_back(url); };
+  }
+  void TearDown() override {
+    HomeServer::TearDown();
+    Standin().Inner().SetValue("home.news.id", "");
+  }
+  // Starts the login on the worker and runs the main thread until n attempts have ended.
+  void Login(size_t n = 1) {
+    g().PozadavekPrihlaseni.store(true);
+    ASSERT_TRUE(port.RunUntil([&] { return stavy.size() >= n && port.activity.empty(); }));
+  }
+  std::vector<std::string> Queries(const char* script) {
+    std::vector<std::string> q;
+    for (const auto& r : Requests(std::string(kHomeBase) + script)) q.push_back(r.query);
+    return q;
+  }
+
+  // Two refused logins with this reply: the update starts and the notices queued.
+  void VersionCase(const char* reply, bool automatic, int started, size_t notices) {
+    s().SetBool("PovolitAutomatickouAktualizaci", automatic);
+    g().Domov().IntervalPrihlaseni = 100;
+    Standin().Reply(std::string(kHomeBase) + "login.php", 200, reply);
+    Login(2);
+    EXPECT_EQ(aktualizace, started);
+    ASSERT_EQ(informace.size(), notices);
+    if (notices == 0) return;
+    EXPECT_EQ(informace[0],
+              (std::vector<std::string>{
+                  "0", "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
+                  "Kliknutím otevřete domovskou www stránku programu"}));
+  }
+
+  std::vector<bool> stavy;
+  std::vector<std::string> hinty;
+  std::vector<std::chrono::steady_clock::time_point> casy;
+  std::vector<std::vector<std::string>> informace;
+  std::vector<bool> reklamy;
+  std::vector<std::string> odkazy;
+  int aktualizace = 0;
+};
+
+TEST_F(HomeLogin, FailsTwiceThenSucceedsRetryingAtTheInterval) {
+  Standin().Inner().SetValue("home.login.fail", "2");
+  g().Domov().IntervalPrihlaseni = 300;
+  Login(3);
+  EXPECT_EQ(stavy, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(hinty, (std::vector<std::string>{"Aplikace není připojena k žádnému serveru",
+                                             "Aplikace není připojena k žádnému serveru",
+                                             "Aplikace je připojena k primárnímu serveru"}));
+  // Seen on the main thread, which may run the first event of a pair a little late.
+  EXPECT_GE(casy[1] - casy[0], std::chrono::milliseconds(250));
+  EXPECT_GE(casy[2] - casy[1], std::chrono::milliseconds(250));
+  // The first reply brought the installation number and the advertisements.
+  EXPECT_EQ(Queries("login.php"),
+            (std::vector<std::string>{
+                "AppID=5&AppPrefix=kurk3&InstID=0&Version=315&GetAd=1&sul=kvt",
+                "AppID=5&AppPrefix=kurk3&InstID=4711&Version=315&GetAd=0&sul=kvt",
+                "AppID=5&AppPrefix=kurk3&InstID=4711&Version=315&GetAd=0&sul=kvt"}));
+  EXPECT_TRUE(g().Domov().Prihlasen());
+  EXPECT_TRUE(g().PozadavekNarozeniny.load());
+  EXPECT_EQ(g().InstID.load(), 4711);
+  // Every answered login chains outages, account and news.
+  EXPECT_EQ(Queries("get-failures.php").size(), 3u);
+  EXPECT_EQ(Queries("get-user-account-info.php").size(), 3u);
+  ASSERT_EQ(Queries("get-news.php").size(), 3u);
+  EXPECT_EQ(Queries("get-news.php")[2],
+            "AppID=5&AppPrefix=kurk3&InstID=4711&Version=315&username=pepa%2Enovak&cas=0&id=0"
+            "&Type=0&Username=pepa%2Enovak&UserID=&ShowType=0&ShowAds=1");
+  // No further attempt after the accepted one.
+  port.RunUntil([] { return false; }, std::chrono::milliseconds(700));
+  EXPECT_EQ(Queries("login.php").size(), 3u);
+}
+
+TEST_F(HomeLogin, AWindowTimerTakesTheRetry) {
+  Standin().Inner().SetValue("home.login.fail", "1");
+  std::vector<int32_t> timer;
+  g().Domov().Udalosti.OpakovatPrihlaseni = [&](int32_t ms) { timer.push_back(ms); };
+  Login(1);
+  ASSERT_TRUE(port.RunUntil([&] { return !timer.empty(); }));
+  EXPECT_EQ(timer, std::vector<int32_t>{15000});
+  EXPECT_FALSE(g().PozadavekPrihlaseni.load());
+  port.RunUntil([] { return false; }, std::chrono::milliseconds(400));
+  EXPECT_EQ(Queries("login.php").size(), 1u);
+  g().TimerLogin();
+  ASSERT_TRUE(port.RunUntil([&] { return stavy.size() == 2 && port.activity.empty(); }));
+  EXPECT_EQ(stavy.back(), true);
+  EXPECT_EQ(timer.size(), 1u);
+}
+
+TEST_F(HomeLogin, AFailedRequestKeepsTheStateAndRetries) {
+  ScriptedReply drop;
+  drop.path = std::string(kHomeBase) + "login.php";
+  drop.action = ReplyAction::Drop;
+  drop.times = 1;
+  Standin().Script(drop);
+  g().InstID.store(12);
+  g().ServerDostupny.store(true);
+  g().Domov().IntervalPrihlaseni = 200;
+  Login(1);
+  EXPECT_FALSE(g().ServerDostupny.load());
+  EXPECT_EQ(g().InstID.load(), 12);
+  EXPECT_EQ(stavy, std::vector<bool>{false});
+  EXPECT_TRUE(Queries("get-failures.php").empty());
+  EXPECT_TRUE(port.boxes.empty());
+  ASSERT_TRUE(port.RunUntil([&] { return stavy.size() == 2; }));
+  EXPECT_EQ(Queries("login.php")[1], "AppID=5&AppPrefix=kurk3&InstID=12&Version=315&GetAd=1&sul=kvt");
+}
+
+TEST_F(HomeLogin, ReplyFieldsAreApplied) {
+  const std::string path = std::string(kHomeBase) + "login.php";
+  Standin().Reply(path, 200,
+                  "[CanAutoUpdate:1:][Login:1:][InstID:99:][Version:316:]"
+                  "[Homepage:http\\://example.invalid/:][UserWeb:http\\://example.invalid/u:]"
+                  "[WebPhoneAuth:http\\://example.invalid/a:][WebSupport:http\\://example.invalid/s:]"
+                  "[WebShop:http\\://example.invalid/shop:][SMSPayment:300:][VypadekO2:1:]");
+  Standin().Reply(std::string(kHomeBase) + "get-failures.php", 200, "[VypadekVodafone:0:]");
+  Login();
+  EXPECT_EQ(g().InstID.load(), 99);
+  EXPECT_TRUE(g().Domov().AktualizacePovolena());
+  EXPECT_EQ(aktualizace, 1);
+  EXPECT_TRUE(informace.empty());
+  EXPECT_EQ(s().GetText("Homepage").Str(), "http://example.invalid/");
+  EXPECT_EQ(s().GetText("UserWeb").Str(), "http://example.invalid/u");
+  EXPECT_EQ(s().GetText("WebAutorizaceOdesilatele").Str(), "http://example.invalid/a");
+  EXPECT_EQ(s().GetText("WebSupport").Str(), "http://example.invalid/s");
+  EXPECT_EQ(s().GetText("WebShop").Str(), "http://example.invalid/shop");
+  EXPECT_EQ(s().GetType("WebShop"), kSetupText32);
+  EXPECT_EQ(s().GetInt("SMSPayment"), 300);
+  EXPECT_EQ(s().GetType("SMSPayment"), kSetupInt16);
+  EXPECT_TRUE(g().VypadekO2.load());
+  EXPECT_EQ(g().Domov().AdresaWebu("WebSupport"), "http://example.invalid/s");
+  EXPECT_EQ(g().Domov().AdresaKreditu(), "http://example.invalid/shop?code=qncredit");
+  // No "xml" element: no advertisements asked for again.
+  EXPECT_TRUE(g().Domov().PozadovatReklamy());
+  EXPECT_TRUE(reklamy.empty());
+}
+
+// Two refused logins with the reply given; the update starts and notices seen.
+
+TEST_F(HomeLogin, TheOwnVersionStartsNothing) {
+  VersionCase("[Version:315:][CanAutoUpdate:1:]", true, 0, 0);
+}
+
+TEST_F(HomeLogin, ANewerVersionWithAutomaticUpdateOffIsNoticedOncePerRun) {
+  VersionCase("[Version:316:][CanAutoUpdate:1:]", false, 0, 1);
+}
+
+TEST_F(HomeLogin, ANewerVersionTheServerWillNotUpdateIsNoticedOncePerRun) {
+  VersionCase("[Version:316:][CanAutoUpdate:0:]", true, 0, 1);
+}
+
+TEST_F(HomeLogin, AdvertisementsRotateAndOpenTheShownLink) {
+  Login();
+  ASSERT_EQ(reklamy, std::vector<bool>{true});
+  EXPECT_FALSE(g().Domov().PozadovatReklamy());
+  EXPECT_EQ(g().Domov().VyskaReklamnihoPruhu(), 30);
+  const std::string web = Standin().HttpBase() + "/products/sms-pigeon/adver/";
+  const char* const titles[] = {"Adresář v telefonu", "Kurýrek Plus", "Kredit výhodněji",
+                                "Adresář v telefonu"};
+  const char* const links[] = {"3", "1", "2", "3"};
+  for (int i = 0; i < 4; ++i) {
+    TNReklama r = g().Domov().ZobrazReklamu();
+    ASSERT_TRUE(r.zobrazit);
+    EXPECT_EQ(r.titulek, titles[i]) << i;
+    EXPECT_EQ(g().Domov().OdkazReklamy(), web + links[i]) << i;
+  }
+  EXPECT_EQ(g().Domov().ZobrazReklamu().text, "Posílejte SMS bez reklam a s vlastním číslem.");
+  EXPECT_TRUE(g().Domov().PrepniZavritPruh());
+  EXPECT_EQ(g().Domov().VyskaReklamnihoPruhu(), 0);
+  EXPECT_FALSE(g().Domov().PrepniZavritPruh());
+  EXPECT_EQ(g().Domov().VyskaReklamnihoPruhu(), 30);
+
+  // A table without rows hides the strip and keeps its timer stopped.
+  Standin().Reply(std::string(kHomeBase) + "login.php", 200,
+                  "<xml><advertisement><table name=\"Advertisement\"><col>"
+                  "<item name=\"Title\" type=\"50\">Title</item></col></table></advertisement>"
+                  "</xml>[Login:1:]");
+  Login(2);
+  EXPECT_EQ(reklamy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(g().Domov().VyskaReklamnihoPruhu(), 0);
+  EXPECT_FALSE(g().Domov().ZobrazReklamu().zobrazit);
+  s().SetText("ProducerWeb", "http://example.invalid/", kSetupText32);
+  EXPECT_EQ(g().Domov().OdkazReklamy(), "http://example.invalid/adver/");
+}
+
+TEST_F(HomeLogin, HelpLinksFallBackToTheProductPage) {
+  EXPECT_EQ(g().Domov().AdresaWebu("WebSupport"), Standin().HttpBase() + "/products/sms-kuryrek/");
+}
+
+// --- news -----------------------------------------------------------------------------------
+
+TEST_F(HomeLogin, NewsItemsInTheirThreePresentations) {
+  s().SetInt("PocetSpusteni2", 6, kSetupInt32);
+  Standin().Inner().SetValue("home.news.id", "5");
+  const std::string path = std::string(kHomeBase) + "get-news.php";
+
+  // Information strip: an entry of type 4, acknowledged only by its click.
+  Standin().Inner().SetValue("home.news.type", "0");
+  g().Domov().NactiNovinky(0);
+  port.RunPosted();
+  ASSERT_EQ(informace.size(), 1u);
+  EXPECT_EQ(informace[0], (std::vector<std::string>{"4", "Nová verze adresáře",
+                                                    "Adresář nově umí skupiny kontaktů."}));
+  EXPECT_EQ(s().GetInt("Novinky_ID2"), 5);
+  EXPECT_EQ(s().GetInt("Novinky_ID"), 0);
+  g().Domov().PotvrdNovinku();
+  EXPECT_EQ(s().GetInt("Novinky_ID"), 5);
+  EXPECT_EQ(s().GetInt("Novinky_Cas"), 1765800000);
+  g().Domov().NactiNovinky(1);
+  port.RunPosted();
+  EXPECT_EQ(informace.size(), 1u);  // seen: the server offers nothing more
+  EXPECT_EQ(Queries("get-news.php").back(),
+            "AppID=5&AppPrefix=kurk3&InstID=0&Version=315&username=pepa%2Enovak&cas=1765800000"
+            "&id=5&Type=1&Username=pepa%2Enovak&UserID=&ShowType=0&ShowAds=1");
+
+  // Question box: Cancel asks again next time, No never again and opens nothing.
+  Standin().Inner().SetValue("home.news.id", "6");
+  Standin().Inner().SetValue("home.news.type", "1");
+  port.answers = {TNMsgResult::Cancel, TNMsgResult::No};
+  g().Domov().NactiNovinky(0);
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0].caption, "Nová verze adresáře");
+  EXPECT_EQ(port.boxes[0].text,
+            "Adresář nově umí skupiny kontaktů.\n\nTento typ reklamy můžete vypnout v menu "
+            "Nastavení - Zakázat dialogovou reklamu.\n\nKliknutím na \"Storno\" odložíte dotaz "
+            "na příště.");
+  EXPECT_EQ(port.boxes[0].buttons, TNMsgButtons::YesNoCancel);
+  EXPECT_EQ(port.boxes[0].icon, TNMsgIcon::Warning);
+  EXPECT_EQ(s().GetInt("Novinky_ID"), 5);
+  g().Domov().NactiNovinky(0);
+  ASSERT_EQ(port.boxes.size(), 2u);
+  EXPECT_EQ(s().GetInt("Novinky_ID"), 6);
+  EXPECT_TRUE(odkazy.empty());
+  g().Domov().NactiNovinky(0);
+  EXPECT_EQ(port.boxes.size(), 2u);
+
+  // Yes opens the link.
+  Standin().Inner().SetValue("home.news.id", "7");
+  port.answers = {TNMsgResult::Yes};
+  g().Domov().NactiNovinky(0);
+  EXPECT_EQ(s().GetInt("Novinky_ID"), 7);
+  ASSERT_EQ(odkazy.size(), 1u);
+  EXPECT_EQ(odkazy[0], Standin().HttpBase() + "/products/sms-pigeon/news/");
+
+  // Plain box: shown, acknowledged, link opened.
+  Standin().Inner().SetValue("home.news.id", "8");
+  Standin().Inner().SetValue("home.news.type", "2");
+  g().Domov().NactiNovinky(0);
+  ASSERT_EQ(port.boxes.size(), 4u);
+  EXPECT_EQ(port.boxes[3].text,
+            "Adresář nově umí skupiny kontaktů.\n\nTento typ reklamy můžete vypnout v menu "
+            "Nastavení - Zakázat dialogovou reklamu.");
+  EXPECT_EQ(port.boxes[3].buttons, TNMsgButtons::Ok);
+  EXPECT_EQ(s().GetInt("Novinky_ID"), 8);
+  EXPECT_EQ(odkazy.size(), 2u);
+
+  // Boxes switched off: acknowledged silently.
+  Standin().Inner().SetValue("home.news.id", "9");
+  EXPECT_TRUE(g().Domov().PrepniDialogovouReklamu());
+  g().Domov().NactiNovinky(0);
+  EXPECT_EQ(port.boxes.size(), 4u);
+  EXPECT_EQ(s().GetInt("Novinky_ID"), 9);
+}
+
+TEST_F(HomeLogin, NewsIsStoredButNotShownOnTheFirstFiveStartsOrWhenIncomplete) {
+  Standin().Inner().SetValue("home.news.id", "3");
+  Standin().Inner().SetValue("home.news.type", "2");
+  s().SetInt("PocetSpusteni2", 5, kSetupInt32);
+  g().Domov().NactiNovinky(0);
+  EXPECT_TRUE(port.boxes.empty());
+  EXPECT_EQ(s().GetInt("Novinky_ID2"), 3);
+  EXPECT_EQ(s().GetText("Novinky_Nadpis").Str(), TNText::FromUtf8("Nová verze adresáře").Str());
+
+  s().SetInt("PocetSpusteni2", 6, kSetupInt32);
+  Standin().Reply(std::string(kHomeBase) + "get-news.php", 200,
+                  "[Novinky_ID:4:][Novinky_Cas:1:][Novinky_Nadpis:N:][Novinky_Typ:2:]");
+  g().Domov().NactiNovinky(0);
+  EXPECT_TRUE(port.boxes.empty());
+  EXPECT_EQ(s().GetInt("Novinky_ID2"), 4);
+  // An empty reply changes nothing.
+  Standin().Reset();
+  Standin().Reply(std::string(kHomeBase) + "get-news.php", 200, "");
+  g().Domov().NactiNovinky(0);
+  EXPECT_EQ(s().GetInt("Novinky_ID2"), 4);
+}
+
+// --- account test -----------------------------------------------------------------------------
+
+TEST_F(HomeLogin, AccountTestTellsTheServersAnswer) {
+  Standin().Inner().SetValue("home.username", "pepa");
+  Standin().Inner().SetValue("home.password", "tajne heslo");
+  EXPECT_TRUE(g().Domov().OverUcet("pepa", "tajne heslo"));
+  EXPECT_FALSE(g().Domov().OverUcet("pepa", "jine"));
+  Standin().Inner().SetValue("home.username", "");
+  Standin().Inner().SetValue("home.password", "");
+  ASSERT_EQ(port.boxes.size(), 2u);
+  EXPECT_EQ(port.boxes[0].caption, "Dokončeno");
+  EXPECT_EQ(port.boxes[0].text, "Účet je v pořádku.");
+  EXPECT_EQ(port.boxes[1].caption, "Chyba");
+  EXPECT_EQ(port.boxes[1].icon, TNMsgIcon::Error);
+  EXPECT_EQ(Queries("test-user-account.php")[1], "Username=pepa&Password=jine");
+  ScriptedReply drop;
+  drop.path = std::string(kHomeBase) + "test-user-account.php";
+  drop.action = ReplyAction::Drop;
+  Standin().Script(drop);
+  EXPECT_FALSE(g().Domov().OverUcet("pepa", "x"));
+  ASSERT_EQ(port.boxes.size(), 3u);
+  EXPECT_EQ(port.boxes[2].text,
+            "Spojení se serverem se nepodařilo navázat!\nZkontrolujte, zda jste připojeni k "
+            "internetu a opakujte akci.");
 }
 
 }  // namespace
