@@ -98,6 +98,7 @@ int PrefixBits(uint8_t type) {
 int IntBytes(uint8_t type) {
   switch (type) {
     case kSetupInt8:
+    case kSetupBool:
     case kSetupIntList8:
       return 1;
     case kSetupInt16:
@@ -167,7 +168,9 @@ bool TNSetupItem::ReadFrom(TNRecordReader& in) {
   Clear();
   type = static_cast<uint8_t>(TNCommon::ReadInt(1, in));
   if (in.Failed() || !key.ReadFrom(in, true, 8, true) || in.Failed()) return false;
-  if (IsIntType(type)) {
+  if (type == kSetupBool) {
+    integer = in.ReadBool() ? 1 : 0;
+  } else if (IsIntType(type)) {
     integer = TNCommon::ReadInt(IntBytes(type), in);
   } else if (IsTextType(type)) {
     if (!text.ReadFrom(in, true, PrefixBits(type), true)) return false;
@@ -197,8 +200,10 @@ bool TNSetupItem::ReadFrom(TNRecordReader& in) {
 void TNSetupItem::WriteTo(TNRecordWriter& out) const {
   TNCommon::WriteInt(type, 1, out);
   key.WriteTo(out, true, 8, true);
-  if (IsIntType(type)) {
-    TNCommon::WriteInt(type == kSetupBool ? (integer != 0 ? 1 : 0) : integer, IntBytes(type), out);
+  if (type == kSetupBool) {
+    out.WriteBool(integer != 0);
+  } else if (IsIntType(type)) {
+    TNCommon::WriteInt(integer, IntBytes(type), out);
   } else if (IsTextType(type)) {
     text.WriteTo(out, true, PrefixBits(type), true);
   } else if (type == kSetupDate) {

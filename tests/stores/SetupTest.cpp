@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +29,92 @@ std::string SaveBytes(TNSetup& setup) {
 
 std::string HeaderBytes() {
   return std::string("\x0F\x00", 2) + "QuenlorAppSetup" + std::string("\x02\x00", 2);
+}
+
+// The file form written out by hand, independently of the store's writer.
+std::string LE(uint32_t v, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return out;
+}
+
+std::string Txt(const std::string& text, int prefixBits) {
+  return LE(static_cast<uint32_t>(text.size()), prefixBits / 8) + Complemented(text);
+}
+
+std::string Item(uint8_t code, const std::string& key, const std::string& value) {
+  return std::string(1, static_cast<char>(code)) + Txt(key, 8) + value;
+}
+
+// Every default of a fresh store, in its order and stored form.
+std::string DefaultItems() {
+  struct D {
+    const char* key;
+    uint8_t code;
+    int32_t value;
+  };
+  const D defaults[] = {
+      {"Proxy_Pouzivat", 4, 0},
+      {"Proxy_Overovat", 4, 0},
+      {"ZobrazovatRozsirenyTitulek", 4, 1},
+      {"PoziceSidebaru", 1, 2},
+      {"SirkaSidebaru", 2, 180},
+      {"PoziceFastu", 1, 1},
+      {"ZobrazitMoznostiKontaktu", 4, 1},
+      {"OknoX", 3, -1},
+      {"OknoY", 3, -1},
+      {"SirkaOkna", 3, 750},
+      {"VyskaOkna", 3, 570},
+      {"Maximalizovano", 4, 0},
+      {"TrideniKontaktu", 1, 1},
+      {"TriditKontaktySestupne", 4, 0},
+      {"Brana", 2, 0},
+      {"Archivovat", 4, 1},
+      {"VymazatText", 4, 1},
+      {"VymazatCislo", 4, 0},
+      {"PovolitZvuk", 4, 1},
+      {"DoNoveZpravyPouzitCisloPrijemce", 4, 1},
+      {"AutomatickeNastaveniOperatoraPodlePredvolby", 4, 1},
+      {"PovolitAutomatickyRestart3", 4, 1},
+      {"SmsUcet_ID", 3, -1},
+      {"SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", 4, 1},
+      {"SmsUcet_NastaveniOdesilatele", 1, 0},
+      {"SmsUcet_OdesilatelAutorizovan", 4, 0},
+      {"SmsUcet_Odesilatel2Autorizovan", 4, 0},
+      {"SmsUcet_Odesilatel3Autorizovan", 4, 0},
+      {"SMSPayment", 2, 160},
+      {"PriVypadkuOdeslatPlacenouSMS", 4, 1},
+      {"Dotaz_PriVypadkuOdeslatPlacenouSMS", 4, 0},
+      {"Novinky_ID", 3, 0},
+      {"Novinky_Cas", 3, 0},
+      {"Novinky_ID2", 3, 0},
+      {"Novinky_Cas2", 3, 0},
+      {"Novinky_Typ", 3, 0},
+      {"Podpis_Vkladat", 4, 0},
+      {"ZavritReklamniPruh", 4, 0},
+      {"ZavritHorniReklamniPruh", 4, 0},
+      {"ZakazatDialogovouReklamu", 4, 0},
+      {"PocetSpusteni2", 3, 0},
+      {"PovolitAutomatickouAktualizaci", 4, 1},
+      {"Kredit", 3, -1},
+      {"CreditOK", 4, 0},
+      {"ShowInfoPanelAds", 4, 1},
+      {"ShowStatusBar", 4, 1},
+      {"SMSmanagerSenderID", 1, 0},
+      {"SMSmanagerCredit", 3, -1},
+      {"VodafoneSenderID", 1, 0},
+  };
+  std::string out;
+  for (const auto& d : defaults) {
+    int width = d.code == 1 || d.code == 4 ? 1 : d.code == 2 ? 2 : 4;
+    out += Item(d.code, d.key, LE(static_cast<uint32_t>(d.value), width));
+  }
+  return out;
+}
+
+// A whole setup.dat: the defaults followed by `extra` more items.
+std::string WholeFile(int extraCount, const std::string& extra) {
+  return HeaderBytes() + LE(static_cast<uint32_t>(49 + extraCount), 4) + DefaultItems() + extra;
 }
 
 // A setup.dat holding text items only, written as another program or a damaged copy would.
@@ -210,6 +297,120 @@ TEST(Setup, EveryTypeCodeRoundTripsByteForByte) {
   EXPECT_EQ(r.GetType("neznamy"), 77);
 }
 
+TEST(Setup, EveryTypeCodeIsStoredInItsWholeForm) {
+  TNTime t;
+  t.day = 29;
+  t.month = 2;
+  t.year = 2024;
+  t.hour = 23;
+  t.minute = 59;
+  t.second = 58;
+  const std::string date = std::string("\x1D\x02\xE8\x07", 4);
+  const std::string time = std::string("\x17\x3B\x3A", 3);
+  struct Case {
+    uint8_t code;
+    std::function<void(TNSetup&)> set;
+    std::string value;  // the stored bytes after code and key
+  };
+  const Case cases[] = {
+      {1, [](TNSetup& s) { s.SetInt("k", 200, kSetupInt8); }, "\xC8"},
+      {2, [](TNSetup& s) { s.SetInt("k", -1, kSetupInt16); }, "\xFF\xFF"},
+      {3, [](TNSetup& s) { s.SetInt("k", -123456789, kSetupInt32); }, LE(0xF8A432EBu, 4)},
+      {4, [](TNSetup& s) { s.SetBool("k", true); }, "\x01"},
+      {4, [](TNSetup& s) { s.SetBool("k", false); }, std::string(1, '\0')},
+      {4, [](TNSetup& s) { s.SetInt("k", 300, kSetupBool); }, "\x01"},
+      {50, [](TNSetup& s) { s.SetText("k", "A", kSetupText8); }, "\x01\xBE"},
+      {51, [](TNSetup& s) { s.SetText("k", "AB", kSetupText16); }, Txt("AB", 16)},
+      {52, [](TNSetup& s) { s.SetText("k", "", kSetupText32); }, std::string(4, '\0')},
+      {90, [t](TNSetup& s) { s.SetTime("k", t, kSetupDate); }, date},
+      {91, [t](TNSetup& s) { s.SetTime("k", t, kSetupTime); }, time},
+      {92, [t](TNSetup& s) { s.SetTime("k", t, kSetupDateTime); }, date + time},
+      {100,
+       [](TNSetup& s) {
+         s.SetInt("k", 2, kSetupIntList32);
+         s.SetListInt("k", 0, -1);
+         s.SetListInt("k", 1, 70000);
+       },
+       LE(2, 4) + LE(0xFFFFFFFFu, 4) + LE(70000, 4)},
+      {101,
+       [](TNSetup& s) {
+         s.SetInt("k", 2, kSetupIntList8);
+         s.SetListInt("k", 0, 255);
+       },
+       LE(2, 4) + "\xFF" + std::string(1, '\0')},
+      {102,
+       [](TNSetup& s) {
+         s.SetInt("k", 1, kSetupIntList16);
+         s.SetListInt("k", 0, 65535);
+       },
+       LE(1, 4) + "\xFF\xFF"},
+      {110,
+       [](TNSetup& s) {
+         s.SetInt("k", 1, kSetupTextList32);
+         s.SetListText("k", 0, "b");
+       },
+       LE(1, 4) + Txt("b", 32)},
+      {111,
+       [](TNSetup& s) {
+         s.SetInt("k", 2, kSetupTextList8);
+         s.SetListText("k", 0, "a");
+       },
+       LE(2, 4) + Txt("a", 8) + Txt("", 8)},
+      {112,
+       [](TNSetup& s) {
+         s.SetInt("k", 1, kSetupTextList16);
+         s.SetListText("k", 0, "c");
+       },
+       LE(1, 4) + Txt("c", 16)},
+      {77, [](TNSetup& s) { s.FindOrAdd("k", 77); }, ""},
+  };
+  for (const auto& c : cases) {
+    TNSetup s;
+    c.set(s);
+    const std::string expected = WholeFile(1, Item(c.code, "k", c.value));
+    const std::string stored = SaveBytes(s);
+    EXPECT_EQ(stored, expected) << "type code " << int(c.code);
+    // Read back and written again, the file stays the same.
+    std::string path = MakeTempDir() + "setup.dat";
+    ASSERT_TRUE(WriteFileBytes(path, expected));
+    TNSetup r;
+    ASSERT_TRUE(r.LoadFile(path)) << int(c.code);
+    EXPECT_EQ(r.GetType("k"), c.code);
+    EXPECT_EQ(SaveBytes(r), expected) << "type code " << int(c.code);
+  }
+  TNSetup fresh;
+  EXPECT_EQ(SaveBytes(fresh), WholeFile(0, ""));
+}
+
+TEST(Setup, FileWithBooleansAmongOtherItemsLoadsEveryItem) {
+  // Written item by item as the file form lays it out; every boolean is one byte.
+  const std::string items =
+      Item(4, "Proxy_Pouzivat", "\x01") + Item(1, "PoziceSidebaru", "\x04") +
+      Item(4, "Archivovat", std::string(1, '\0')) + Item(50, "SmsUcet_Username", Txt("pepa", 8)) +
+      Item(4, "PovolitZvuk", std::string(1, '\0')) + Item(2, "SirkaSidebaru", LE(250, 2)) +
+      Item(4, "CreditOK", "\x07") + Item(3, "OknoX", LE(100, 4)) + Item(4, "Nove", "\x01") +
+      Item(51, "Podpis_Text", Txt("S pozdravem", 16)) + Item(4, "Maximalizovano", "\x01") +
+      Item(111, "Seznam", LE(1, 4) + Txt("x", 8));
+  std::string path = MakeTempDir() + "setup.dat";
+  ASSERT_TRUE(WriteFileBytes(path, HeaderBytes() + LE(12, 4) + items));
+  TNSetup s;
+  ASSERT_TRUE(s.LoadFile(path));
+  EXPECT_TRUE(s.GetBool("Proxy_Pouzivat"));
+  EXPECT_EQ(s.GetInt("PoziceSidebaru"), 4);
+  EXPECT_FALSE(s.GetBool("Archivovat"));
+  EXPECT_EQ(s.GetText("SmsUcet_Username").Str(), "pepa");
+  EXPECT_FALSE(s.GetBool("PovolitZvuk"));
+  EXPECT_EQ(s.GetInt("SirkaSidebaru"), 250);
+  EXPECT_TRUE(s.GetBool("CreditOK"));  // any byte other than 0 is true
+  EXPECT_EQ(s.GetInt("CreditOK"), 1);
+  EXPECT_EQ(s.GetInt("OknoX"), 100);
+  EXPECT_TRUE(s.GetBool("Nove"));
+  EXPECT_EQ(s.GetText("Podpis_Text").Str(), "S pozdravem");
+  EXPECT_TRUE(s.GetBool("Maximalizovano"));
+  EXPECT_EQ(s.GetListText("Seznam", 0).Str(), "x");
+  EXPECT_EQ(s.Count(), 49 + 4);
+}
+
 TEST(Setup, UnknownKeysSurviveAndTypesFollowTheLastWrite) {
   TNSetup s;
   s.SetText("Homepage", "http://example.test/", kSetupText32);
@@ -229,10 +430,14 @@ TEST(Setup, UnknownKeysSurviveAndTypesFollowTheLastWrite) {
   EXPECT_EQ(r.Find("TrideniKontaktu"), s.Find("TrideniKontaktu"));
   EXPECT_EQ(r.Find("Homepage"), 49);
   EXPECT_EQ(r.Find("Pokus"), 50);
-  // The item in the file is boolean-shaped: code 4, key, one byte.
-  std::string bytes = ReadFileBytes(path);
-  std::string item = std::string(1, '\x04') + '\x0F' + Complemented("TrideniKontaktu") + '\x01';
-  EXPECT_NE(bytes.find(item), std::string::npos);
+  // The byte default is stored in the boolean form: code 4, key, one byte.
+  std::string expected = WholeFile(2, Item(50, "Pokus", Txt("pět", 8)));
+  const std::string asByte = Item(1, "TrideniKontaktu", "\x01");
+  ASSERT_NE(expected.find(asByte), std::string::npos);
+  expected.replace(expected.find(asByte), asByte.size(), Item(4, "TrideniKontaktu", "\x01"));
+  expected.insert(expected.size() - Item(50, "Pokus", Txt("pět", 8)).size(),
+                  Item(52, "Homepage", Txt("http://example.test/", 32)));
+  EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST(Setup, OtherVersionsAndKindsAreIgnored) {
