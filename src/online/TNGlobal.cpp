@@ -386,7 +386,7 @@ void TNGlobal::OdeslatZpravu() {
   }
   const int brana = c.Stav().brana;
   if (brana == 4 && s.GetText("SmsUcet_Username").Length() < 3) {
-    w.Show("Placenou SMS zprávu nelze odeslat, protože nemáte osud nastaven žádný Uživatelský "
+    w.Show("Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
            "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
            "Uživatelský účet.\"",
            "Placená SMS", TNMsgIcon::Error, TNMsgButtons::Ok);

@@ -66,13 +66,17 @@ TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
     std::function<void(TNSetup&)> setup;
     const char* caption;
     const char* dialog;  // page opened, or nullptr
+    const char* text = nullptr;  // the whole message, where the case checks it
   } cases[] = {
       {"vodafone sender of 11", 1, [](TNSetup& s) { s.SetText("VodafoneSender", "42077712345"); },
        "Nastavte číslo odesílatele.", "SmsUcet"},
       {"vodafone sender of 13", 1, [](TNSetup& s) { s.SetText("VodafoneSender", "4207771234567"); },
        "Nastavte číslo odesílatele.", "SmsUcet"},
       {"paid without account", 4, [](TNSetup& s) { s.SetText("SmsUcet_Username", "ab"); },
-       "Placená SMS", nullptr},
+       "Placená SMS", nullptr,
+       "Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
+       "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
+       "Uživatelský účet.\""},
       {"smsmanager without login", 6, [](TNSetup& s) { s.SetText("SMSmanagerLogin", ""); },
        "Účet není nastaven", "SMSmanager"},
       {"smsmanager without password", 5, [](TNSetup& s) { s.SetText("SMSmanagerPass", ""); },
@@ -88,6 +92,9 @@ TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
     g().OdeslatZpravu();
     ASSERT_EQ(port.boxes.size(), 1u) << c.name;
     EXPECT_EQ(port.boxes[0].caption, c.caption) << c.name;
+    if (c.text) {
+      EXPECT_EQ(port.boxes[0].text, c.text) << c.name;
+    }
     EXPECT_EQ(port.dialogs.size(), c.dialog ? 1u : 0u) << c.name;
     if (c.dialog && !port.dialogs.empty()) {
       EXPECT_EQ(port.dialogs[0], c.dialog);
