@@ -52,10 +52,23 @@ fi
 
 mkdir -p "$DEMO"/{data,state,config,cache,tmp,run}
 chmod 700 "$DEMO/run"
+eval "$(demo_env)"
+
+# A demo that already runs keeps its stand-in, CA and deployment file: this start only hands
+# over to its window.
+PIDFILE="$DEMO/standin.pid"
+RUNNING="$(cat "$PIDFILE" 2>/dev/null || true)"
+if [ -n "$RUNNING" ] && kill -0 "$RUNNING" 2>/dev/null &&
+   tr '\0' ' ' <"/proc/$RUNNING/cmdline" 2>/dev/null | grep -q 'kurk3-standin' &&
+   [ -s "$DEMO/deployment.conf" ]; then
+  echo "The demo already runs (its stand-in has process $RUNNING); bringing its window to the front."
+  exec "$BIN/kurk3"
+fi
 
 "$BIN/kurk3-standin" --ca-file "$DEMO/standin-ca.pem" --update-key-file "$DEMO/update-key.pem" >"$DEMO/standin.out" 2>"$DEMO/standin.err" &
 STANDIN=$!
-trap 'kill "$STANDIN" 2>/dev/null || true' EXIT
+echo "$STANDIN" >"$PIDFILE"
+trap 'kill "$STANDIN" 2>/dev/null || true; rm -f "$PIDFILE"' EXIT
 for _ in $(seq 1 100); do
   grep -q '^ready' "$DEMO/standin.out" 2>/dev/null && break
   kill -0 "$STANDIN" 2>/dev/null || { cat "$DEMO/standin.err" >&2; exit 1; }
@@ -83,7 +96,6 @@ ca_file = $DEMO/standin-ca.pem
 update_public_key = $(cat "$DEMO/update-key.pem")
 CONF
 
-eval "$(demo_env)"
 if [ ! -e "$DEMO/.seeded" ]; then
   # A first demo start gets an SMSmanager account the stand-in accepts and two contacts.
   "$BIN/kurk3-cli" settings set SMSmanagerLogin demo >/dev/null

@@ -8,6 +8,9 @@
 #include "cli/CliHelp.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNUserFolders.h"
+#include "core/TNMessageSink.h"
+#include "platform/TNDataFile.h"
+#include "platform/TNProtect.h"
 
 namespace kurk3cli {
 
@@ -79,12 +82,17 @@ int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
       return kOk;
     }
     CliContext cx(std::move(args), in, out, err);
+    TNDataFile::Forget();  // each command starts afresh
+    int status;
     try {
-      return c.run(cx);
+      status = c.run(cx);
     } catch (const std::exception& e) {
       err << "Vnitřní chyba: " << e.what() << "\n";
-      return kFailed;
+      status = kFailed;
     }
+    for (const auto& report : TNDataFile::TakeNew()) err << TNDataFile::Message(report) << "\n";
+    if (TNProtect::TakeMissingKeyNotice()) err << MissingKeyMessage() << "\n";
+    return status == kOk && !TNDataFile::Reports().empty() ? kDamaged : status;
   }
   err << "Neznámý příkaz: " << cmd << "\n";
   CliHelp::PrintOverview(err);

@@ -1,6 +1,7 @@
 #include "cli/CliContactFormats.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "cli/CliValues.h"
 #include "core/TNText.h"
@@ -51,6 +52,14 @@ std::vector<std::pair<int, std::string>> UnfoldedLines(const std::string& text) 
     pos = end + 1;
   }
   return lines;
+}
+
+// A spreadsheet takes a cell beginning with one of these as a formula; a leading apostrophe
+// makes it plain text. Cells already beginning with apostrophes before such a character get
+// one more, so that removing one on import gives back every text.
+bool FormulaLike(const std::string& v) {
+  size_t i = v.find_first_not_of('\'');
+  return i != std::string::npos && std::string_view("=+-@").find(v[i]) != std::string_view::npos;
 }
 
 std::string Unescape(const std::string& v) {
@@ -346,7 +355,11 @@ bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedConta
     }
     ParsedContact pc;
     pc.line = rowLines[r];
-    for (size_t i = 0; i < columns.size(); ++i) pc.fields[columns[i]] = rows[r][i];
+    for (size_t i = 0; i < columns.size(); ++i) {
+      std::string& cell = rows[r][i];
+      if (!cell.empty() && cell[0] == '\'' && FormulaLike(cell)) cell.erase(0, 1);
+      pc.fields[columns[i]] = std::move(cell);
+    }
     out.push_back(pc);
   }
   return true;
@@ -376,7 +389,8 @@ std::string CliContactFormats::CsvHeader() {
 }
 
 std::string CliContactFormats::WriteCsvRow(const TNKontakt& k) {
-  auto quote = [](const std::string& v) {
+  auto quote = [](std::string v) {
+    if (FormulaLike(v)) v.insert(0, 1, '\'');
     if (v.find_first_of(",;\"\r\n") == std::string::npos) return v;
     std::string q = "\"";
     for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/CliContactFormats.h"
@@ -276,12 +277,18 @@ int Import(CliContext& cx) {
   Book b;
   Open(cx, b);
   int added = 0, skipped = 0;
+  // Name and number of every contact, so that each imported record is checked in constant time.
+  auto entry = [](const TNKontakt& k) {
+    std::string e(k.jmeno.View());
+    e += '\0';
+    e += k.mobil.View();
+    return e;
+  };
+  std::unordered_set<std::string> known;
+  known.reserve(static_cast<size_t>(b.kontakty.Pocet()) + contacts.size());
+  for (int32_t i = 0; i < b.kontakty.Pocet(); ++i) known.insert(entry(b.kontakty[i]));
   for (const TNKontakt& c : contacts) {
-    bool known = false;
-    for (int32_t i = 0; i < b.kontakty.Pocet() && !known; ++i)
-      known = b.kontakty[i].jmeno.View() == c.jmeno.View() &&
-              b.kontakty[i].mobil.View() == c.mobil.View();
-    if (known) {
+    if (!known.insert(entry(c)).second) {
       ++skipped;
       continue;
     }

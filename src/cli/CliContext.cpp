@@ -1,6 +1,9 @@
 #include "cli/CliContext.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <ostream>
 
 #include "core/TNDirs.h"
@@ -32,6 +35,24 @@ bool CliContext::ParseOptions(const std::set<std::string>& withValue,
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
       inlineValue = true;
+    }
+    if (name == "wait" && !withValue.count(name)) {
+      // Common to every command: how long a change waits for another command's lock.
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) {
+          err << "Volba --wait potřebuje hodnotu.\n";
+          return false;
+        }
+        value = args[++i];
+      }
+      char* end = nullptr;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(seconds >= 0 && seconds <= 3600)) {
+        err << "Volba --wait čeká počet sekund od 0 do 3600.\n";
+        return false;
+      }
+      options[name] = value;
+      continue;
     }
     if (name == "json" || name == "reveal" || flags.count(name)) {
       if (inlineValue) {
@@ -74,11 +95,37 @@ TNDirs& CliContext::Dirs() {
   return *dirs_;
 }
 
+LockWait WaitForLock(TNInstanceLock& lock, double seconds) {
+  lock.SetHolder("kurk3-cli");
+  if (lock.Acquire()) return LockWait::kTaken;
+  // Another command holds the lock only for its own change: wait for it. The window program
+  // holds it as long as it runs, so waiting for it would only delay the refusal.
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  while (lock.Holder() != "kurk3" && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (lock.Acquire()) return LockWait::kTaken;
+  }
+  return lock.Holder() == "kurk3" ? LockWait::kWindow : LockWait::kCommand;
+}
+
+const char* const kOtherCommand = "Jiný příkaz kurk3-cli právě mění data";
+
 bool CliContext::BeginChange() {
   if (!lock_) lock_ = std::make_unique<TNInstanceLock>("KURK3");
-  if (lock_->Acquire()) return true;
-  err << "Program SMS Kurýrek je právě spuštěn, proto se nic nezměnilo.\n"
-         "Změnu proveďte v programu, nebo jej nejprve ukončete.\n";
+  const double wait = Has("wait") ? std::strtod(Option("wait").c_str(), nullptr) : kDefaultWait;
+  switch (WaitForLock(*lock_, wait)) {
+    case LockWait::kTaken:
+      return true;
+    case LockWait::kWindow:
+      err << "Program SMS Kurýrek je právě spuštěn, proto se nic nezměnilo.\n"
+             "Změnu proveďte v programu, nebo jej nejprve ukončete.\n";
+      return false;
+    case LockWait::kCommand:
+      err << kOtherCommand << ", proto se nic nezměnilo.\n"
+          << "Zkuste to znovu, nebo čekejte déle (--wait SEKUNDY).\n";
+      return false;
+  }
   return false;
 }
 

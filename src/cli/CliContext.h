@@ -20,8 +20,15 @@ namespace kurk3cli {
 constexpr int kOk = 0;
 constexpr int kBadInput = 1;  // a value, key, file or record the command cannot use
 constexpr int kUsage = 2;     // unknown command or option, missing argument
-constexpr int kLocked = 3;    // the window program runs: nothing was changed
+constexpr int kLocked = 3;    // the window program or another command holds the lock: no change
 constexpr int kFailed = 4;    // a file could not be written
+constexpr int kDamaged = 5;   // a data file was damaged or unreadable (the original is kept)
+
+// Takes the lock as "kurk3-cli". Held by another command, waits for it up to `seconds`; held by
+// the window program, gives up at once.
+enum class LockWait { kTaken, kWindow, kCommand };
+LockWait WaitForLock(TNInstanceLock& lock, double seconds);
+extern const char* const kOtherCommand;  // "Jiný příkaz kurk3-cli právě mění data"
 
 class CliContext {
  public:
@@ -40,9 +47,10 @@ class CliContext {
 
   // The folders with the program's names, portable mode read from the program folder.
   TNDirs& Dirs();
-  // Takes the single-instance lock for a changing command. While the window program holds it,
-  // prints why nothing changes and returns false.
+  // Takes the single-instance lock for a changing command (WaitForLock, kDefaultWait seconds
+  // or "--wait SECONDS").
   bool BeginChange();
+  static constexpr double kDefaultWait = 5;
 
   int Fail(const std::string& message, int status = kBadInput);
 

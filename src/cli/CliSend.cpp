@@ -1,6 +1,7 @@
 #include "cli/CliSend.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "cli/CliCaptcha.h"
 #include "cli/CliContext.h"
 #include "cli/CliHelp.h"
+#include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
@@ -201,6 +203,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   bool haveText = false, haveFile = false;
   int gateway = -1;
   int answer = 0;
+  double wait = CliContext::kDefaultWait;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& target) {
@@ -225,6 +228,13 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
       haveFile = true;
     } else if (a == "--code-command") {
       if (!value(codeCommand) || codeCommand.empty()) return Usage(err), 2;
+    } else if (a == "--wait") {
+      char* end = nullptr;
+      if (value(v)) wait = std::strtod(v.c_str(), &end);
+      if (v.empty() || !end || *end != '\0' || !(wait >= 0 && wait <= 3600)) {
+        err << "Volba --wait čeká počet sekund od 0 do 3600.\n";
+        return Usage(err), 2;
+      }
     } else if (a == "--yes") {
       answer = 1;
     } else if (a == "--no") {
@@ -243,19 +253,33 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   // at all (no runtime folder) does not stop a send.
   TNInstanceLock lock;
   if (!lock.Acquire() && lock.HeldByOther()) {
-    err << "Program SMS Kurýrek právě běží. Zprávu odešlete v něm, nebo jej nejprve ukončete.\n";
-    return 1;
+    const LockWait w = WaitForLock(lock, wait);
+    if (w == LockWait::kWindow) {
+      err << "Program SMS Kurýrek právě běží. Zprávu odešlete v něm, nebo jej nejprve ukončete.\n";
+      return 1;
+    }
+    if (w == LockWait::kCommand) {
+      err << kOtherCommand << ", zpráva proto nebyla odeslána.\n"
+          << "Zkuste to znovu, nebo čekejte déle (--wait SEKUNDY).\n";
+      return 1;
+    }
   }
 
+  // No text the window accepts comes near this; a longer one is refused below as too long.
+  constexpr size_t kMaxRead = 1 << 20;
   if (haveFile) {
     std::ifstream f(textFile, std::ios::binary);
     if (!f) {
       err << "Soubor s textem nelze otevřít: " << textFile << "\n";
       return 1;
     }
-    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    text.resize(kMaxRead + 1);
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(f.gcount()));
   } else if (!haveText) {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text.resize(kMaxRead + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
     in.clear();
   }
 
@@ -306,6 +330,15 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     }
     return false;
   };
+  // The window's text box takes no more than the gateway's maximum: neither does a send here.
+  const std::string stored = TNText::Utf8ToCp1250(port.text);
+  if (static_cast<int64_t>(stored.size()) > port.TextMaxLength()) {
+    err << "Text zprávy je příliš dlouhý: napsáno znaků " << stored.size() << ", zvolená brána ("
+        << TNText::ToUtf8(g.NazevBrany(port.Brana())) << ") dovoluje nejvýše "
+        << port.TextMaxLength() << ". Zpráva nebyla odeslána.\n";
+    g.SetPort(nullptr);
+    return 1;
+  }
   bool done = false;
   int32_t kod = 3998;
   g.NaVysledek = [&](int32_t v) {

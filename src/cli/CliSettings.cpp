@@ -1,4 +1,5 @@
 // kurk3-cli settings: list, get and set the items of setup.dat.
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "cli/CliValues.h"
 #include "core/TNDirs.h"
 #include "core/TNText.h"
+#include "platform/TNTerminal.h"
 #include "stores/TNSetup.h"
 
 namespace kurk3cli {
@@ -170,12 +172,41 @@ int Get(CliContext& cx) {
   return cx.Fail("Neznámý klíč nastavení: " + cx.positional[1]);
 }
 
+// The value of "settings set KEY --stdin": standard input up to its first line end.
+bool ReadValue(CliContext& cx, const std::string& key, std::string& value) {
+  if (!cx.Has("stdin") && TNTerminal::StdinIsTerminal()) {
+    if (TNTerminal::ReadSecret("Heslo pro " + key + ": ", value)) return true;
+    cx.err << "Heslo nebylo zadáno.\n";
+    return false;
+  }
+  constexpr size_t kMaxValue = 1 << 20;
+  value.clear();
+  for (char c; value.size() <= kMaxValue && cx.in.get(c) && c != '\n';) value += c;
+  if (!value.empty() && value.back() == '\r') value.pop_back();
+  if (value.size() > kMaxValue) {
+    cx.err << "Hodnota na standardním vstupu je příliš dlouhá.\n";
+    return false;
+  }
+  return true;
+}
+
 int Set(CliContext& cx) {
-  if (cx.positional.size() < 3)
-    return cx.Fail("Použití: kurk3-cli settings set KLÍČ HODNOTA... [--type KÓD]", kUsage);
+  const bool fromInput =
+      cx.positional.size() == 2 &&
+      (cx.Has("stdin") || TNSetup::IsProtectedKey(cx.positional[1].c_str()));
+  if (cx.positional.size() < (fromInput ? 2u : 3u) || (cx.Has("stdin") && !fromInput))
+    return cx.Fail(
+        "Použití: kurk3-cli settings set KLÍČ HODNOTA... [--type KÓD]\n"
+        "        kurk3-cli settings set KLÍČ --stdin [--type KÓD]",
+        kUsage);
   TNString key;
   if (!StoredKey(cx, cx.positional[1], key)) return kBadInput;
   std::vector<std::string> values(cx.positional.begin() + 2, cx.positional.end());
+  if (fromInput) {
+    std::string value;
+    if (!ReadValue(cx, cx.positional[1], value)) return kBadInput;
+    values.push_back(std::move(value));
+  }
   const std::string keyText = key.Str();
   const char* k = keyText.c_str();
 
@@ -235,7 +266,9 @@ int Set(CliContext& cx) {
   if (TNSetupItem::IsIntType(type)) {
     setup.SetInt(k, ints[0], type);
   } else if (TNSetupItem::IsTextType(type)) {
-    setup.SetText(k, texts[0], type);
+    if (setup.SetText(k, texts[0], type) < 0)
+      return cx.Fail("Hodnota položky " + cx.positional[1] +
+                     " je příliš dlouhá, takto ji nelze uložit; nic se nezměnilo.");
   } else if (TNSetupItem::IsTimeType(type)) {
     setup.SetTime(k, time, type);
   } else {
@@ -255,7 +288,7 @@ int Set(CliContext& cx) {
 }  // namespace
 
 int RunSettings(CliContext& cx) {
-  if (!cx.ParseOptions({"type"})) return kUsage;
+  if (!cx.ParseOptions({"type"}, {"stdin"})) return kUsage;
   std::string sub = cx.positional.empty() ? "" : cx.positional[0];
   if (sub == "list" && cx.positional.size() == 1) return List(cx);
   if (sub == "get") return Get(cx);

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/TNDataFile.h"
+#include "platform/TNProtect.h"
+
 namespace {
 
 // Until a window or a terminal takes over, messages go to stderr; a question is answered No,
@@ -27,4 +30,17 @@ TNMessageSink& MessageSink() {
 
 void SetMessageSink(TNMessageSink* sink) {
   g_sink.store(sink ? sink : &g_default);
+}
+
+std::string MissingKeyMessage() {
+  return "Soubor s klíčem k uloženým heslům (" + TNProtect::KeyPath() +
+         ") chybí, uložená hesla služeb proto nelze přečíst.\nZadejte je prosím znovu.";
+}
+
+void ShowDataFileNotices() {
+  for (const auto& report : TNDataFile::TakeNew())
+    MessageSink().Show(TNDataFile::Message(report), "Poškozený soubor", TNMsgIcon::Warning,
+                       TNMsgButtons::Ok);
+  if (TNProtect::TakeMissingKeyNotice())
+    MessageSink().Show(MissingKeyMessage(), "Uložená hesla", TNMsgIcon::Warning, TNMsgButtons::Ok);
 }

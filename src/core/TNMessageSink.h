@@ -17,3 +17,8 @@ class TNMessageSink {
 // Process-wide sink; a sink that only logs to stderr is installed until the program sets one.
 TNMessageSink& MessageSink();
 void SetMessageSink(TNMessageSink* sink);  // nullptr restores the default
+
+// Shows each damaged data file reported since the last call (see platform/TNDataFile.h) as a
+// warning naming the file, and once that stored passwords cannot be read without their key.
+void ShowDataFileNotices();
+std::string MissingKeyMessage();

@@ -34,6 +34,16 @@ bool TNRecordReader::LoadFile(const std::string& path) {
   return true;
 }
 
+TNDataFile::State TNRecordReader::LoadDataFile(const std::string& path, std::string* why) {
+  std::string bytes;
+  TNDataFile::State state = TNDataFile::Read(path, bytes, why);
+  if (state != TNDataFile::State::Read) return state;
+  bytes_.swap(bytes);
+  pos_ = 0;
+  failed_ = false;
+  return state;
+}
+
 int32_t TNRecordReader::ReadInt(int n) {
   if (n < 1 || n > 4 || Remaining() < static_cast<size_t>(n)) {
     failed_ = true;

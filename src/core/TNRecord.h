@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/TNDataFile.h"
+
 class TNRecordWriter {
  public:
   void WriteInt(int32_t value, int n);  // n = 1..4 low bytes, little-endian
@@ -25,6 +27,8 @@ class TNRecordReader {
   explicit TNRecordReader(std::string bytes) : bytes_(std::move(bytes)) {}
   // False when the file does not open for reading.
   bool LoadFile(const std::string& path);
+  // A data file of ours; an unreadable one gives its reason in *why (see TNDataFile::Read).
+  TNDataFile::State LoadDataFile(const std::string& path, std::string* why);
   // Reads add bytes without sign extension (only n = 4 gives negative values). Reading past
   // the end yields 0 / false, reads nothing, and sets Failed().
   int32_t ReadInt(int n);

@@ -8,6 +8,7 @@
 #include "core/TNCommon.h"
 #include "core/TNDeployment.h"
 #include "core/TNDirs.h"
+#include "core/TNMessageSink.h"
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "platform/TNBrowser.h"
@@ -40,7 +41,9 @@ TNKontext::TNKontext() {
 
 bool TNKontext::ZiskejZamek(TNInstanceLock& lock, bool poRestartu) {
   if (lock.Acquire()) return true;
-  if (!poRestartu) return false;
+  // A kurk3-cli command holds the lock only while it changes the data: wait for it rather than
+  // take it for another copy of the program.
+  if (!poRestartu && lock.Holder() != "kurk3-cli") return false;
   for (int i = 0; i < 100; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (lock.Acquire()) return true;
@@ -101,6 +104,7 @@ void TNKontext::Spust(int argc, char** argv) {
   if (global->UlozitArchiv) archiv->NactiPozdeji(*dirs);  // read on first use
   if (global->UlozitKontakty) kontakty->Nacti(*dirs);
   zprava->SetLogFile(CestaLogu());
+  ShowDataFileNotices();
 }
 
 void TNKontext::NactiNasazeni() {

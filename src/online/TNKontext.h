@@ -81,7 +81,8 @@ class TNKontext {
   // What a gateway flow needs of the context (the installation number is the controller's).
   TNOdesilaciKontext OdesilaciKontext();
   // The single-instance lock. A program started by the watchdog's restart waits up to ten
-  // seconds for the old one to let go of it, since both run for a moment.
+  // seconds for the old one to let go of it, since both run for a moment; so does any start
+  // while a kurk3-cli command holds it.
   static bool ZiskejZamek(TNInstanceLock& lock, bool poRestartu);
   // Starts this program's own executable again with the parameter "restart".
   static bool SpustRestart();

@@ -1,5 +1,6 @@
 #include "platform/TNFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/TNDataFile.h"
 
 namespace {
 
@@ -47,19 +50,62 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
-// A fresh temporary file beside path; fd < 0 on failure.
+struct flock WriteLock() {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  return fl;
+}
+
+// A temporary file is locked while its writer lives (the lock dies with the process), so one
+// that can be locked was left by a save that never finished.
+bool TryLock(int fd) {
+  struct flock fl = WriteLock();
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_OFD_SETLK, &fl);
+  } while (rc < 0 && errno == EINTR);
+  return rc == 0;
+}
+
+// Removes the temporary files "<path>.tmp-XXXXXX" of saves that were killed.
+void RemoveStaleTemps(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const size_t slash = path.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string candidate = folder + "/" + name;
+    int fd = OpenRetry(candidate.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && TryLock(fd))
+      ::unlink(candidate.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// A fresh temporary file beside path, locked for as long as it is open; fd < 0 on failure.
 int MakeTemp(const std::string& path, std::string& tempPath) {
+  RemoveStaleTemps(path);
   std::vector<char> name(path.begin(), path.end());
   static const char kSuffix[] = ".tmp-XXXXXX";
   name.insert(name.end(), kSuffix, kSuffix + sizeof(kSuffix));  // with the terminator
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) tempPath.assign(name.data());
+  if (fd >= 0) {
+    tempPath.assign(name.data());
+    TryLock(fd);
+  }
   return fd;
 }
 
 // A regular file of exactly these bytes.
 bool HoldsExactly(const std::string& path, const void* bytes, size_t count) {
-  int fd = OpenRetry(path.c_str(), O_RDONLY);
+  int fd = OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -93,18 +139,17 @@ bool Commit(int fd, const std::string& tempPath, const std::string& path) {
   return false;
 }
 
+// Regular files only: a FIFO or a device in a file's place neither blocks nor reads forever.
 bool ReadUpTo(const std::string& path, size_t maxBytes, std::string& out) {
-  int fd = OpenRetry(path.c_str(), O_RDONLY);
+  int fd = OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;
   }
   std::string bytes;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
-  }
+  if (st.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
   char buffer[65536];
   while (bytes.size() < maxBytes) {
     size_t want = std::min(sizeof(buffer), maxBytes - bytes.size());
@@ -125,7 +170,11 @@ bool ReadUpTo(const std::string& path, size_t maxBytes, std::string& out) {
 }  // namespace
 
 bool TNFileSystem::ReadAll(const std::string& path, std::string& out) {
-  return ReadUpTo(path, static_cast<size_t>(-1), out);
+  std::string bytes;
+  const auto bound = static_cast<size_t>(TNDataFile::kMaxBytes);
+  if (!ReadUpTo(path, bound + 1, bytes) || bytes.size() > bound) return false;
+  out.swap(bytes);
+  return true;
 }
 
 bool TNFileSystem::ReadPrefix(const std::string& path, size_t maxBytes, std::string& out) {
@@ -135,6 +184,7 @@ bool TNFileSystem::ReadPrefix(const std::string& path, size_t maxBytes, std::str
 bool TNFileSystem::WriteAtomic(const std::string& path, const void* bytes, size_t count) {
   if (path.empty()) return false;
   // Saving what the file already holds changes nothing: skip the write and its two syncs.
+  if (!TNDataFile::BeforeWrite(path)) return false;
   if (HoldsExactly(path, bytes, count)) return true;
   std::string temp;
   int fd = MakeTemp(path, temp);
@@ -156,10 +206,10 @@ bool TNFileSystem::Append(const std::string& path, const std::string& bytes) {
 }
 
 bool TNFileSystem::CopyFile(const std::string& source, const std::string& target) {
-  int in = OpenRetry(source.c_str(), O_RDONLY);
+  int in = OpenRetry(source.c_str(), O_RDONLY | O_NONBLOCK);
   if (in < 0) return false;
   struct stat st {};
-  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || !TNDataFile::BeforeWrite(target)) {
     ::close(in);
     return false;
   }

@@ -8,12 +8,15 @@
 
 class TNFileSystem {
  public:
-  // False when the file does not open for reading; out is then untouched.
+  // False when the file does not open for reading, is no regular file or is larger than
+  // TNDataFile::kMaxBytes; out is then untouched.
   static bool ReadAll(const std::string& path, std::string& out);
-  // At most maxBytes from the start of the file.
+  // At most maxBytes from the start of a regular file.
   static bool ReadPrefix(const std::string& path, size_t maxBytes, std::string& out);
   // Temporary file "<path>.tmp-XXXXXX" beside the target, write, fsync, rename, fsync the folder.
-  // A new file gets mode 0600; a replaced file keeps its mode.
+  // A new file gets mode 0600; a replaced file keeps its mode. Temporary files of earlier saves
+  // of the same path that were killed are removed first; a damaged data file reported to
+  // TNDataFile is renamed aside first (false when that fails).
   static bool WriteAtomic(const std::string& path, const void* bytes, size_t count);
   static bool WriteAtomic(const std::string& path, const std::string& bytes) {
     return WriteAtomic(path, bytes.data(), bytes.size());

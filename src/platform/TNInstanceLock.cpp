@@ -1,9 +1,11 @@
 #include "platform/TNInstanceLock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
+#include "platform/TNFileSystem.h"
 #include "platform/TNUserFolders.h"
 
 // Open-file-description locks: like flock() they belong to the open file and vanish with the
@@ -31,9 +33,29 @@ TNInstanceLock::~TNInstanceLock() {
 std::string TNInstanceLock::Path() const {
   if (TNUserFolders::HasRuntimeFolder())
     return TNUserFolders::RuntimeFolder() + name_ + ".lock";
-  // The temp folder is shared by all users, and one user's running copy must not stop another's
-  // (nor may a file planted there by someone else).
-  return TNUserFolders::TempPath() + name_ + "-" + TNUserFolders::UserTag() + ".lock";
+  // The temp folder is shared by all users: the lock goes into a folder there that only this
+  // user can enter, so that nobody else can plant or hold it. Should someone else have taken
+  // that folder's name, the user's own state folder serves instead.
+  const std::string folder = TNUserFolders::TempPath() + "kurk3-" + TNUserFolders::UserTag();
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (TNFileSystem::IsOwnFolder(folder) && ::lstat(folder.c_str(), &st) == 0 &&
+      (st.st_mode & 077) == 0)
+    return folder + "/" + name_ + ".lock";
+  const std::string state = TNUserFolders::AllUsersDataFolder();
+  TNFileSystem::MakeFolders(state);
+  return state + name_ + ".lock";
+}
+
+void TNInstanceLock::SetHolder(std::string holder) {
+  holder_ = std::move(holder);
+}
+
+std::string TNInstanceLock::Holder() const {
+  std::string text;
+  if (!TNFileSystem::ReadPrefix(Path(), 64, text)) return {};
+  size_t end = text.find_first_of(" \n");
+  return text.substr(0, end);
 }
 
 bool TNInstanceLock::Acquire() {
@@ -50,6 +72,9 @@ bool TNInstanceLock::Acquire() {
     return false;
   }
   fd_ = fd;
+  // Who holds it, for the message of the one who waits.
+  const std::string tag = holder_ + " " + std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, tag.data(), tag.size(), 0);
   return true;
 }
 

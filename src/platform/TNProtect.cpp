@@ -19,6 +19,8 @@ constexpr size_t kNonceSize = 12;
 constexpr size_t kTagSize = 16;
 
 std::mutex g_lock;
+bool g_keyMissing = false;  // protected data met without a key file
+bool g_keyMissingSaid = false;
 std::string g_keyFolder;                    // empty: the XDG default
 std::map<std::string, std::string> g_keys;  // key file path -> key, once read or made
 
@@ -164,7 +166,10 @@ bool TNProtect::Unprotect(std::string_view blob, std::string_view context, std::
   std::string key;
   {
     std::lock_guard<std::mutex> guard(g_lock);
-    if (!GetKeyLocked(false, key)) return false;
+    if (!GetKeyLocked(false, key)) {
+      g_keyMissing = true;
+      return false;
+    }
   }
   size_t n = blob.size() - kNonceSize - kTagSize;
   std::string clear(n, '\0');
@@ -185,9 +190,18 @@ bool TNProtect::Unprotect(std::string_view blob, std::string_view context, std::
 void TNProtect::SetKeyFolder(const std::string& folder) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_keyFolder = folder;
+  g_keyMissing = false;
+  g_keyMissingSaid = false;
 }
 
 std::string TNProtect::KeyPath() {
   std::lock_guard<std::mutex> guard(g_lock);
   return FolderLocked() + "protect.key";
+}
+
+bool TNProtect::TakeMissingKeyNotice() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!g_keyMissing || g_keyMissingSaid) return false;
+  g_keyMissingSaid = true;
+  return true;
 }

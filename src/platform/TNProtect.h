@@ -13,7 +13,12 @@ class TNProtect {
   // False when the key is missing, the data was changed, or it was made for another context.
   static bool Unprotect(std::string_view blob, std::string_view context, std::string& out);
 
-  // The key file's folder; empty restores the XDG default. Used by tests.
+  // True once per process after protected data could not be opened because the key file is
+  // missing (the user must enter such secrets again).
+  static bool TakeMissingKeyNotice();
+
+  // The key file's folder; empty restores the XDG default (and the notice above may be given
+  // again). Used by tests.
   static void SetKeyFolder(const std::string& folder);
   static std::string KeyPath();
 };

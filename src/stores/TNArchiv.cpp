@@ -6,6 +6,7 @@
 
 #include "core/TNCommon.h"
 #include "core/TNDirs.h"
+#include "core/TNMessageSink.h"
 #include "core/TNRecord.h"
 #include "stores/TNMarkedRemoval.h"
 #include "stores/TNRecordList.h"
@@ -24,6 +25,7 @@ void TNArchiv::Zajisti() const {
   auto* self = const_cast<TNArchiv*>(this);
   self->ceka_ = false;
   self->NactiCesty(cekaMail_, cekaDrivejsi_, true);
+  ShowDataFileNotices();
 }
 
 bool TNArchiv::Velikost(int32_t n) {
@@ -175,7 +177,10 @@ void TNArchiv::NactiPozdeji(TNDirs& dirs) {
 }
 
 bool TNArchiv::NactiCesty(const std::string& mail, const std::string& earlier, bool saveImport) {
-  bool haveMail = TNCommon::FileExists(mail);
+  // Present at all, readable or not: an unreadable archive must not be replaced by the import.
+  std::error_code ec;
+  const bool haveMail =
+      std::filesystem::symlink_status(mail, ec).type() != std::filesystem::file_type::not_found;
   bool loaded = haveMail && NactiSoubor(mail);
   // An earlier version kept the archive in the product folder. It is taken over only while the
   // mail folder has no archive, and set aside once saved there, so that it can never replace
@@ -184,7 +189,6 @@ bool TNArchiv::NactiCesty(const std::string& mail, const std::string& earlier, b
   if (!NactiSoubor(earlier)) return loaded;
   if (!saveImport || !UlozSoubor(mail))
     return true;  // the earlier file stays for the next start to try again
-  std::error_code ec;
   std::filesystem::rename(earlier, earlier + kImportedSuffix, ec);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
 #include "platform/TNCrypto.h"
+#include "platform/TNDataFile.h"
 #include "platform/TNProtect.h"
 
 namespace {
@@ -313,16 +314,19 @@ int32_t TNSetup::SetInt(const char* key, int32_t value, uint8_t type) {
 
 int32_t TNSetup::SetText(const char* key, const TNString& text, uint8_t type) {
   std::lock_guard<std::mutex> guard(lock_);
-  int32_t i = FindOrAddLocked(key, type);
-  if (i < 0) return -1;
-  TNSetupItem& item = items_[static_cast<size_t>(i)];
+  TNSetupItem fitted;
+  fitted.type = type;
+  fitted.text = text;
   if (IsProtectedKey(key)) {
     // Kept clear in memory only when protection is unavailable; Save never writes it so.
-    if (!ProtectText(key, text, item.text)) item.text = text;
-    FitTextType(item);
-  } else {
-    item.text = text;
+    if (!ProtectText(key, text, fitted.text)) fitted.text = text;
+    FitTextType(fitted);
+    // A value whose stored form would be cut could never be read back: refused, the old kept.
+    if (fitted.type == kSetupText16 && fitted.text.Length() > 65535) return -1;
   }
+  int32_t i = FindOrAddLocked(key, fitted.type);
+  if (i < 0) return -1;
+  items_[static_cast<size_t>(i)].text = fitted.text;
   return i;
 }
 
@@ -461,18 +465,37 @@ void TNSetup::ProtectClearPasswordsLocked() {
 
 namespace {
 
-// -1: the file does not open; 0: it opened but is not a setup.dat of our version;
-// 1: its items were applied (every complete item before a cut-off end).
+// -1: there is no such file; 0: it exists but is unreadable or not a setup.dat of our version;
+// 1: its items were applied (every complete item before a cut-off end). A file not read whole
+// is reported to TNDataFile.
 int ReadSetupFile(const std::string& path, std::vector<TNSetupItem>& items) {
   TNRecordReader in;
-  if (!in.LoadFile(path)) return -1;
-  if (TNCommon::ReadHeader(kKind, in) != kVersion) return 0;
+  std::string why;
+  const TNDataFile::State state = in.LoadDataFile(path, &why);
+  if (state == TNDataFile::State::Missing) return -1;
+  if (state == TNDataFile::State::Unreadable) {
+    TNDataFile::ReportDamaged(path, why);
+    return 0;
+  }
+  if (TNCommon::ReadHeader(kKind, in) != kVersion) {
+    TNDataFile::ReportDamaged(path, TNDataFile::WrongHeader());
+    return 0;
+  }
   int32_t count = TNCommon::ReadInt(4, in);
-  if (in.Failed()) return 1;
-  for (int32_t n = 0; n < count && in.Remaining() > 0; ++n) {
+  if (in.Failed()) {
+    TNDataFile::ReportDamaged(path, TNDataFile::CutInFrame());
+    return 1;
+  }
+  int32_t n = 0;
+  for (; n < count && in.Remaining() > 0; ++n) {
     TNSetupItem item;
     if (!item.ReadFrom(in)) break;
     items.push_back(std::move(item));
+  }
+  if (n < count || count < 0) {
+    TNDataFile::ReportDamaged(path, TNDataFile::Shortfall(n, count));
+  } else if (in.Remaining() > 0) {
+    TNDataFile::ReportDamaged(path, TNDataFile::Trailing(in.Remaining()));
   }
   return 1;
 }
@@ -486,6 +509,10 @@ void TNSetup::ApplyLocked(const std::vector<TNSetupItem>& read) {
     int32_t i = FindOrAddLocked(key.c_str(), scratch.type);
     if (i >= 0) items_[static_cast<size_t>(i)].CopyFrom(scratch);
   }
+  // Opens each loaded password once, so that a missing key is told at start rather than found
+  // as an empty password at the first send.
+  for (const auto& item : items_)
+    if (IsProtectedKey(item.key.c_str()) && IsProtectedForm(item.text)) ClearTextLocked(item);
 }
 
 bool TNSetup::LoadFile(const std::string& path) {

@@ -90,7 +90,8 @@ class TNSetup {
   int32_t FindOrAdd(const char* key, uint8_t type);
 
   // Writers return the item's index, or -1. SetInt on a list type sets the element count
-  // (new integer elements are 0, new text elements empty).
+  // (new integer elements are 0, new text elements empty). SetText gives -1, and keeps the old
+  // value, for a service password too long to be stored in its type.
   int32_t SetInt(const char* key, int32_t value, uint8_t type = kSetupInt32);
   int32_t SetBool(const char* key, bool value) { return SetInt(key, value ? 1 : 0, kSetupBool); }
   int32_t SetText(const char* key, const TNString& text, uint8_t type = kSetupText16);

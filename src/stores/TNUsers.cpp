@@ -7,6 +7,7 @@
 #include "core/TNDirs.h"
 #include "core/TNMessageSink.h"
 #include "core/TNRecord.h"
+#include "platform/TNDataFile.h"
 #include "stores/TNPasswordHash.h"
 
 namespace {
@@ -47,12 +48,29 @@ bool ReadProfile(TNRecordReader& in, int32_t version, TNUser& user) {
 
 bool TNUsers::LoadFile(const std::string& path) {
   TNRecordReader in;
-  if (!in.LoadFile(path)) return false;
+  std::string why;
+  const TNDataFile::State state = in.LoadDataFile(path, &why);
+  if (state == TNDataFile::State::Missing) return false;
+  if (state == TNDataFile::State::Unreadable) {
+    TNDataFile::ReportDamaged(path, why);
+    return false;
+  }
   int32_t version = TNCommon::ReadHeader(kKind, in);
-  if (version != 1 && version != 2) return false;
+  if (version != 1 && version != 2) {
+    TNDataFile::ReportDamaged(path, TNDataFile::WrongHeader());
+    return false;
+  }
   int32_t cur = TNCommon::ReadInt(4, in);
   int32_t count = TNCommon::ReadInt(4, in);
-  if (in.Failed() || count <= 0) return false;
+  if (in.Failed()) {
+    TNDataFile::ReportDamaged(path, TNDataFile::CutInFrame());
+    return false;
+  }
+  if (count <= 0) {
+    // Every saved file holds one profile at least.
+    TNDataFile::ReportDamaged(path, TNDataFile::Shortfall(0, count));
+    return false;
+  }
   std::vector<std::unique_ptr<TNUser>> read;
   try {
     read.reserve(std::min(static_cast<size_t>(count), in.Remaining() / kSmallestRecord));
@@ -62,7 +80,12 @@ bool TNUsers::LoadFile(const std::string& path) {
       read.push_back(std::move(user));
     }
   } catch (const std::bad_alloc&) {
-    return false;
+    read.clear();
+  }
+  if (read.size() < static_cast<size_t>(count)) {
+    TNDataFile::ReportDamaged(path, TNDataFile::Shortfall(static_cast<int64_t>(read.size()), count));
+  } else if (in.Remaining() > 0) {
+    TNDataFile::ReportDamaged(path, TNDataFile::Trailing(in.Remaining()));
   }
   if (read.empty()) return false;
   profiles_ = std::move(read);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -459,6 +461,119 @@ TEST_F(CliStores, ReadingCommandsWriteNothing) {
   ASSERT_TRUE(s.LoadFile(SetupPath()));
   EXPECT_EQ(s.GetInt("OknoX"), 33);
   EXPECT_EQ(s.GetInt("OknoY"), 4);
+}
+
+// The files renamed aside from path.
+std::vector<std::string> KeptAside(const std::string& path) {
+  std::vector<std::string> out;
+  std::filesystem::path p(path);
+  for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+    if (e.path().filename().string().rfind(p.filename().string() + ".damaged-", 0) == 0)
+      out.push_back(e.path().string());
+  return out;
+}
+
+TEST_F(CliStores, DamagedFilesAreReportedKeptAsideAndTheirRecordsKept) {
+  ASSERT_EQ(Cli({"contacts", "add", "--name", "Eva", "--number", "777000111"}).status, 0);
+  ASSERT_EQ(Cli({"contacts", "add", "--name", "Jan", "--number", "777000222"}).status, 0);
+  ASSERT_EQ(Cli({"settings", "set", "SMSmanagerLogin", "pepa"}).status, 0);
+  struct Case {
+    std::string path;
+    size_t countAt;  // the record count's offset
+    std::vector<std::string> change;
+  };
+  const Case cases[] = {
+      {ContactsPath(), 2 + 15 + 2 + 4, {"contacts", "add", "--name", "Ota"}},
+      {SetupPath(), 2 + 15 + 2, {"settings", "set", "OknoX", "7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string bytes = ReadFileBytes(c.path);
+    bytes[c.countAt] = static_cast<char>(bytes[c.countAt] + 1);  // one more than it holds
+    ASSERT_TRUE(WriteFileBytes(c.path, bytes));
+    // A reading command reports and writes nothing.
+    Result read = Cli({c.change[0], "list"});
+    EXPECT_EQ(read.status, 5);
+    EXPECT_NE(read.err.find(c.path), std::string::npos) << read.err;
+    EXPECT_EQ(ReadFileBytes(c.path), bytes);
+    // A changing command keeps the original aside before it writes.
+    Result r = Cli(c.change);
+    EXPECT_EQ(r.status, 5);
+    ASSERT_EQ(KeptAside(c.path).size(), 1u);
+    EXPECT_NE(r.err.find(KeptAside(c.path)[0]), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(KeptAside(c.path)[0]), bytes);
+    // The new file is whole again.
+    EXPECT_EQ(Cli({c.change[0], "list"}).status, 0);
+  }
+  std::vector<std::string> names;
+  for (const auto& line : Lines(Cli({"contacts", "list"}).out)) names.push_back(Fields(line)[1]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Eva", "Jan", "Ota"}));
+  EXPECT_EQ(Cli({"settings", "get", "SMSmanagerLogin"}).out, "pepa\n");
+  EXPECT_EQ(Cli({"settings", "get", "OknoX"}).out, "7\n");
+}
+
+TEST_F(CliStores, PasswordsFromStandardInputAndTooLongOnesRefused) {
+  Result r = Cli({"settings", "set", "SMSmanagerPass", "--stdin"}, "tajne heslo\nnic dal\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Cli({"settings", "get", "SMSmanagerPass", "--reveal"}).out, "tajne heslo\n");
+  // Left out for a password key, the value comes from standard input too when it is no terminal.
+  ASSERT_EQ(Cli({"settings", "set", "Proxy_Pass"}, "druhe\r\n").status, 0);
+  EXPECT_EQ(Cli({"settings", "get", "Proxy_Pass", "--reveal"}).out, "druhe\n");
+  // Any key may take its value from standard input.
+  ASSERT_EQ(Cli({"settings", "set", "Podpis_Text", "--stdin"}, "S pozdravem").status, 0);
+  EXPECT_EQ(Cli({"settings", "get", "Podpis_Text"}).out, "S pozdravem\n");
+  EXPECT_EQ(Cli({"settings", "set", "OknoX"}).status, 2);  // not a password: the value is needed
+  EXPECT_EQ(Cli({"settings", "set", "OknoX", "5", "--stdin"}, "6").status, 2);
+
+  const std::string before = ReadFileBytes(SetupPath());
+  for (const char* key : {"SMSmanagerPass", "SmsUcet_Pass"}) {
+    Result longer = Cli({"settings", "set", key, "--stdin"}, std::string(49200, 'h'));
+    EXPECT_EQ(longer.status, 1) << key;
+    EXPECT_NE(longer.err.find("příliš dlouhá"), std::string::npos) << longer.err;
+  }
+  EXPECT_EQ(ReadFileBytes(SetupPath()), before);
+  EXPECT_EQ(Cli({"settings", "get", "SMSmanagerPass", "--reveal"}).out, "tajne heslo\n");
+  // The longest that fits is stored and read back whole.
+  ASSERT_EQ(Cli({"settings", "set", "SMSmanagerPass", "--stdin"}, std::string(49000, 'h')).status, 0);
+  EXPECT_EQ(Cli({"settings", "get", "SMSmanagerPass", "--reveal"}).out, std::string(49000, 'h') + "\n");
+}
+
+TEST_F(CliStores, AnotherCommandHoldingTheLockIsWaitedFor) {
+  TNInstanceLock other("KURK3");
+  other.SetHolder("kurk3-cli");
+  ASSERT_TRUE(other.Acquire());
+  const auto start = std::chrono::steady_clock::now();
+  Result r = Cli({"settings", "set", "OknoX", "5", "--wait", "0.3"});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("Jiný příkaz kurk3-cli právě mění data"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("spuštěn"), std::string::npos);
+  EXPECT_EQ(Cli({"settings", "set", "OknoX", "5", "--wait", "soon"}).status, 2);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.Release();
+  });
+  r = Cli({"settings", "set", "OknoX", "5"});
+  release.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Cli({"settings", "get", "OknoX"}).out, "5\n");
+}
+
+TEST_F(CliStores, CsvCellsThatLookLikeFormulasArePrefixedAndComeBackWhole) {
+  const std::vector<std::string> names = {"=SUM(A1)", "+420 Eva", "-Jan", "@Ota", "'=Iva",
+                                          "'Petr", "O'Neil"};
+  for (const auto& n : names) ASSERT_EQ(Cli({"contacts", "add", "--name", n}).status, 0) << n;
+  ASSERT_EQ(Cli({"contacts", "add", "--name", "Poznamka", "--note", "=HYPERLINK(\"x\")"}).status, 0);
+  const std::string path = MakeTempDir("csv") + "k.csv";
+  ASSERT_EQ(Cli({"contacts", "export", path}).status, 0);
+  const std::string csv = ReadFileBytes(path);
+  for (const char* cell : {"\r\n'=SUM(A1),", "\r\n'+420 Eva,", "\r\n'-Jan,", "\r\n'@Ota,",
+                           "\r\n''=Iva,", "\r\n'Petr,", "\r\nO'Neil,", ",\"'=HYPERLINK(\"\"x\"\")\"\r\n"})
+    EXPECT_NE(csv.find(cell), std::string::npos) << cell << " in " << csv;
+  const std::string before = WithoutIds(Cli({"contacts", "list"}).out);
+  ASSERT_EQ(Cli({"contacts", "remove", "0", "1", "2", "3", "4", "5", "6", "7"}).status, 0);
+  ASSERT_EQ(Cli({"contacts", "import", path}).status, 0);
+  EXPECT_EQ(WithoutIds(Cli({"contacts", "list"}).out), before);
 }
 
 TEST_F(CliStores, PortableModeUsesTheDriveRoot) {

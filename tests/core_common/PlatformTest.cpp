@@ -242,18 +242,52 @@ TEST(InstanceLock, HeldOrNotWithoutTakingIt) {
   EXPECT_TRUE(first.HeldByOther());
 }
 
-TEST(InstanceLock, WithoutARuntimeFolderTheNameIsPerUser) {
+TEST(InstanceLock, WithoutARuntimeFolderTheLockIsInAPrivateFolder) {
   const std::string tmp = kurk3test::MakeTempDir("tmp");
+  const std::string state = kurk3test::MakeTempDir("state");
   EnvGuard env;
   env.Unset("XDG_RUNTIME_DIR");
   env.Set("TMPDIR", tmp);
+  env.Set("XDG_STATE_HOME", state);
+  const std::string folder = tmp + "kurk3-" + std::to_string(::getuid());
   TNInstanceLock lock;
-  EXPECT_EQ(lock.Path(), tmp + "KURK3-" + std::to_string(::getuid()) + ".lock");
+  EXPECT_EQ(lock.Path(), folder + "/KURK3.lock");
+  struct stat st {};
+  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
   // Someone else's file of the shared name does not stop us.
   ASSERT_TRUE(kurk3test::WriteFileBytes(tmp + "KURK3.lock", ""));
   EXPECT_TRUE(lock.Acquire());
+  lock.Release();
+  // A folder of that name that others may enter, or that is someone else's, is not used.
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  EXPECT_EQ(TNInstanceLock().Path(), state + "KURK3.lock");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(TNInstanceLock().Path(), state + "KURK3.lock");
+    EXPECT_TRUE(TNInstanceLock().Acquire());
+  }
   env.Set("XDG_RUNTIME_DIR", tmp);
   EXPECT_EQ(TNInstanceLock().Path(), tmp + "KURK3.lock");
+}
+
+TEST(InstanceLock, TheHolderNamesItself) {
+  const std::string run = kurk3test::MakeTempDir("run");
+  EnvGuard env;
+  env.Set("XDG_RUNTIME_DIR", run);
+  TNInstanceLock window, command, asking;
+  command.SetHolder("kurk3-cli");
+  EXPECT_EQ(asking.Holder(), "");
+  ASSERT_TRUE(command.Acquire());
+  EXPECT_EQ(asking.Holder(), "kurk3-cli");
+  EXPECT_FALSE(window.Acquire());
+  command.Release();
+  ASSERT_TRUE(window.Acquire());
+  EXPECT_EQ(asking.Holder(), "kurk3");
+  EXPECT_EQ(kurk3test::ReadFileBytes(window.Path()),
+            "kurk3 " + std::to_string(::getpid()) + "\n");
 }
 
 TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
