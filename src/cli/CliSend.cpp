@@ -330,15 +330,6 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     }
     return false;
   };
-  // The window's text box takes no more than the gateway's maximum: neither does a send here.
-  const std::string stored = TNText::Utf8ToCp1250(port.text);
-  if (static_cast<int64_t>(stored.size()) > port.TextMaxLength()) {
-    err << "Text zprávy je příliš dlouhý: napsáno znaků " << stored.size() << ", zvolená brána ("
-        << TNText::ToUtf8(g.NazevBrany(port.Brana())) << ") dovoluje nejvýše "
-        << port.TextMaxLength() << ". Zpráva nebyla odeslána.\n";
-    g.SetPort(nullptr);
-    return 1;
-  }
   bool done = false;
   int32_t kod = 3998;
   g.NaVysledek = [&](int32_t v) {

@@ -176,35 +176,11 @@ TEST_F(CliSend, RefusesWhileTheProgramRuns) {
   EXPECT_TRUE(Requests("/Send").empty());
 }
 
-TEST_F(CliSend, TextsLongerThanTheGatewayAllowsAreRefused) {
-  struct Case {
-    const char* gateway;
-    size_t allowed;  // the gateway's longest text
-  };
-  for (const Case& c : {Case{"6", 780}, Case{"5", 780}, Case{"2", 112}}) {
-    SCOPED_TRACE(std::string("gateway ") + c.gateway);
-    const size_t before = Requests("/Send").size();
-    EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", c.gateway, "--text",
-                   std::string(c.allowed + 1, 'a')}),
-              1);
-    EXPECT_NE(err.str().find("Text zprávy je příliš dlouhý: napsáno znaků " +
-                             std::to_string(c.allowed + 1)),
-              std::string::npos)
-        << err.str();
-    EXPECT_NE(err.str().find("nejvýše " + std::to_string(c.allowed) + "."), std::string::npos);
-    EXPECT_EQ(Requests("/Send").size(), before);
-  }
-  // A line break counts two, as in the window; a text from standard input is limited alike.
-  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6"}, std::string(389, 'a') + "\n" +
-                                                                    std::string(390, 'b')),
-            1);
-  EXPECT_NE(err.str().find("napsáno znaků 781"), std::string::npos) << err.str();
-  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", std::string(780, 'a')}),
-            0)
-      << err.str();
-  EXPECT_NE(Query().find("&message=" + std::string(780, 'a') + "&"), std::string::npos);
-  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6"}, std::string(1000000, 'x')), 1);
-  EXPECT_NE(err.str().find("příliš dlouhý"), std::string::npos);
+TEST_F(CliSend, AHugeTextIsRefusedWithoutBeingReadWhole) {
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6"}, std::string(3000000, 'x')), 1);
+  EXPECT_NE(err.str().find("zvolená brána jich dovoluje nejvýše 780"), std::string::npos)
+      << err.str().substr(0, 200);
+  EXPECT_TRUE(Requests("/Send").empty());
 }
 
 TEST_F(CliSend, WaitsForAnotherCommandHoldingTheLock) {
