@@ -466,7 +466,9 @@ TEST(NothingLost, RandomDamageLosesNothingReadableAndOverwritesNothingUnread) {
         }
         size_t sum = kind.frame;
         for (const auto& r : loaded) sum += r.size();
-        if (std::string(kind.name) == "settings") EXPECT_LE(sum, bytes.size());
+        if (std::string(kind.name) == "settings") {
+          EXPECT_LE(sum, bytes.size());
+        }
       }
     }
     EXPECT_GT(reported, 100) << kind.name;
