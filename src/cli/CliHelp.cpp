@@ -10,7 +10,8 @@ namespace {
 const char* const kJsonText = "výpis ve formátu JSON";
 const char* const kRevealText = "ukáže uložená hesla služeb místo hvězdiček";
 const char* const kLockedNote =
-    "Dokud běží program SMS Kurýrek, příkazy, které mění data, nezmění nic a skončí s kódem 3.";
+    "Dokud běží program SMS Kurýrek, příkazy, které mění data, nezmění nic a skončí s kódem 3. "
+    "Mění-li data jiný příkaz kurk3-cli, změna na něj počká (--wait).";
 const char* const kFieldForms = "add edit";
 
 const std::vector<CommandHelp> kCommands = {
@@ -21,7 +22,7 @@ const std::vector<CommandHelp> kCommands = {
           "Vypíše všechny položky nastavení, jednu na řádek: kód typu, klíč a hodnotu (u seznamu "
           "počet hodnot a hodnoty), oddělené tabulátorem."},
          {"get", "KLÍČ", "Vypíše hodnotu položky KLÍČ."},
-         {"set", "KLÍČ HODNOTA... [--type KÓD]",
+         {"set", "KLÍČ HODNOTA... [--type KÓD] | KLÍČ --stdin [--type KÓD]",
           "Nastaví položku KLÍČ. Seznam dostane všechny hodnoty v pořadí, ostatní typy právě "
           "jednu. Položka si ponechá svůj typ; nová položka bez --type je text (typ 51)."},
      },
@@ -30,10 +31,16 @@ const std::vector<CommandHelp> kCommands = {
           "1 2 3 4 50 51 52 90 91 92 100 101 102 110 111 112"},
          {"--json", "", "list get", kJsonText, ""},
          {"--reveal", "", "list get", kRevealText, ""},
+         {"--stdin", "", "set", "hodnotu přečte ze standardního vstupu (do konce prvního řádku)",
+          ""},
      },
      {
          "Hesla služeb (například SMSmanagerPass) se ukládají šifrovaně a vypisují se jako "
          "hvězdičky, dokud není uvedena volba --reveal.",
+         "Heslo nezadávejte na příkazový řádek, kde je vidí ostatní uživatelé a kde je uchová "
+         "historie shellu: bez hodnoty si o ně settings set SMSmanagerPass řekne bez opisu na "
+         "terminálu, s --stdin je přečte ze standardního vstupu. Heslo, které nelze uložit, "
+         "příkaz odmítne.",
          kLockedNote,
      },
      {
@@ -111,6 +118,8 @@ const std::vector<CommandHelp> kCommands = {
          "prázdný.",
          "Texty se ukládají ve Windows-1250; hodnotu se znakem, který v ní není, kontrola "
          "odmítne.",
+         "Export do CSV předřadí apostrof buňce, která začíná znakem =, +, - nebo @ (aby ji "
+         "tabulkový procesor nebral jako vzorec); import jej opět odebere.",
          kLockedNote,
      },
      {
@@ -246,6 +255,8 @@ const std::vector<CommandHelp> kCommands = {
 };
 
 const std::vector<HelpOption> kCommon = {
+    {"--wait", "SEKUNDY", "",
+     "jak dlouho změna čeká, než jiný příkaz kurk3-cli dokončí svou (výchozí 5)", ""},
     {"--help", "", "", "vypíše nápovědu k příkazu (také -h)", ""},
 };
 
@@ -253,8 +264,11 @@ const std::vector<HelpItem> kExitCodes = {
     {"0", "hotovo"},
     {"1", "chybný vstup: hodnota, klíč, soubor nebo záznam, se kterým příkaz nemůže pracovat"},
     {"2", "chybné použití: neznámý příkaz nebo volba, chybějící argument"},
-    {"3", "program SMS Kurýrek běží, proto se nic nezměnilo"},
+    {"3", "program SMS Kurýrek běží nebo data mění jiný příkaz kurk3-cli, proto se nic nezměnilo"},
     {"4", "soubor se nepodařilo zapsat"},
+    {"5",
+     "datový soubor je poškozený nebo nečitelný; záznamy, které šlo přečíst, zůstaly a původní "
+     "soubor je před zápisem uschován jako SOUBOR.damaged-RRRRMMDD-HHMMSS"},
 };
 
 const std::vector<HelpItem> kEnvironment = {
@@ -449,6 +463,7 @@ void CliHelp::PrintOverview(std::ostream& out) {
   out << "Společné volby:\n";
   Wrapped(out, "  --json", kJsonText, 13);
   Wrapped(out, "  --reveal", kRevealText, 13);
+  Wrapped(out, "  --wait SEKUNDY", kCommon[0].text, 13);
   Wrapped(out, "  --version", "vypíše verzi programu", 13);
   Wrapped(out, "  --help", "vypíše tuto nápovědu", 13);
   out << "Výpis list: jeden záznam na řádek, pole oddělená tabulátorem v pořadí souboru.\n"
