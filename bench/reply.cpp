@@ -69,8 +69,9 @@ int main() {
       {"brackets with one colon at the end", std::string(kSize, '[') + ":"},
       {"one item with a 10 MB value", "[Text:" + Repeat("abc [x: y] ") + ":]"},
   };
-  std::printf("tagged reply parse, %zu bytes, best of 5 (target 50 ms or less of processor time):\n",
-              kSize);
+  std::printf(
+      "tagged reply parse, %zu bytes, best of 5 (target 50 ms or less of processor time):\n",
+      kSize);
   bool ok = true;
   for (const Shape& s : shapes) {
     const Figure f = Best(s.reply);

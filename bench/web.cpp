@@ -87,11 +87,14 @@ double BareLoop(const std::string& url, size_t& bytes) {
     curl_easy_setopt(h, CURLOPT_PROXY, "");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(h) != CURLE_OK) bytes = 0;
-    else bytes += body.size();
+    if (curl_easy_perform(h) != CURLE_OK)
+      bytes = 0;
+    else
+      bytes += body.size();
     curl_easy_cleanup(h);
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 double OurLoop(const std::string& url, size_t& bytes) {
@@ -99,10 +102,13 @@ double OurLoop(const std::string& url, size_t& bytes) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kRequests; ++i) {
     TNWeb web;
-    if (web.Posli(address, "GET", false, false, false, false) != 1) bytes = 0;
-    else bytes += static_cast<size_t>(web.Vysledek.Length());
+    if (web.Posli(address, "GET", false, false, false, false) != 1)
+      bytes = 0;
+    else
+      bytes += static_cast<size_t>(web.Vysledek.Length());
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 }  // namespace
@@ -143,7 +149,8 @@ int main() {
   ::waitpid(pid, nullptr, 0);
 
   const size_t expected = 3u * kRequests * kBodySize;
-  std::printf("%d GETs of %zu bytes, new connection each (mean of 3 rounds)\n", kRequests, kBodySize);
+  std::printf("%d GETs of %zu bytes, new connection each (mean of 3 rounds)\n", kRequests,
+              kBodySize);
   std::printf("  bare libcurl easy handles: %8.1f ms  (%.3f ms per request)%s\n", bare,
               bare / kRequests, bareBytes == expected ? "" : "  [short reads]");
   std::printf("  TNWeb::Posli:              %8.1f ms  (%.3f ms per request)%s\n", ours,

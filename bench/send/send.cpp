@@ -28,10 +28,13 @@ double RunOnce(const std::vector<std::string>& argv, int& status) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = TNBrowser::Spawn(argv);
   status = pid < 0 ? -1 : TNBrowser::Wait(pid);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
 
 }  // namespace
 
@@ -45,8 +48,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(tmpl)) return 1;
   const std::string home = tmpl;
   setenv("HOME", home.c_str(), 1);
-  for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-  {
+  for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
     const std::string dir = home + "/" + v;
     mkdir(dir.c_str(), 0700);
     setenv(v, dir.c_str(), 1);
@@ -82,8 +84,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const std::vector<std::string> ours = {std::string(KURK3_BIN_DIR) + "/kurk3-cli", "send", "--to",
-                                         "777123456", "--gateway", "6", "--text", "Ahoj"};
+  const std::vector<std::string> ours = {std::string(KURK3_BIN_DIR) + "/kurk3-cli",
+                                         "send",
+                                         "--to",
+                                         "777123456",
+                                         "--gateway",
+                                         "6",
+                                         "--text",
+                                         "Ahoj"};
   int status = 0;
   RunOnce(ours, status);  // warm-up, and it tells us the exact request
   auto reqs = standin.RequestsFor("/Send");
@@ -135,9 +143,13 @@ int main(int argc, char** argv) {
   };
   std::printf("kurk3-cli send against curl -s of the same request, %d runs each\n", runs);
   std::fflush(stdout);
-  const std::vector<std::string> hyperfine = {
-      "hyperfine", "-N", "--style", "basic", "--warmup", "1", "--runs", std::to_string(runs),
-      "--command-name", "kurk3-cli send", "--command-name", "curl -s", words(ours), words(curl)};
+  const std::vector<std::string> hyperfine = {"hyperfine",      "-N",
+                                              "--style",        "basic",
+                                              "--warmup",       "1",
+                                              "--runs",         std::to_string(runs),
+                                              "--command-name", "kurk3-cli send",
+                                              "--command-name", "curl -s",
+                                              words(ours),      words(curl)};
   const pid_t pid = TNBrowser::Spawn(hyperfine);
   const int failures = pid < 0 ? 1 : TNBrowser::Wait(pid) != 0;
   if (pid < 0) std::fprintf(stderr, "hyperfine did not start; ./bench.sh installs it\n");

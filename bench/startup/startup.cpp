@@ -1,11 +1,11 @@
 // Start-up of kurk3 with a full data folder (10,000 archived messages, 1,000 contacts) to its
 // first shown window and back out, timed as whole processes by hyperfine against a bare Qt
 // window program; hyperfine's summary gives the ratio.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/TNDirs.h"
 #include "core/TNText.h"
@@ -28,7 +28,8 @@ bool FillData() {
   for (int i = 0; i < 10000; ++i) {
     char number[16], text[96];
     std::snprintf(number, sizeof number, "7%08d", i);
-    std::snprintf(text, sizeof text, "Zpráva číslo %d, posílám pozdrav a potvrzuji zítřejší schůzku.", i);
+    std::snprintf(text, sizeof text,
+                  "Zpráva číslo %d, posílám pozdrav a potvrzuji zítřejší schůzku.", i);
     if (archiv.Pridej(0, number, true, TNText::FromUtf8(text), TNText::FromUtf8("Jan Novák"),
                       1 + i % 6) < 0)
       return false;
@@ -81,13 +82,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (prepareOnly) {
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
-                             "XDG_RUNTIME_DIR", "TMPDIR", "QT_QPA_PLATFORM", "SDL_AUDIODRIVER",
-                             "KURK3_DEPLOYMENT"})
+    for (const char* name :
+         {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "TMPDIR",
+          "QT_QPA_PLATFORM", "SDL_AUDIODRIVER", "KURK3_DEPLOYMENT"})
       std::printf("export %s='%s'\n", name, std::getenv(name));
     return 0;
   }
-  std::printf("kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window\n");
+  std::printf(
+      "kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window\n");
   std::fflush(stdout);
   const std::string cmd = "hyperfine -N --style basic --warmup 2 --runs 15 \"'" + bin +
                           "kurk3' --quit-when-shown\" \"'" + bin + "startup_bare_window'\"";

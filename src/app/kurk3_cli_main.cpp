@@ -2,4 +2,6 @@
 
 #include "cli/Cli.h"
 
-int main(int argc, char** argv) { return kurk3cli::Run(argc, argv, std::cin, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return kurk3cli::Run(argc, argv, std::cin, std::cout, std::cerr);
+}

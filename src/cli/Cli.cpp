@@ -6,11 +6,11 @@
 
 #include "cli/CliContext.h"
 #include "cli/CliHelp.h"
-#include "platform/TNFileSystem.h"
-#include "platform/TNUserFolders.h"
 #include "core/TNMessageSink.h"
 #include "platform/TNDataFile.h"
+#include "platform/TNFileSystem.h"
 #include "platform/TNProtect.h"
+#include "platform/TNUserFolders.h"
 
 namespace kurk3cli {
 

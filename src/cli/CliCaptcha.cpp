@@ -24,8 +24,8 @@ bool FirstLineOf(const std::string& command, const std::string& argument, std::s
   const std::string script = command + " \"$1\"";
   const char* argv[] = {"/bin/sh", "-c", script.c_str(), "kurk3-cli", argument.c_str(), nullptr};
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr,
-                                  const_cast<char* const*>(argv), environ);
+  const int spawned =
+      posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (spawned != 0) {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <ostream>
+#include <thread>
 
 #include "core/TNDirs.h"
 #include "core/TNText.h"
@@ -188,7 +188,9 @@ std::string Escape(const std::string& utf8, bool backslash, bool keepLineFeeds) 
 
 }  // namespace
 
-std::string CliContext::Field(const std::string& utf8) { return Escape(utf8, true, false); }
+std::string CliContext::Field(const std::string& utf8) {
+  return Escape(utf8, true, false);
+}
 
 std::string CliContext::Visible(const std::string& utf8, bool keepLineFeeds) {
   return Escape(utf8, false, keepLineFeeds);

@@ -172,8 +172,9 @@ const std::vector<CommandHelp> kCommands = {
     {"send",
      "odeslání SMS",
      {
-         {"", "--to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR] [--yes | --no] "
-              "[--code-command PŘÍKAZ]",
+         {"",
+          "--to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR] [--yes | --no] "
+          "[--code-command PŘÍKAZ]",
           "Odešle zprávu jako tlačítko Odeslat v okně programu: se stejnými kontrolami, dotazy, "
           "archivací a protokolem. Průběh vypisuje na standardní výstup."},
      },

@@ -1,8 +1,8 @@
 #include "cli/CliSend.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -21,8 +21,8 @@
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNTerminal.h"
-#include "sending/TNComposer.h"
 #include "sending/TNCaptcha.h"
+#include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNSetup.h"
@@ -106,7 +106,8 @@ class TerminalPort : public TNWindowPort {
       return a;
     }
     if (page == "SmsUcet")
-      err_ << "Uživatelský účet nastavíte v programu SMS Kurýrek: Nastavení - Uživatelský účet...\n";
+      err_
+          << "Uživatelský účet nastavíte v programu SMS Kurýrek: Nastavení - Uživatelský účet...\n";
     else if (page == "SMSmanager")
       err_ << "Účet SMSmanager nastavíte v programu SMS Kurýrek: Nastavení - SMSmanager účet...\n";
     return a;

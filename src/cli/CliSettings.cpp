@@ -191,9 +191,8 @@ bool ReadValue(CliContext& cx, const std::string& key, std::string& value) {
 }
 
 int Set(CliContext& cx) {
-  const bool fromInput =
-      cx.positional.size() == 2 &&
-      (cx.Has("stdin") || TNSetup::IsProtectedKey(cx.positional[1].c_str()));
+  const bool fromInput = cx.positional.size() == 2 &&
+                         (cx.Has("stdin") || TNSetup::IsProtectedKey(cx.positional[1].c_str()));
   if (cx.positional.size() < (fromInput ? 2u : 3u) || (cx.Has("stdin") && !fromInput))
     return cx.Fail(
         "Použití: kurk3-cli settings set KLÍČ HODNOTA... [--type KÓD]\n"

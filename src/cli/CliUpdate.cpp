@@ -22,9 +22,7 @@ namespace {
 
 class StreamSink : public TNMessageSink {
  public:
-  StreamSink(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
-    SetMessageSink(this);
-  }
+  StreamSink(std::ostream& out, std::ostream& err) : out_(out), err_(err) { SetMessageSink(this); }
   ~StreamSink() override { SetMessageSink(nullptr); }
   TNMsgResult Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
                    TNMsgButtons) override {
@@ -96,9 +94,10 @@ int RunUpdate(CliContext& cx) {
     return cx.Fail("Aktualizace je instalační program; spustí jej okno programu při ukončení.");
   }
   if (!k.dirs->Portable.load() || !update.MuzeKopirovat()) {
-    return cx.Fail("Nainstalovat lze jen do přenosné kopie programu, do jejíž složky lze "
-                   "zapisovat. Soubory zůstávají ve složce " +
-                   update.SlozkaVerze());
+    return cx.Fail(
+        "Nainstalovat lze jen do přenosné kopie programu, do jejíž složky lze "
+        "zapisovat. Soubory zůstávají ve složce " +
+        update.SlozkaVerze());
   }
   if (!update.NainstalujAktualizaci()) return kFailed;
   cx.out << "Aktualizace byla nainstalována do složky " << okoli.slozkaProgramu << "\n";

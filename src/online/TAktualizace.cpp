@@ -25,9 +25,9 @@ void TAktualizace::Zastav() {
 
 bool TAktualizace::HledejAktualizaci(TNUpdate& update) {
   const TNUpdateOkoli& o = update.Okoli();
-  const std::string url = o.zakladniAdresa + "get-update.php?Version=" +
-                          std::to_string(o.cisloVerze) + "&AppID=" +
-                          std::to_string(o.cisloAplikace) + "&AppPrefix=" + o.prefixAplikace;
+  const std::string url =
+      o.zakladniAdresa + "get-update.php?Version=" + std::to_string(o.cisloVerze) +
+      "&AppID=" + std::to_string(o.cisloAplikace) + "&AppPrefix=" + o.prefixAplikace;
   TNWebData data;
   const TNString odpoved = update.Pozadavek(url, data);
   if (odpoved.IsEmpty()) return false;
@@ -35,8 +35,7 @@ bool TAktualizace::HledejAktualizaci(TNUpdate& update) {
   if (chyba >= 0) {
     const std::string text = TNText::ToUtf8(data[chyba].Hodnota);
     update.Hlavni([text] {
-      MessageSink().Show(text, "Chyba Automatické aktualizace", TNMsgIcon::Error,
-                         TNMsgButtons::Ok);
+      MessageSink().Show(text, "Chyba Automatické aktualizace", TNMsgIcon::Error, TNMsgButtons::Ok);
     });
     return false;
   }
@@ -45,10 +44,10 @@ bool TAktualizace::HledejAktualizaci(TNUpdate& update) {
   const int32_t iSlozky = data.Najdi("FolderList");
   if (iVerze < 0 || iSoubory < 0 || iSlozky < 0) return false;
   if (update.Ukoncit.load()) return false;
-  if (!update.StahniAktualizaci(data[iVerze].Cislo,
-                                TNString(o.zakladniAdresa.c_str(),
-                                         static_cast<int32_t>(o.zakladniAdresa.size())),
-                                data[iSlozky].Hodnota, data[iSoubory].Hodnota)) {
+  if (!update.StahniAktualizaci(
+          data[iVerze].Cislo,
+          TNString(o.zakladniAdresa.c_str(), static_cast<int32_t>(o.zakladniAdresa.size())),
+          data[iSlozky].Hodnota, data[iSoubory].Hodnota)) {
     return false;
   }
   if (!update.JeInstalator() && !update.MuzeKopirovat()) {

@@ -15,28 +15,32 @@
 #include "web/TNWebData.h"
 
 namespace {
-std::string U(const TNString& s) { return TNText::ToUtf8(s); }
+std::string U(const TNString& s) {
+  return TNText::ToUtf8(s);
+}
 }  // namespace
 
-TNDomovskyServer::TNDomovskyServer(TNGlobal& global)
-    : global_(global), kontext_(global.Kontext()) {
+TNDomovskyServer::TNDomovskyServer(TNGlobal& global) : global_(global), kontext_(global.Kontext()) {
   SpustitAktualizaci = [this] { return VlastniAktualizace(); };
   OtevritOdkaz = [this](const std::string& url) { kontext_.common->OpenLink(url.c_str(), false); };
 }
 
-TNDomovskyServer::~TNDomovskyServer() { ZastavAktualizaci(); }
+TNDomovskyServer::~TNDomovskyServer() {
+  ZastavAktualizaci();
+}
 
-TNSetup& TNDomovskyServer::Setup() { return *kontext_.setup; }
+TNSetup& TNDomovskyServer::Setup() {
+  return *kontext_.setup;
+}
 
-std::string TNDomovskyServer::HttpSend(const std::string& url, bool busyCursor,
-                                       TNWebData* reply) {
+std::string TNDomovskyServer::HttpSend(const std::string& url, bool busyCursor, TNWebData* reply) {
   // The cursor is the window's: set on the main thread, before and after, in order.
   if (busyCursor)
     global_.PoslatNaHlavni([this] {
       if (global_.Port()) global_.Port()->SetBusyCursor(true);
     });
-  std::string body = TNWeb::HttpSend(Setup(), TNString(url.c_str()), false, reply,
-                                     reply != nullptr, &global_.Ukoncit)
+  std::string body = TNWeb::HttpSend(Setup(), TNString(url.c_str()), false, reply, reply != nullptr,
+                                     &global_.Ukoncit)
                          .Str();
   if (busyCursor)
     global_.PoslatNaHlavni([this] {
@@ -80,8 +84,7 @@ void TNDomovskyServer::NactiVypadky() {
 void TNDomovskyServer::NactiUcet(bool busyCursor, bool showErrors) {
   global_.NaHlavnimVlakne([this] { global_.NastavAktivitu("Zjišťuji kredit...", true); });
   TNSetup& s = Setup();
-  const std::string url = kontext_.ZakladniAdresa.Str() +
-                          "get-user-account-info.php?Username=" +
+  const std::string url = kontext_.ZakladniAdresa.Str() + "get-user-account-info.php?Username=" +
                           s.GetTextEncoded("SmsUcet_Username").Str() +
                           "&Password=" + s.GetTextEncoded("SmsUcet_Pass").Str() +
                           "&UserID=" + s.GetTextEncoded("SmsUcet_ID").Str() +
@@ -97,8 +100,8 @@ void TNDomovskyServer::NactiUcet(bool busyCursor, bool showErrors) {
       std::string msg = U(d[text].Hodnota) +
                         "\nPro nastavení Uživatelského účtu klikněte na menu Nastavení - "
                         "Uživatelský účet.";
-      std::string caption = "Chyba nastavení Uživatelského účtu [" +
-                            std::to_string(d[code].Cislo) + "]";
+      std::string caption =
+          "Chyba nastavení Uživatelského účtu [" + std::to_string(d[code].Cislo) + "]";
       global_.NaHlavnimVlakne([this, msg, caption] {
         if (global_.Port())
           global_.Port()->Show(msg, caption, TNMsgIcon::Warning, TNMsgButtons::Ok);
@@ -304,8 +307,8 @@ void TNDomovskyServer::NactiNovinky(int32_t typ) {
   TNSetup& s = Setup();
   const std::string uzivatel = s.GetTextEncoded("SmsUcet_Username").Str();
   const std::string url =
-      kontext_.ZakladniAdresa.Str() + "get-news.php?" + Identita(false) + "&username=" +
-      uzivatel + "&cas=" + std::to_string(s.GetInt("Novinky_Cas")) +
+      kontext_.ZakladniAdresa.Str() + "get-news.php?" + Identita(false) + "&username=" + uzivatel +
+      "&cas=" + std::to_string(s.GetInt("Novinky_Cas")) +
       "&id=" + std::to_string(s.GetInt("Novinky_ID")) + "&Type=" + std::to_string(typ) +
       "&Username=" + uzivatel + "&UserID=" + s.GetTextEncoded("SmsUcet_ID").Str() +
       "&ShowType=0&ShowAds=" + (s.GetBool("ShowInfoPanelAds") ? "1" : "0");
@@ -364,15 +367,17 @@ void TNDomovskyServer::ZobrazNovinku() {
     TNWindowPort* w = global_.Port();
     if (!w) return;
     if (typ == 1) {
-      const TNMsgResult r = w->Show(
-          text + "\n\nTento typ reklamy můžete vypnout v menu Nastavení - Zakázat dialogovou "
-                 "reklamu.\n\nKliknutím na \"Storno\" odložíte dotaz na příště.",
-          nadpis, TNMsgIcon::Warning, TNMsgButtons::YesNoCancel);
+      const TNMsgResult r =
+          w->Show(text +
+                      "\n\nTento typ reklamy můžete vypnout v menu Nastavení - Zakázat dialogovou "
+                      "reklamu.\n\nKliknutím na \"Storno\" odložíte dotaz na příště.",
+                  nadpis, TNMsgIcon::Warning, TNMsgButtons::YesNoCancel);
       potvrdit = r == TNMsgResult::Yes || r == TNMsgResult::No;
       otevrit = r == TNMsgResult::Yes;
     } else {
-      w->Show(text + "\n\nTento typ reklamy můžete vypnout v menu Nastavení - Zakázat dialogovou "
-                     "reklamu.",
+      w->Show(text +
+                  "\n\nTento typ reklamy můžete vypnout v menu Nastavení - Zakázat dialogovou "
+                  "reklamu.",
               nadpis, TNMsgIcon::None, TNMsgButtons::Ok);
       potvrdit = true;
       otevrit = true;
@@ -404,11 +409,13 @@ bool TNDomovskyServer::OverUcet(const TNString& uzivatel, const TNString& heslo)
     if (t >= 0) text = U(d[t].Hodnota);
   }
   global_.NaHlavnimVlakne([&] {
-    TNMessageSink& w = global_.Port() ? static_cast<TNMessageSink&>(*global_.Port()) : MessageSink();
+    TNMessageSink& w =
+        global_.Port() ? static_cast<TNMessageSink&>(*global_.Port()) : MessageSink();
     if (kod == -1)
-      w.Show("Spojení se serverem se nepodařilo navázat!\nZkontrolujte, zda jste připojeni k "
-             "internetu a opakujte akci.",
-             "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+      w.Show(
+          "Spojení se serverem se nepodařilo navázat!\nZkontrolujte, zda jste připojeni k "
+          "internetu a opakujte akci.",
+          "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
     else if (kod == 1)
       w.Show(text, "Dokončeno", TNMsgIcon::None, TNMsgButtons::Ok);
     else
@@ -462,8 +469,7 @@ std::string TNDomovskyServer::OdkazReklamy() {
 }
 
 int32_t TNDomovskyServer::VyskaReklamnihoPruhu() {
-  return Setup().GetBool("ZavritHorniReklamniPruh") || !reklamyDostupne_.load() ? 0
-                                                                                 : kVyskaPruhu;
+  return Setup().GetBool("ZavritHorniReklamniPruh") || !reklamyDostupne_.load() ? 0 : kVyskaPruhu;
 }
 
 void TNDomovskyServer::StrihPruhu() {
@@ -499,4 +505,6 @@ std::string TNDomovskyServer::AdresaWebu(const char* klic) {
   return TNDeployment::Current().ProductPage();
 }
 
-std::string TNDomovskyServer::AdresaKreditu() { return AdresaWebu("WebShop") + "?code=qncredit"; }
+std::string TNDomovskyServer::AdresaKreditu() {
+  return AdresaWebu("WebShop") + "?code=qncredit";
+}

@@ -8,9 +8,9 @@
 #include "core/TNText.h"
 #include "online/TNDomovskyServer.h"
 #include "online/TNKontext.h"
+#include "sending/TNBranyZdarma.h"
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
-#include "sending/TNBranyZdarma.h"
 #include "sending/TNPlacenaSMS.h"
 #include "sending/TNSMSmanager.h"
 #include "sending/TNWindowPort.h"
@@ -20,10 +20,16 @@
 
 namespace {
 
-std::string U(const TNString& s) { return TNText::ToUtf8(s); }
-TNString W(const std::string& utf8) { return TNText::FromUtf8(utf8); }
+std::string U(const TNString& s) {
+  return TNText::ToUtf8(s);
+}
+TNString W(const std::string& utf8) {
+  return TNText::FromUtf8(utf8);
+}
 
-std::string Castka(int32_t haleru) { return TNSkladani::Castka(haleru); }
+std::string Castka(int32_t haleru) {
+  return TNSkladani::Castka(haleru);
+}
 
 // Parts of the composer's state that a handler draws on the window.
 enum : unsigned {
@@ -79,11 +85,19 @@ void TNGlobal::SetPort(TNWindowPort* port, bool portComposes) {
   mainThread_ = std::this_thread::get_id();
 }
 
-TNSetup& TNGlobal::Setup() { return *kontext_.setup; }
-TNComposer& TNGlobal::Composer() { return *kontext_.composer; }
-TNOdesilanaZprava& TNGlobal::Zprava() { return *kontext_.zprava; }
+TNSetup& TNGlobal::Setup() {
+  return *kontext_.setup;
+}
+TNComposer& TNGlobal::Composer() {
+  return *kontext_.composer;
+}
+TNOdesilanaZprava& TNGlobal::Zprava() {
+  return *kontext_.zprava;
+}
 
-bool TNGlobal::NaHlavnim() const { return std::this_thread::get_id() == mainThread_; }
+bool TNGlobal::NaHlavnim() const {
+  return std::this_thread::get_id() == mainThread_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Main-thread calls of the worker.
@@ -147,7 +161,9 @@ void TNGlobal::PracovnikSkoncil() {
   queuePosted_.notify_all();
 }
 
-bool TNGlobal::PracovnikBezi() const { return worker_ && worker_->Bezi(); }
+bool TNGlobal::PracovnikBezi() const {
+  return worker_ && worker_->Bezi();
+}
 
 void TNGlobal::Zastav() {
   Ukoncit.store(true);
@@ -339,7 +355,9 @@ TNString TNGlobal::NazevBrany(int32_t brana) const {
   return W(TNSkladani::NazevBrany(brana, kontext_.homeServiceLabel));
 }
 
-TNString TNGlobal::TextPredvolby(int32_t predvolba) { return W(TNSkladani::TextPredvolby(predvolba)); }
+TNString TNGlobal::TextPredvolby(int32_t predvolba) {
+  return W(TNSkladani::TextPredvolby(predvolba));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start of a send, cancel, back, countdown, watchdog.
@@ -361,9 +379,10 @@ void TNGlobal::OdeslatZpravu() {
   ZmenaBrany();
 
   if (c.Stav().brana == 1 && s.GetText("VodafoneSender").Length() != 12) {
-    w.Show("Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
-           "Toto nastavíte v menu Nastavení - Uživatelský účet...",
-           "Nastavte číslo odesílatele.", TNMsgIcon::None, TNMsgButtons::Ok);
+    w.Show(
+        "Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
+        "Toto nastavíte v menu Nastavení - Uživatelský účet...",
+        "Nastavte číslo odesílatele.", TNMsgIcon::None, TNMsgButtons::Ok);
     UzivatelskyUcet();
     return;
   }
@@ -386,10 +405,11 @@ void TNGlobal::OdeslatZpravu() {
   }
   const int brana = c.Stav().brana;
   if (brana == 4 && s.GetText("SmsUcet_Username").Length() < 3) {
-    w.Show("Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
-           "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
-           "Uživatelský účet.\"",
-           "Placená SMS", TNMsgIcon::Error, TNMsgButtons::Ok);
+    w.Show(
+        "Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
+        "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
+        "Uživatelský účet.\"",
+        "Placená SMS", TNMsgIcon::Error, TNMsgButtons::Ok);
     return;
   }
   TNString heslo;
@@ -404,9 +424,10 @@ void TNGlobal::OdeslatZpravu() {
   }
   if ((brana == 5 || brana == 6) &&
       (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty())) {
-    w.Show("Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
-           "Účet nastavíte v menu Nastavení - SMSmanager účet...",
-           "Účet není nastaven", TNMsgIcon::Warning, TNMsgButtons::Ok);
+    w.Show(
+        "Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
+        "Účet nastavíte v menu Nastavení - SMSmanager účet...",
+        "Účet není nastaven", TNMsgIcon::Warning, TNMsgButtons::Ok);
     w.DialogPage("SMSmanager");
     return;
   }
@@ -433,15 +454,19 @@ void TNGlobal::OdeslatZpravu() {
   z.CisloOdesilatele.Clear();
   switch (s.GetInt("SmsUcet_NastaveniOdesilatele")) {
     case 1:
-      if (s.GetBool("SmsUcet_OdesilatelAutorizovan")) z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele");
+      if (s.GetBool("SmsUcet_OdesilatelAutorizovan"))
+        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele");
       break;
     case 2:
-      if (s.GetBool("SmsUcet_Odesilatel2Autorizovan")) z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele2");
+      if (s.GetBool("SmsUcet_Odesilatel2Autorizovan"))
+        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele2");
       break;
     case 3:
-      if (s.GetBool("SmsUcet_Odesilatel3Autorizovan")) z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele3");
+      if (s.GetBool("SmsUcet_Odesilatel3Autorizovan"))
+        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele3");
       break;
-    default: break;
+    default:
+      break;
   }
   z.RozdelNaCasti(c.Stav().maxJedna, c.Stav().velikostCasti);
   w.PlaySound(3);
@@ -616,20 +641,26 @@ void TNGlobal::ZobrazKredit() {
   if (c < 0)
     port_->SetSMSmanagerPanel("SMSmanager", "Klikněte pro nastavení SMSmanager účtu");
   else
-    port_->SetSMSmanagerPanel(
-        Castka(c),
-        "Váš kredit pro odesílání placených SMS přes bránu SMSmanager\nKlikněte pro nastavení účtu");
+    port_->SetSMSmanagerPanel(Castka(c),
+                              "Váš kredit pro odesílání placených SMS přes bránu "
+                              "SMSmanager\nKlikněte pro nastavení účtu");
 }
 
 void TNGlobal::NastavAktivitu(const std::string& text, bool ikona) {
   if (port_) port_->SetActivity(text, ikona);
 }
 
-void TNGlobal::PrihlasKServeru() { domov_->PrihlasKServeru(); }
+void TNGlobal::PrihlasKServeru() {
+  domov_->PrihlasKServeru();
+}
 
-void TNGlobal::NactiNovinky(int32_t typ) { domov_->NactiNovinky(typ); }
+void TNGlobal::NactiNovinky(int32_t typ) {
+  domov_->NactiNovinky(typ);
+}
 
-void TNGlobal::DomovskeUlohy() { domov_->Tik(); }
+void TNGlobal::DomovskeUlohy() {
+  domov_->Tik();
+}
 
 void TNGlobal::TimerLogin() {
   PozadavekPrihlaseni.store(true);
@@ -650,9 +681,13 @@ void TNGlobal::ZkontrolujNarozeniny() {}
 // ---------------------------------------------------------------------------------------------
 // Home-server requests: the client's, on the worker.
 
-TNDomovskyServer& TNGlobal::Domov() { return *domov_; }
+TNDomovskyServer& TNGlobal::Domov() {
+  return *domov_;
+}
 
-void TNGlobal::NactiVypadky() { domov_->NactiVypadky(); }
+void TNGlobal::NactiVypadky() {
+  domov_->NactiVypadky();
+}
 
 void TNGlobal::NactiUcet(bool busyCursor, bool showErrors) {
   domov_->NactiUcet(busyCursor, showErrors);

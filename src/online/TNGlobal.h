@@ -39,15 +39,15 @@ class TNGlobal : public TOnlineHost {
   TNWindowPort* Port() const { return port_; }
 
   // --- version record ---------------------------------------------------------------
-  TNString NazevProduktu;       // "SMS Kurýrek"
-  int32_t CisloVerze = 315;     // major * 100 + minor
+  TNString NazevProduktu;    // "SMS Kurýrek"
+  int32_t CisloVerze = 315;  // major * 100 + minor
   int32_t Major = 3;
   int32_t Minor = 15;
-  TNString Pripona;             // version suffix, empty
-  TNString TextVerze;           // "3.15"
-  TNString KratkyTextVerze;     // "315"
-  bool UlozitKontakty = true;   // contacts written after each change, loaded at start
-  bool UlozitArchiv = true;     // the same for the archive
+  TNString Pripona;            // version suffix, empty
+  TNString TextVerze;          // "3.15"
+  TNString KratkyTextVerze;    // "315"
+  bool UlozitKontakty = true;  // contacts written after each change, loaded at start
+  bool UlozitArchiv = true;    // the same for the archive
 
   // --- home server state used by the send path ----------------------------------------
   std::atomic<bool> VypadekVodafone{false};
@@ -63,23 +63,23 @@ class TNGlobal : public TOnlineHost {
   bool PrvniZmenaPrijemce = true;           // the first recipient change after start-up
 
   // --- window handlers (main thread) ------------------------------------------------
-  void TimerStart();           // timerStart: sound request wiring is the window's; starts the
-                               // worker, resends the kept message after a restart
-  void OdeslatZpravu();        // "Odeslat!" and its buttons
-  void ZrusitOdesilani();      // btn1ZrusitOdesilaniSMSClick
-  void Zpet();                 // btn1ZpetClick
-  void TimerHodiny();          // timerHodiny, every 1000 ms: the watchdog
-  void TimerOdeslano();        // each tick of timerOdeslano
-  void Btn2OK();               // btn2OKClick
+  void TimerStart();       // timerStart: sound request wiring is the window's; starts the
+                           // worker, resends the kept message after a restart
+  void OdeslatZpravu();    // "Odeslat!" and its buttons
+  void ZrusitOdesilani();  // btn1ZrusitOdesilaniSMSClick
+  void Zpet();             // btn1ZpetClick
+  void TimerHodiny();      // timerHodiny, every 1000 ms: the watchdog
+  void TimerOdeslano();    // each tick of timerOdeslano
+  void Btn2OK();           // btn2OKClick
 
   void ZmenaTextu();           // memo00TextChange
   void ZmenaBrany() override;  // combo0BranaChange
   void ObnovBranu() override;
-  void ZmenaPrijemce();        // combo0PrijemceChange
-  void ZmenaOdesilatele();     // combo0CisloOdesilateleChange
-  void KlikCisloOdesilatele(); // label0CisloOdesilateleClick
-  void UzivatelskyUcet();      // mnuUzivatelskyUcetClick: page "SmsUcet", then the account
-  void SMSmanagerUcet();       // mnuSMSmanagerUcetClick: page "SMSmanager", then the check
+  void ZmenaPrijemce();         // combo0PrijemceChange
+  void ZmenaOdesilatele();      // combo0CisloOdesilateleChange
+  void KlikCisloOdesilatele();  // label0CisloOdesilateleClick
+  void UzivatelskyUcet();       // mnuUzivatelskyUcetClick: page "SmsUcet", then the account
+  void SMSmanagerUcet();        // mnuSMSmanagerUcetClick: page "SMSmanager", then the check
 
   // --- composition rules (the composer model's; these hand them the window's controls) ---
   void StavovyRadek();
@@ -107,13 +107,13 @@ class TNGlobal : public TOnlineHost {
   void NastavAktivitu(const std::string& text, bool ikona);
   // The home-server client (outages, account, login, news); its requests run on the worker.
   TNDomovskyServer& Domov();
-  void NactiVypadky();                                          // "get-failures.php"
-  void NactiUcet(bool busyCursor, bool showErrors) override;    // "get-user-account-info.php"
+  void NactiVypadky();                                        // "get-failures.php"
+  void NactiUcet(bool busyCursor, bool showErrors) override;  // "get-user-account-info.php"
   // The account request with the busy cursor, served by the worker (the window never waits).
   void PozadejUcet();
-  void PrihlasKServeru() override;      // "login.php" and its chain (worker)
-  void NactiNovinky(int32_t typ);       // "get-news.php" (worker)
-  void DomovskeUlohy() override;        // the worker's retry of a failed login
+  void PrihlasKServeru() override;  // "login.php" and its chain (worker)
+  void NactiNovinky(int32_t typ);   // "get-news.php" (worker)
+  void DomovskeUlohy() override;    // the worker's retry of a failed login
   // timerLogin fired (main thread): the worker logs in again.
   void TimerLogin();
   // The "Kredit..." command: the account page first when no account is known, the shop in
@@ -131,7 +131,7 @@ class TNGlobal : public TOnlineHost {
   void PoslatNaHlavni(std::function<void()> fn);
   // Runs what the worker posted; the port calls it on the main thread.
   void VyridFrontu();
-  void SpustPracovnika();      // creates TOnline when there is none
+  void SpustPracovnika();  // creates TOnline when there is none
   // Stop sequence's part: Ukoncit, then wait for the worker while still serving its calls.
   void Zastav();
   bool PracovnikBezi() const;

@@ -121,11 +121,17 @@ void TNKontext::NactiNasazeni() {
   if (!d.CaFile().empty()) TNHttpClient::SetDefaultCaFile(d.CaFile());
 }
 
-void TNKontext::Pripraveno() { global->StavAplikace.store(1); }
+void TNKontext::Pripraveno() {
+  global->StavAplikace.store(1);
+}
 
-bool TNKontext::UlozNastaveni() { return setup->Save(*dirs); }
+bool TNKontext::UlozNastaveni() {
+  return setup->Save(*dirs);
+}
 
-std::string TNKontext::CestaLogu() { return dirs->ToUsersFolder(true, true) + "sms_log.txt"; }
+std::string TNKontext::CestaLogu() {
+  return dirs->ToUsersFolder(true, true) + "sms_log.txt";
+}
 
 TNOdesilaciKontext TNKontext::OdesilaciKontext() {
   TNOdesilaciKontext k;

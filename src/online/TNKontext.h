@@ -36,10 +36,10 @@ class TNKontext {
   static constexpr int32_t kAppNumber = 5;
   static constexpr const char* kDefaultProfile = "Admin";
 
-  int32_t CisloAplikace = 0;    // set by the start-up
-  TNString TitulProduktu;       // "SMS Kurýrek 3"
-  TNString ZakladniAdresa;      // home server + "/products/sms-pigeon/" + "app01/"
-  TNString PrefixAplikace;      // "kurk3"
+  int32_t CisloAplikace = 0;  // set by the start-up
+  TNString TitulProduktu;     // "SMS Kurýrek 3"
+  TNString ZakladniAdresa;    // home server + "/products/sms-pigeon/" + "app01/"
+  TNString PrefixAplikace;    // "kurk3"
 
   // Deployment values of the send path (deployment.conf beside the program).
   std::string homeServer;
@@ -68,10 +68,10 @@ class TNKontext {
   // Deployment values (deployment.conf or $KURK3_DEPLOYMENT) into the fields above, and the
   // deployment's extra CA file for every HTTPS request.
   void NactiNasazeni();
-  // The start-up steps that need no window (the deployment values first): log folder, folder names, identity values, the
-  // collation table, portable mode, profiles, the "restart" parameter, base address, the
-  // application tables, settings (and "CreditOK" off), referrer code, archive and contacts,
-  // the log file of the message. The window runs its own steps around these (the letter
+  // The start-up steps that need no window (the deployment values first): log folder, folder names,
+  // identity values, the collation table, portable mode, profiles, the "restart" parameter, base
+  // address, the application tables, settings (and "CreditOK" off), referrer code, archive and
+  // contacts, the log file of the message. The window runs its own steps around these (the letter
   // tables, "PocetSpusteni2" and StavAplikace belong to the window's start-up).
   void Spust(int argc, char** argv);
   // The program is ready: the worker may start its duties.

@@ -33,7 +33,9 @@ const char* const kPripraveno =
     "Aktualizace je připravena k instalaci.\nInstalaci aktualizace zahájíte ukončením SMS "
     "Kurýreke.";
 
-std::string Cislo(int64_t n) { return std::to_string(n); }
+std::string Cislo(int64_t n) {
+  return std::to_string(n);
+}
 
 // Characters that may stand in a query value as they are; any other name is encoded.
 bool BezpecnyVDotazu(const TNString& text) {
@@ -56,7 +58,6 @@ std::string ProLog(const TNString& odpoved) {
   text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   return text;
 }
-
 
 }  // namespace
 
@@ -187,7 +188,8 @@ bool TNUpdate::PlatnaSlozka(const TNString& slozka) {
   size_t start = 0;
   for (;;) {
     const size_t end = s.find('\\', start);
-    const std::string_view part = s.substr(start, end == std::string_view::npos ? s.npos : end - start);
+    const std::string_view part =
+        s.substr(start, end == std::string_view::npos ? s.npos : end - start);
     const bool last = end == std::string_view::npos;
     if (part.empty()) {
       if (!last) return false;  // "a\\b"
@@ -238,8 +240,8 @@ std::string TNUpdate::CestaPodpisu(int32_t index) const {
 
 std::string TNUpdate::PodepsanaData(int32_t verze, const TNString& slozka, const TNString& nazev,
                                     const std::string& obsah) {
-  std::string data = "kurk3-update\n" + Cislo(verze) + "\n" + slozka.Str() + "\n" + nazev.Str() +
-                     "\n";
+  std::string data =
+      "kurk3-update\n" + Cislo(verze) + "\n" + slozka.Str() + "\n" + nazev.Str() + "\n";
   data += obsah;
   return data;
 }
@@ -248,9 +250,8 @@ std::string TNUpdate::Url(const std::string& soubor, int32_t od) const {
   const TNString nazev(soubor.c_str(), static_cast<int32_t>(soubor.size()));
   std::string url = ZakladniAdresa.Str() + "download.php?File=";
   url += BezpecnyVDotazu(nazev) ? soubor : TNWeb::ZakodujUrl(nazev).Str();
-  url += "&Version=" + Cislo(NovaVerze) + "&From=" + Cislo(od) +
-         "&MaxLength=" + Cislo(kMaxDelka) + "&AppID=" + Cislo(okoli_.cisloAplikace) +
-         "&AppPrefix=" + okoli_.prefixAplikace;
+  url += "&Version=" + Cislo(NovaVerze) + "&From=" + Cislo(od) + "&MaxLength=" + Cislo(kMaxDelka) +
+         "&AppID=" + Cislo(okoli_.cisloAplikace) + "&AppPrefix=" + okoli_.prefixAplikace;
   return url;
 }
 
@@ -492,7 +493,8 @@ bool TNUpdate::NainstalujAktualizaci() {
       Loguj("Update error: refused file ", s.Nazev.Str() + " in folder " + s.Slozka.Str());
       obnov();
       MessageSink().Show("Aktualizaci nelze nainstalovat: soubor \"" +
-                             TNText::Cp1250ToUtf8(s.Nazev.View()) + "\" by ležel mimo složku "
+                             TNText::Cp1250ToUtf8(s.Nazev.View()) +
+                             "\" by ležel mimo složku "
                              "programu.",
                          "Chyba Automatické aktualizace", TNMsgIcon::Error, TNMsgButtons::Ok);
       return false;
@@ -530,8 +532,8 @@ bool TNUpdate::NainstalujAktualizaci() {
           "nezdaří, stáhněte si aktuální verzi programu z " +
           okoli_.webVyrobce + ".";
       const std::string text =
-          ticho ? "Nyní proběhne automatická aktualizace programu spuštěním souboru:\n\n" +
-                      cesta + "\n\n" + zaver
+          ticho ? "Nyní proběhne automatická aktualizace programu spuštěním souboru:\n\n" + cesta +
+                      "\n\n" + zaver
                 : "Nyní bude spuštěna instalace aktualizace programu, kterou proveďte dle "
                   "instrukcí v okně jako běžnou instalaci. Aktualizace proběhne spuštěním "
                   "souboru:\n\n" +

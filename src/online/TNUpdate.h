@@ -60,17 +60,17 @@ class TNSouborAktualizace {
   bool Stazen = false;        // complete on disk
   bool Nainstalovan = false;  // copied into the program folder
   TNString Nazev;             // as the server names it
-  TNString Slozka;            // below the program folder, backslash-separated; "?" the folder itself
-  int32_t Velikost = -1;      // the server's FileSize; -1 until known
-  int32_t Hotovo = 0;         // bytes present in the local file
+  TNString Slozka;        // below the program folder, backslash-separated; "?" the folder itself
+  int32_t Velikost = -1;  // the server's FileSize; -1 until known
+  int32_t Hotovo = 0;     // bytes present in the local file
 };
 
 class TNUpdate {
  public:
   static constexpr const char* kSouborStavu = "update.dat";
   static constexpr const char* kDruhSouboru = "QuenlorAutoUpdate";
-  static constexpr int32_t kMaxDelka = 250000;    // bytes per chunk request
-  static constexpr int32_t kPrvniPauza = 50;      // ms between chunks and the first retry
+  static constexpr int32_t kMaxDelka = 250000;  // bytes per chunk request
+  static constexpr int32_t kPrvniPauza = 50;    // ms between chunks and the first retry
   static constexpr int32_t kNejdelsiPauza = 30000;
   static constexpr const char* kInstalator = "update.exe";
   // Our installer's counterpart of "/SILENT".

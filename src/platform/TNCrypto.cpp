@@ -97,10 +97,9 @@ bool VerifyEd25519(std::string_view publicKeyPem, std::string_view message,
     EVP_MD_CTX* ctx = c->EVP_MD_CTX_new();
     if (ctx != nullptr) {
       ok = c->EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
-           c->EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()),
-                               signature.size(),
-                               reinterpret_cast<const unsigned char*>(message.data()),
-                               message.size()) == 1;
+           c->EVP_DigestVerify(
+               ctx, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+               reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
       c->EVP_MD_CTX_free(ctx);
     }
   }

@@ -108,16 +108,18 @@ bool HoldsExactly(const std::string& path, const void* bytes, size_t count) {
   int fd = OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<uint64_t>(st.st_size) == count;
+  bool same =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == count;
   const char* want = static_cast<const char*>(bytes);
   char buffer[65536];
   size_t done = 0;
   while (same && done < count) {
     const ssize_t r = ::read(fd, buffer, std::min(sizeof buffer, count - done));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0 || std::memcmp(buffer, want + done, static_cast<size_t>(r)) != 0) same = false;
-    else done += static_cast<size_t>(r);
+    if (r <= 0 || std::memcmp(buffer, want + done, static_cast<size_t>(r)) != 0)
+      same = false;
+    else
+      done += static_cast<size_t>(r);
   }
   ::close(fd);
   return same && done == count;

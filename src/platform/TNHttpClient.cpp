@@ -42,9 +42,8 @@ struct CurlApi {
          Get(easy_init, "curl_easy_init") && Get(easy_cleanup, "curl_easy_cleanup") &&
          Get(easy_setopt, "curl_easy_setopt") && Get(easy_perform, "curl_easy_perform") &&
          Get(easy_getinfo, "curl_easy_getinfo") && Get(easy_strerror, "curl_easy_strerror") &&
-         Get(slist_append, "curl_slist_append") &&
-         Get(slist_free_all, "curl_slist_free_all") && Get(url, "curl_url") &&
-         Get(url_set, "curl_url_set") && Get(url_get, "curl_url_get") &&
+         Get(slist_append, "curl_slist_append") && Get(slist_free_all, "curl_slist_free_all") &&
+         Get(url, "curl_url") && Get(url_set, "curl_url_set") && Get(url_get, "curl_url_get") &&
          Get(url_cleanup, "curl_url_cleanup") && Get(free, "curl_free");
     ok = ok && global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   }
@@ -66,7 +65,8 @@ std::string CaBundle(const CurlApi& curl, const std::string& caFile) {
   struct stat st {};
   if (::stat(caFile.c_str(), &st) != 0) return {};
   const std::string key = caFile + '\n' + std::to_string(st.st_size) + '\n' +
-                          std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+                          std::to_string(st.st_mtim.tv_sec) + '.' +
+                          std::to_string(st.st_mtim.tv_nsec);
   std::lock_guard<std::mutex> g(lock);
   if (key != cachedKey) {
     std::string extra, bundle;
@@ -427,7 +427,7 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
     curl->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
     curl->easy_setopt(h, CURLOPT_TIMEOUT_MS, TotalTimeoutMs);
     curl->easy_setopt(h, CURLOPT_HTTP_VERSION,
-                     Protocol == "1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+                      Protocol == "1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     curl->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     std::string caBundle;
@@ -500,7 +500,8 @@ bool TNHttpClient::HTTPMethod(const std::string& methodName, const std::string& 
       curl->easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else {
       requestBody = Document;
-      curl->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody.size()));
+      curl->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(requestBody.size()));
       curl->easy_setopt(h, CURLOPT_POSTFIELDS, requestBody.data());
       if (method != "POST") curl->easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     }

@@ -27,7 +27,7 @@ class TNHttpClient {
   // Request side.
   std::string UserAgent;
   bool KeepAlive = true;
-  std::string Protocol = "1.1";       // "1.0" or "1.1"
+  std::string Protocol = "1.1";        // "1.0" or "1.1"
   std::string MimeType = "text/html";  // Content-Type of a request body
   std::string ProxyHost;               // empty: no proxy at all (environment proxies ignored)
   std::string ProxyPort;

@@ -31,8 +31,7 @@ TNInstanceLock::~TNInstanceLock() {
 }
 
 std::string TNInstanceLock::Path() const {
-  if (TNUserFolders::HasRuntimeFolder())
-    return TNUserFolders::RuntimeFolder() + name_ + ".lock";
+  if (TNUserFolders::HasRuntimeFolder()) return TNUserFolders::RuntimeFolder() + name_ + ".lock";
   // The temp folder is shared by all users: the lock goes into a folder there that only this
   // user can enter, so that nobody else can plant or hold it. Should someone else have taken
   // that folder's name, the user's own state folder serves instead.

@@ -6,7 +6,9 @@ namespace TNLibrary {
 
 // Null when the library is not installed. Kept open once loaded: these libraries keep global
 // state for the life of the process.
-inline void* Open(const char* soname) { return dlopen(soname, RTLD_NOW | RTLD_LOCAL); }
+inline void* Open(const char* soname) {
+  return dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+}
 
 // Looks up one function into a pointer of its own type; false when it is missing.
 template <class F>

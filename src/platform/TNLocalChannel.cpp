@@ -1,14 +1,14 @@
 #include "platform/TNLocalChannel.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -44,7 +44,9 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 
 }  // namespace
 
-TNLocalChannel::~TNLocalChannel() { Close(); }
+TNLocalChannel::~TNLocalChannel() {
+  Close();
+}
 
 bool TNLocalChannel::Listen(const std::string& path) {
   Close();
@@ -113,19 +115,23 @@ bool TNLocalChannel::WriteAll(int fd, const std::string& bytes, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t n =
+        ::send(fd, bytes.data() + done, bytes.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd, POLLOUT, deadline)) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd, POLLOUT, deadline))
+      continue;
     return false;
   }
   return true;
 }
 
-void TNLocalChannel::CloseFd(int fd) { ::close(fd); }
+void TNLocalChannel::CloseFd(int fd) {
+  ::close(fd);
+}
 
 TNLocalChannel::Result TNLocalChannel::Ask(const std::string& path, const std::string& request,
                                            int timeoutMs, std::string& answer) {

@@ -59,7 +59,8 @@ bool ToBmp24(const std::string& bytes, std::string& bmp, std::string* error) {
   stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                         static_cast<int>(bytes.size()), &w, &h, &comp, 4);
   if (rgba == nullptr) {
-    if (error != nullptr) *error = stbi_failure_reason() != nullptr ? stbi_failure_reason() : "decode failed";
+    if (error != nullptr)
+      *error = stbi_failure_reason() != nullptr ? stbi_failure_reason() : "decode failed";
     return false;
   }
   std::vector<unsigned char> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);

@@ -122,15 +122,16 @@ bool Crypt(bool encrypt, const std::string& key, const unsigned char* nonce,
   EVP_CIPHER_CTX* ctx = c->EVP_CIPHER_CTX_new();
   if (!ctx) return false;
   int len = 0;
-  bool ok =
-      c->EVP_CipherInit_ex(ctx, c->EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1 &&
-      c->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-      c->EVP_CipherInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                        nonce, encrypt ? 1 : 0) == 1;
+  bool ok = c->EVP_CipherInit_ex(ctx, c->EVP_aes_256_gcm(), nullptr, nullptr, nullptr,
+                                 encrypt ? 1 : 0) == 1 &&
+            c->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+            c->EVP_CipherInit_ex(ctx, nullptr, nullptr,
+                                 reinterpret_cast<const unsigned char*>(key.data()), nonce,
+                                 encrypt ? 1 : 0) == 1;
   if (ok && !context.empty())
-    ok =
-        c->EVP_CipherUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(context.data()),
-                         static_cast<int>(context.size())) == 1;
+    ok = c->EVP_CipherUpdate(ctx, nullptr, &len,
+                             reinterpret_cast<const unsigned char*>(context.data()),
+                             static_cast<int>(context.size())) == 1;
   if (ok && inLen > 0) ok = c->EVP_CipherUpdate(ctx, out, &len, in, static_cast<int>(inLen)) == 1;
   if (ok && !encrypt) ok = c->EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1;
   if (ok) ok = c->EVP_CipherFinal_ex(ctx, out + (inLen > 0 ? len : 0), &len) == 1;

@@ -56,7 +56,9 @@ TNSoundOut& TNSoundOut::Instance() {
   return out;
 }
 
-TNSoundOut::~TNSoundOut() { Close(); }
+TNSoundOut::~TNSoundOut() {
+  Close();
+}
 
 #ifdef KURK3_HAVE_SDL2
 namespace {

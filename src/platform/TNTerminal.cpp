@@ -14,7 +14,9 @@ extern "C" void OnInterrupt(int) {
 }
 }  // namespace
 
-bool TNTerminal::StdinIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool TNTerminal::StdinIsTerminal() {
+  return ::isatty(STDIN_FILENO) == 1;
+}
 
 bool TNTerminal::ReadSecret(const std::string& prompt, std::string& out) {
   std::fputs(prompt.c_str(), stderr);

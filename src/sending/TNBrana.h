@@ -17,7 +17,7 @@ class TNCaptcha;
 struct TNOdesilaciKontext {
   TNOdesilanaZprava* zprava = nullptr;
   TNSetup* setup = nullptr;
-  std::string zakladniAdresa;      // home server base address, ends with '/'
+  std::string zakladniAdresa;  // home server base address, ends with '/'
   int32_t cisloAplikace = 5;
   std::string prefixAplikace = "kurk3";
   int32_t instId = 0;

@@ -16,7 +16,9 @@ bool TNOknoKodu::OpisKod(const std::string&, std::string& kod) {
 
 namespace TNBranyZdarma {
 
-bool JeZdarma(int brana) { return brana >= 1 && brana <= 3; }
+bool JeZdarma(int brana) {
+  return brana >= 1 && brana <= 3;
+}
 
 int32_t Odesli(const TNOdesilaciKontext& k, int brana, std::shared_ptr<TNOpisovac> opisovac,
                std::function<void(std::function<void()>)> naHlavnim) {

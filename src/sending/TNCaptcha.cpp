@@ -12,10 +12,13 @@ constexpr auto kKontrola = std::chrono::milliseconds(20);
 
 TNCaptcha::TNCaptcha(std::shared_ptr<TNOpisovac> opisovac,
                      std::function<void(std::function<void()>)> naHlavnim)
-    : opisovac_(std::move(opisovac)), naHlavnim_(std::move(naHlavnim)),
+    : opisovac_(std::move(opisovac)),
+      naHlavnim_(std::move(naHlavnim)),
       stav_(std::make_shared<Stav>()) {}
 
-TNCaptcha::~TNCaptcha() { Preruseni(); }
+TNCaptcha::~TNCaptcha() {
+  Preruseni();
+}
 
 std::string TNCaptcha::CestaObrazku() {
   std::string folder = TNUserFolders::TempPath();

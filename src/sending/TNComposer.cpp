@@ -15,13 +15,18 @@ namespace TNSkladani {
 
 Limity LimityBrany(int brana) {
   switch (brana) {
-    case 1: return {160, 160, 160};
-    case 2: return {56, 60, 112};
-    case 3: return {156, 160, 160};
+    case 1:
+      return {160, 160, 160};
+    case 2:
+      return {56, 60, 112};
+    case 3:
+      return {156, 160, 160};
     case 4:
     case 5:
-    case 6: return {160, 160, 780};
-    default: return {152, -1, 760};
+    case 6:
+      return {160, 160, 780};
+    default:
+      return {152, -1, 760};
   }
 }
 
@@ -84,13 +89,15 @@ std::string Castka(int32_t haleru) {
 
 std::string StavovyRadek(const Souhrn& souhrn) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "Napsáno znaků: %d | Počet zpráv: %d | Zbývá v této: %d | Cena: ",
-                souhrn.delka, souhrn.pocet, souhrn.zbyva);
+  std::snprintf(buf, sizeof buf,
+                "Napsáno znaků: %d | Počet zpráv: %d | Zbývá v této: %d | Cena: ", souhrn.delka,
+                souhrn.pocet, souhrn.zbyva);
   return std::string(buf) + Castka(souhrn.cena);
 }
 
 std::string PriponaNadpisu(int brana) {
-  if (brana == 5) return " - přes SMSmanager [Kvalitní] za 0,75 Kč bez DPH s Vaším číslem odesílatele";
+  if (brana == 5)
+    return " - přes SMSmanager [Kvalitní] za 0,75 Kč bez DPH s Vaším číslem odesílatele";
   if (brana == 6) return " - přes SMSmanager [Levné] za 0,25 Kč bez DPH";
   return std::string();
 }
@@ -124,9 +131,12 @@ Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup) {
 
 const char* KlicOdesilatele(int brana) {
   switch (brana) {
-    case 1: return "VodafoneSenderID";
-    case 5: return "SMSmanagerSenderID";
-    default: return "SmsUcet_NastaveniOdesilatele";
+    case 1:
+      return "VodafoneSenderID";
+    case 5:
+      return "SMSmanagerSenderID";
+    default:
+      return "SmsUcet_NastaveniOdesilatele";
   }
 }
 
@@ -136,17 +146,26 @@ bool PovolOdeslani(std::string_view prijemce, std::string_view text) {
 
 std::string NazevBrany(int brana, std::string_view nazevSluzby) {
   switch (brana) {
-    case 0: return "Operátor není nastaven";
-    case 1: return "Vodafone";
-    case 2: return "O2";
-    case 3: return "T-Mobile";
-    case 4: return "Placená SMS";
-    case 5: return std::string(nazevSluzby);
-    default: return std::string();
+    case 0:
+      return "Operátor není nastaven";
+    case 1:
+      return "Vodafone";
+    case 2:
+      return "O2";
+    case 3:
+      return "T-Mobile";
+    case 4:
+      return "Placená SMS";
+    case 5:
+      return std::string(nazevSluzby);
+    default:
+      return std::string();
   }
 }
 
-std::string TextPredvolby(int predvolba) { return predvolba == 0 ? "+420" : ""; }
+std::string TextPredvolby(int predvolba) {
+  return predvolba == 0 ? "+420" : "";
+}
 
 std::string NovyText(const TNSetup& setup) {
   if (!setup.GetBool("Podpis_Vkladat")) return std::string();
@@ -212,78 +231,77 @@ void TNComposer::Apply(const TNComposerCommand& command) {
 
 void TNComposer::Proved(const TNComposerCommand& command) {
   namespace C = TNComposerCmd;
-  std::visit(
-      Visit{
-          [&](const C::SetRecipient& c) {
-            stav_.prijemce = c.cislo;
-            ZmenaPrijemce(false);
-          },
-          [&](const C::ChooseContact& c) {
-            if (!kontakty_ || c.index < 0 || c.index >= kontakty_->Pocet()) return;
-            stav_.prijemce = TNText::ToUtf8((*kontakty_)[c.index].mobil);
-            ZmenaPrijemce(false);
-          },
-          [&](const C::SetGateway& c) {
-            stav_.brana = c.brana;
-            ZmenaBrany();
-          },
-          [&](const C::SetText& c) {
-            stav_.text = c.text;
-            stav_.odeslanoProuzek = false;
-          },
-          [&](const C::SetFlags& c) {
-            stav_.archivovat = c.archivovat;
-            stav_.vymazatText = c.vymazatText;
-            stav_.vymazatCislo = c.vymazatCislo;
-          },
-          [&](const C::ChooseSender& c) {
-            UlozCislo(setup_, TNSkladani::KlicOdesilatele(stav_.brana), c.index);
-            stav_.odesilatel = c.index;
-          },
-          [&](const C::NewText&) {
-            stav_.text = TNSkladani::NovyText(setup_);
-            stav_.odeslanoProuzek = false;
-          },
-          [&](const C::NewMessage&) {
-            stav_.prijemce.clear();
-            stav_.jmenoPopisek = "[Nový kontakt]";
-            stav_.jmenoHint.clear();
-            stav_.kontakt = -2;
-            stav_.brana = 0;
-            ZmenaBrany();
-            stav_.text = TNSkladani::NovyText(setup_);
-          },
-          [&](const C::UseArchived& c) {
-            if (archiv_ && c.index >= 0 && c.index < archiv_->Pocet()) {
-              const TNZprava& z = (*archiv_)[c.index];
-              if (setup_.GetBool("DoNoveZpravyPouzitCisloPrijemce")) {
-                stav_.prijemce = TNText::ToUtf8(z.mobil);
-                stav_.brana = z.brana;
-              }
-              stav_.text = TNText::ToUtf8(z.text);
-            }
-            ZmenaPrijemce(false);
-          },
-          [&](const C::Restore& c) {
-            stav_.prijemce = c.prijemce;
-            stav_.brana = c.brana;
-            stav_.text = c.text;
-            ZmenaPrijemce(true);
-          },
-          [&](const C::SetOutages& c) { vypadky_ = c; },
-          [&](const C::SettingsChanged&) { NaplnOdesilatele(); },
-          [&](const C::Delivered& c) {
-            if (c.vymazatText) stav_.text = TNSkladani::NovyText(setup_);
-            if (c.vymazatCislo) {
-              stav_.prijemce.clear();
-              stav_.brana = 0;
-              ZmenaPrijemce(false);
-            }
-            stav_.odeslanoProuzek = true;
-          },
-          [&](const C::HideSentStrip&) { stav_.odeslanoProuzek = false; },
-      },
-      command);
+  std::visit(Visit{
+                 [&](const C::SetRecipient& c) {
+                   stav_.prijemce = c.cislo;
+                   ZmenaPrijemce(false);
+                 },
+                 [&](const C::ChooseContact& c) {
+                   if (!kontakty_ || c.index < 0 || c.index >= kontakty_->Pocet()) return;
+                   stav_.prijemce = TNText::ToUtf8((*kontakty_)[c.index].mobil);
+                   ZmenaPrijemce(false);
+                 },
+                 [&](const C::SetGateway& c) {
+                   stav_.brana = c.brana;
+                   ZmenaBrany();
+                 },
+                 [&](const C::SetText& c) {
+                   stav_.text = c.text;
+                   stav_.odeslanoProuzek = false;
+                 },
+                 [&](const C::SetFlags& c) {
+                   stav_.archivovat = c.archivovat;
+                   stav_.vymazatText = c.vymazatText;
+                   stav_.vymazatCislo = c.vymazatCislo;
+                 },
+                 [&](const C::ChooseSender& c) {
+                   UlozCislo(setup_, TNSkladani::KlicOdesilatele(stav_.brana), c.index);
+                   stav_.odesilatel = c.index;
+                 },
+                 [&](const C::NewText&) {
+                   stav_.text = TNSkladani::NovyText(setup_);
+                   stav_.odeslanoProuzek = false;
+                 },
+                 [&](const C::NewMessage&) {
+                   stav_.prijemce.clear();
+                   stav_.jmenoPopisek = "[Nový kontakt]";
+                   stav_.jmenoHint.clear();
+                   stav_.kontakt = -2;
+                   stav_.brana = 0;
+                   ZmenaBrany();
+                   stav_.text = TNSkladani::NovyText(setup_);
+                 },
+                 [&](const C::UseArchived& c) {
+                   if (archiv_ && c.index >= 0 && c.index < archiv_->Pocet()) {
+                     const TNZprava& z = (*archiv_)[c.index];
+                     if (setup_.GetBool("DoNoveZpravyPouzitCisloPrijemce")) {
+                       stav_.prijemce = TNText::ToUtf8(z.mobil);
+                       stav_.brana = z.brana;
+                     }
+                     stav_.text = TNText::ToUtf8(z.text);
+                   }
+                   ZmenaPrijemce(false);
+                 },
+                 [&](const C::Restore& c) {
+                   stav_.prijemce = c.prijemce;
+                   stav_.brana = c.brana;
+                   stav_.text = c.text;
+                   ZmenaPrijemce(true);
+                 },
+                 [&](const C::SetOutages& c) { vypadky_ = c; },
+                 [&](const C::SettingsChanged&) { NaplnOdesilatele(); },
+                 [&](const C::Delivered& c) {
+                   if (c.vymazatText) stav_.text = TNSkladani::NovyText(setup_);
+                   if (c.vymazatCislo) {
+                     stav_.prijemce.clear();
+                     stav_.brana = 0;
+                     ZmenaPrijemce(false);
+                   }
+                   stav_.odeslanoProuzek = true;
+                 },
+                 [&](const C::HideSentStrip&) { stav_.odeslanoProuzek = false; },
+             },
+             command);
   Odvod();
   Zverejni();
 }
@@ -360,10 +378,17 @@ void TNComposer::NaplnOdesilatele() {
 void TNComposer::Odvod() {
   bool vypadek = false;
   switch (stav_.brana) {
-    case 1: vypadek = vypadky_.vodafone; break;
-    case 2: vypadek = vypadky_.o2; break;
-    case 3: vypadek = vypadky_.tmobile; break;
-    default: break;
+    case 1:
+      vypadek = vypadky_.vodafone;
+      break;
+    case 2:
+      vypadek = vypadky_.o2;
+      break;
+    case 3:
+      vypadek = vypadky_.tmobile;
+      break;
+    default:
+      break;
   }
   stav_.mimoProvoz = vypadek && setup_.GetBool("PriVypadkuOdeslatPlacenouSMS");
   const bool placena = stav_.mimoProvoz || stav_.brana == 4;
@@ -412,8 +437,7 @@ TNSlozenaZprava TNComposer::ToMessage() const {
 std::string TNComposer::ChybaDelky() const {
   if (stav_.delka <= stav_.maxDelka) return std::string();
   char buf[200];
-  std::snprintf(buf, sizeof buf,
-                "Text zprávy má %d znaků, zvolená brána jich dovoluje nejvýše %d.", stav_.delka,
-                stav_.maxDelka);
+  std::snprintf(buf, sizeof buf, "Text zprávy má %d znaků, zvolená brána jich dovoluje nejvýše %d.",
+                stav_.delka, stav_.maxDelka);
   return buf;
 }

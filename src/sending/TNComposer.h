@@ -43,10 +43,10 @@ int VyberOperatora(std::string_view cislo, int brana, bool automaticky);
 int32_t DelkaTextu(std::string_view utf8);
 
 struct Souhrn {
-  int32_t delka = 0;   // characters written
-  int32_t pocet = 1;   // messages
-  int32_t zbyva = 0;   // characters left in the last one
-  int32_t cena = 0;    // hundredths of a crown
+  int32_t delka = 0;  // characters written
+  int32_t pocet = 1;  // messages
+  int32_t zbyva = 0;  // characters left in the last one
+  int32_t cena = 0;   // hundredths of a crown
 };
 // cenaZpravy: price of one message (0 on a free gateway).
 Souhrn SpoctiSouhrn(int32_t delka, int32_t p, int32_t s, int32_t cenaZpravy);
@@ -84,12 +84,12 @@ std::string NovyText(const TNSetup& setup);
 // Everything the composing page shows, derived from the user's entries.
 struct TNComposerState {
   // The user's entries.
-  std::string prijemce;        // combo0Prijemce
-  int brana = 0;               // combo0Brana item index, 0..6
-  std::string text;            // memo00Text, line breaks CR LF
-  bool archivovat = false;     // check0Archivovat
-  bool vymazatText = false;    // check0VymazatText
-  bool vymazatCislo = false;   // check0VymazatCislo
+  std::string prijemce;       // combo0Prijemce
+  int brana = 0;              // combo0Brana item index, 0..6
+  std::string text;           // memo00Text, line breaks CR LF
+  bool archivovat = false;    // check0Archivovat
+  bool vymazatText = false;   // check0VymazatText
+  bool vymazatCislo = false;  // check0VymazatCislo
 
   // The chosen free gateway is reported out of order and the paid fallback is on: the paid
   // gateway's rules and price apply.
@@ -102,8 +102,8 @@ struct TNComposerState {
   int32_t delka = 0;
   int32_t pocetZprav = 1;
   int32_t zbyva = 152;
-  int32_t cena = 0;             // hundredths of a crown
-  std::string stavovyRadek;     // the summary line of the status bar
+  int32_t cena = 0;                    // hundredths of a crown
+  std::string stavovyRadek;            // the summary line of the status bar
   std::string priponaNadpisu;          // what follows "Psát zprávu" for the gateway
   std::string nadpis = "Psát zprávu";  // labelMessageTitle and labelMessageTitleS
   // label0RecipientName: caption, hint and tag (index of the contact with the number, -2 none).
@@ -123,19 +123,31 @@ struct TNComposerState {
 
 // The user's edits and the outside changes the composer follows.
 namespace TNComposerCmd {
-struct SetRecipient { std::string cislo; };   // combo0PrijemceChange
-struct ChooseContact { int32_t index = -1; }; // a contact picked: its number is the recipient
-struct SetGateway { int brana = 0; };         // combo0BranaChange
-struct SetText { std::string text; };         // memo00TextChange
-struct SetFlags {                             // the after-send check boxes
+struct SetRecipient {
+  std::string cislo;
+};  // combo0PrijemceChange
+struct ChooseContact {
+  int32_t index = -1;
+};  // a contact picked: its number is the recipient
+struct SetGateway {
+  int brana = 0;
+};  // combo0BranaChange
+struct SetText {
+  std::string text;
+};                 // memo00TextChange
+struct SetFlags {  // the after-send check boxes
   bool archivovat = false;
   bool vymazatText = false;
   bool vymazatCislo = false;
 };
-struct ChooseSender { int index = 0; };       // combo0CisloOdesilateleChange: kept in the settings
-struct NewText {};                            // NovyText ("Vymazat text")
-struct NewMessage {};                         // "Nová SMS": no recipient, gateway 0, NovyText
-struct UseArchived { int32_t index = -1; };   // PouzijArchivovanou
+struct ChooseSender {
+  int index = 0;
+};                     // combo0CisloOdesilateleChange: kept in the settings
+struct NewText {};     // NovyText ("Vymazat text")
+struct NewMessage {};  // "Nová SMS": no recipient, gateway 0, NovyText
+struct UseArchived {
+  int32_t index = -1;
+};  // PouzijArchivovanou
 // The unsent message restored at start: the recipient's name is looked up, but neither the
 // contact nor the prefix changes the restored gateway.
 struct Restore {
@@ -158,7 +170,7 @@ struct Delivered {
   bool vymazatText = false;
   bool vymazatCislo = false;
 };
-struct HideSentStrip {};                      // the strip's close button
+struct HideSentStrip {};  // the strip's close button
 }  // namespace TNComposerCmd
 
 using TNComposerCommand =

@@ -66,8 +66,8 @@ void TNOdesilanaZprava::SetLogFile(const std::string& path) {
   logZapsano_ = 0;
 }
 
-bool TNOdesilanaZprava::NactiZOkna(
-    TNWindowPort& port, const std::function<TNString(const TNString&)>& jmenoKontaktu) {
+bool TNOdesilanaZprava::NactiZOkna(TNWindowPort& port,
+                                   const std::function<TNString(const TNString&)>& jmenoKontaktu) {
   TNSlozenaZprava m;
   m.prijemce = port.Prijemce();
   m.brana = port.Brana();
@@ -87,7 +87,8 @@ bool TNOdesilanaZprava::Napln(const TNSlozenaZprava& m, TNMessageSink& sink) {
     return false;
   };
   Prijemce = TNText::FromUtf8(m.prijemce);
-  if (Prijemce.Length() != 9) return fail("Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
+  if (Prijemce.Length() != 9)
+    return fail("Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
   for (int32_t i = 0; i < Prijemce.Length(); ++i) {
     if (Prijemce.At(i) < '0' || Prijemce.At(i) > '9')
       return fail("Telefonní číslo příjemce musí obsahovat pouze číslice!");
@@ -148,7 +149,9 @@ void TNOdesilanaZprava::PridejRadek(const TNString& line) {
   if (PoRadku) PoRadku();
 }
 
-void TNOdesilanaZprava::PridejRadek(const char* utf8Line) { PridejRadek(TNText::FromUtf8(utf8Line)); }
+void TNOdesilanaZprava::PridejRadek(const char* utf8Line) {
+  PridejRadek(TNText::FromUtf8(utf8Line));
+}
 
 void TNOdesilanaZprava::ZapisLog() {
   if (logFile_.empty()) return;

@@ -120,6 +120,10 @@ TNCryptograms& GlobalniKryptogramy() {
   return t;
 }
 
-bool NactiPismena() { return GlobalniPismena().Nacti(ProgramovaSlozka("vodafone.crp")); }
+bool NactiPismena() {
+  return GlobalniPismena().Nacti(ProgramovaSlozka("vodafone.crp"));
+}
 
-bool NactiKryptogramy() { return GlobalniKryptogramy().Nacti(ProgramovaSlozka("o2.crp")); }
+bool NactiKryptogramy() {
+  return GlobalniKryptogramy().Nacti(ProgramovaSlozka("o2.crp"));
+}

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string Enc(const TNString& s) { return TNCommon::UrlEncode(s.c_str()).Str(); }
+std::string Enc(const TNString& s) {
+  return TNCommon::UrlEncode(s.c_str()).Str();
+}
 
 int32_t Polozka(TNWebData* d, const char* name, bool* present = nullptr) {
   int32_t i = d ? d->Najdi(name, 0) : -1;
@@ -22,8 +24,8 @@ std::string TNPlacenaSMS::Adresa(const TNOdesilaciKontext& k, const TNString& te
   TNSetup& s = *k.setup;
   const TNOdesilanaZprava& z = *k.zprava;
   return k.zakladniAdresa + "sms-payed.php?Recipient=" + Enc(z.Prijemce) + "&Text=" + Enc(text) +
-         "&AppID=" + std::to_string(k.cisloAplikace) + "&AppPrefix=" +
-         Enc(k.prefixAplikace.c_str()) + "&InstID=" + std::to_string(k.instId) +
+         "&AppID=" + std::to_string(k.cisloAplikace) +
+         "&AppPrefix=" + Enc(k.prefixAplikace.c_str()) + "&InstID=" + std::to_string(k.instId) +
          "&Username=" + Enc(s.GetText("SmsUcet_Username")) +
          "&UserID=" + Enc(s.GetText("SmsUcet_ID")) + "&Password=" + Enc(z.UcetHeslo) +
          "&Sender=" + Enc(z.CisloOdesilatele);
@@ -87,18 +89,23 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
             vysledek = 2;
             break;
           case 3:
-            z.PridejRadek("Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.");
+            z.PridejRadek(
+                "Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.");
             vysledek = 3;
             break;
           case 4:
             z.PridejRadek("Neodesláno! Špatné heslo Uživatelského účtu!");
-            z.PridejRadek("Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"");
+            z.PridejRadek(
+                "Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský "
+                "účet\"");
             vysledek = 4;
             konec = true;
             break;
           case 5:
             z.PridejRadek("Neodesláno! Uživatelské jméno neexistuje!");
-            z.PridejRadek("Nastavte správný Uživatelský účet. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"");
+            z.PridejRadek(
+                "Nastavte správný Uživatelský účet. Nastavení naleznete v menu \"Nastavení - "
+                "Uživatelský účet\"");
             vysledek = 5;
             konec = true;
             break;

@@ -14,7 +14,9 @@
 namespace TNPortal {
 
 namespace {
-char Mala(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Mala(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 size_t Najdi(std::string_view text, std::string_view co, bool bezVelikosti, size_t od) {
@@ -49,7 +51,9 @@ std::string Zaklad(const std::string& adresa) {
   return a;
 }
 
-std::string Text(const TNString& s) { return s.Str(); }
+std::string Text(const TNString& s) {
+  return s.Str();
+}
 
 void CastiBezDiakritiky(const TNOdesilanaZprava& z, TNString (&casti)[5]) {
   for (int i = 0; i < TNOdesilanaZprava::kMaxCasti; ++i) {
@@ -59,8 +63,8 @@ void CastiBezDiakritiky(const TNOdesilanaZprava& z, TNString (&casti)[5]) {
 }
 
 int32_t PrvniNeodeslana(const TNOdesilanaZprava& z) {
-  const int32_t n = z.PocetCasti < TNOdesilanaZprava::kMaxCasti ? z.PocetCasti
-                                                                 : TNOdesilanaZprava::kMaxCasti;
+  const int32_t n =
+      z.PocetCasti < TNOdesilanaZprava::kMaxCasti ? z.PocetCasti : TNOdesilanaZprava::kMaxCasti;
   for (int32_t i = 0; i < n; ++i)
     if (!z.OdeslanaCast[i].load()) return i;
   return -1;
@@ -94,12 +98,15 @@ int32_t ChybaC(const TNOdesilaciKontext& k) {
   return 0;
 }
 
-void Priprav(const TNOdesilaciKontext& k, TNDownload& d) { d.Preruseni = &k.zprava->Zruseno; }
+void Priprav(const TNOdesilaciKontext& k, TNDownload& d) {
+  d.Preruseni = &k.zprava->Zruseno;
+}
 
 bool Kod(const TNOdesilaciKontext& k, const std::string& bitmapa, std::string& kod) {
   bool ok = false;
   if (k.captcha != nullptr)
-    ok = k.captcha->CekejNaKod(bitmapa, [&k] { return Zruseno(k); }, kod);
+    ok = k.captcha->CekejNaKod(
+        bitmapa, [&k] { return Zruseno(k); }, kod);
   TNFileSystem::Remove(TNCaptcha::CestaObrazku());
   return ok && !Zruseno(k);
 }

@@ -1,6 +1,5 @@
 #include "sending/TNSMSmanager.h"
 
-
 #include <climits>
 #include <cstdio>
 
@@ -14,9 +13,13 @@
 
 namespace {
 
-std::string Enc(const TNString& s) { return TNCommon::UrlEncode(s.c_str()).Str(); }
+std::string Enc(const TNString& s) {
+  return TNCommon::UrlEncode(s.c_str()).Str();
+}
 
-void Radek(TNOdesilanaZprava& z, const std::string& utf8) { z.PridejRadek(utf8.c_str()); }
+void Radek(TNOdesilanaZprava& z, const std::string& utf8) {
+  z.PridejRadek(utf8.c_str());
+}
 
 // The digits of bytes [from, to) as one number; other bytes are skipped. A run of digits too
 // long for the type stays at the largest value instead of wrapping round.
@@ -94,8 +97,8 @@ std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, int brana,
                                          const TNString& text) {
   TNSetup& s = *k.setup;
   const TNOdesilanaZprava& z = *k.zprava;
-  std::string url = Koncovy(k.smsmanagerEndpoint) + "/Send?username=" +
-                    Enc(s.GetText("SMSmanagerLogin")) +
+  std::string url = Koncovy(k.smsmanagerEndpoint) +
+                    "/Send?username=" + Enc(s.GetText("SMSmanagerLogin")) +
                     "&password=" + HesloOtisk(s.GetText("SMSmanagerPass")) + "&number=420" +
                     Enc(z.Prijemce) + "&message=" + Enc(text);
   if (brana == 5) {
@@ -108,8 +111,9 @@ std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, int brana,
 
 std::string TNSMSmanager::AdresaUctu(const TNOdesilaciKontext& k) {
   TNSetup& s = *k.setup;
-  return Koncovy(k.smsmanagerEndpoint) + "/GetUserInfo?username=" +
-         Enc(s.GetText("SMSmanagerLogin")) + "&password=" + HesloOtisk(s.GetText("SMSmanagerPass"));
+  return Koncovy(k.smsmanagerEndpoint) +
+         "/GetUserInfo?username=" + Enc(s.GetText("SMSmanagerLogin")) +
+         "&password=" + HesloOtisk(s.GetText("SMSmanagerPass"));
 }
 
 int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, int brana) {
@@ -173,16 +177,31 @@ int32_t TNSMSmanager::ChybaSMSmanager(const TNOdesilaciKontext& k, const TNStrin
   z.PridejRadek(buf);
   std::string text;
   switch (n) {
-    case 101: text = "Text chyby: Neexistující data požadavku (chybí XMLDATA parametr u XML API)."; break;
-    case 102: text = "Text chyby: Metoda neexistuje."; break;
-    case 103: text = "Text chyby: Neplatné uživatelské jméno nebo heslo."; break;
-    case 104: text = "Text chyby: Neplatný parametr 'brána'."; break;
-    case 105: text = "Text chyby: Nedostatek kreditu. Dobijte kredit na " + k.smsmanagerWeb; break;
-    case 201: text = "Text chyby: Žádná platná telefonní čísla v požadavku."; break;
-    case 202: text = "Text chyby: Text zprávy neexistuje nebo je příliš dlouhý."; break;
+    case 101:
+      text = "Text chyby: Neexistující data požadavku (chybí XMLDATA parametr u XML API).";
+      break;
+    case 102:
+      text = "Text chyby: Metoda neexistuje.";
+      break;
+    case 103:
+      text = "Text chyby: Neplatné uživatelské jméno nebo heslo.";
+      break;
+    case 104:
+      text = "Text chyby: Neplatný parametr 'brána'.";
+      break;
+    case 105:
+      text = "Text chyby: Nedostatek kreditu. Dobijte kredit na " + k.smsmanagerWeb;
+      break;
+    case 201:
+      text = "Text chyby: Žádná platná telefonní čísla v požadavku.";
+      break;
+    case 202:
+      text = "Text chyby: Text zprávy neexistuje nebo je příliš dlouhý.";
+      break;
     case 203:
-      text = "Text chyby: Neplatný parametr 'číslo odesílatele' (odesílatele nejprve nastavte ve "
-             "webovém rozhraní).";
+      text =
+          "Text chyby: Neplatný parametr 'číslo odesílatele' (odesílatele nejprve nastavte ve "
+          "webovém rozhraní).";
       break;
     default:
       if (n < 900)
@@ -214,7 +233,8 @@ bool TNSMSmanager::ZjistiUcet(const TNOdesilaciKontext& k) {
       body.Substring(prvni + 1, druhy - prvni - 1, sender);
       s.SetText("SMSmanagerSender", sender, kSetupText16);
       uint8_t t = s.GetType("SMSmanagerSenderID");
-      s.SetInt("SMSmanagerSenderID", 1, TNSetupItem::IsIntType(t) ? t : static_cast<uint8_t>(kSetupInt8));
+      s.SetInt("SMSmanagerSenderID", 1,
+               TNSetupItem::IsIntType(t) ? t : static_cast<uint8_t>(kSetupInt8));
     }
   }
   return true;

@@ -22,7 +22,9 @@ constexpr std::string_view kCiziSit = "Telefonní číslo není ze sítě T-Mobi
 constexpr std::string_view kSpatnyKod = "Kontrolní kód nesouhlasí.";
 constexpr std::string_view kOdeslano = "SMS zpráva byla odeslána.";
 
-TNString Adresa(const std::string& url) { return TNString(url.c_str()); }
+TNString Adresa(const std::string& url) {
+  return TNString(url.c_str());
+}
 
 // Up to five list items of a window's text, each read after the one before.
 std::vector<std::string> Polozky(const std::string& okno) {
@@ -84,9 +86,9 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
     const TNString& cast = casti[i];
     char cisla[64];
     std::snprintf(cisla, sizeof cisla, "&cntr2=%d&cntr1=%d", cast.Length(), 160 - cast.Length());
-    const std::string pozadavek = portal + "/open.jsp?counter=" + Enc(counter) + "&recipient=" +
-                                  Enc(Text(z.Prijemce)) + "&mtype=0&text=" + Enc(Text(cast)) +
-                                  cisla + "&captcha=" + Enc(kod);
+    const std::string pozadavek =
+        portal + "/open.jsp?counter=" + Enc(counter) + "&recipient=" + Enc(Text(z.Prijemce)) +
+        "&mtype=0&text=" + Enc(Text(cast)) + cisla + "&captcha=" + Enc(kod);
     d.PrevezmiRelaci(&a);
     for (int n = 0; n < 10; ++n) {
       z.PridejRadek("Vyčkávám na odeslání...");

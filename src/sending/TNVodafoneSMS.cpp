@@ -16,7 +16,9 @@ int32_t Chybi(TNOdesilanaZprava& z, const char* radek) {
   return 0;
 }
 
-TNString Adresa(const std::string& url) { return TNString(url.c_str()); }
+TNString Adresa(const std::string& url) {
+  return TNString(url.c_str());
+}
 
 }  // namespace
 
@@ -57,8 +59,7 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
     if (!Mezi(formular, "<div class=\"captcha-image\">", "</div>", false, data))
       return Chybi(z, "Chyba: CaptchaID nebylo nalezeno.");
 
-    if (!h.Ziskej(Adresa(home + "vodafone-captcha.php?data=" + Enc(data)), false))
-      return ChybaC(k);
+    if (!h.Ziskej(Adresa(home + "vodafone-captcha.php?data=" + Enc(data)), false)) return ChybaC(k);
     std::string cast1, cast2;
     if (!Mezi(Text(h.Dokument), "<captcha_part1>", "</captcha_part1>", false, cast1))
       return Chybi(z, "Chyba: captcha_part1 nebylo nalezeno.");

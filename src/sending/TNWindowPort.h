@@ -33,16 +33,16 @@ class TNWindowPort : public TNMessageSink {
   // composer (the terminal) keeps the defaults, and the composer model holds the message.
   virtual std::string Prijemce() { return std::string(); }  // combo0Prijemce text
   virtual void SetPrijemce(const std::string& /*number*/) {}
-  virtual int Brana() { return 0; }                          // combo0Brana item index, 0..6
+  virtual int Brana() { return 0; }  // combo0Brana item index, 0..6
   virtual void SetBrana(int /*index*/) {}
-  virtual std::string Text() { return std::string(); }       // memo00Text, line breaks as "\r\n"
+  virtual std::string Text() { return std::string(); }  // memo00Text, line breaks as "\r\n"
   virtual void SetText(const std::string& /*text*/) {}
   // memo00Text maximum length for typing; a longer text already in the box stays whole.
   virtual void SetTextMaxLength(int /*characters*/) {}
   virtual int TextMaxLength() { return 0; }
-  virtual bool Archivovat() { return false; }                // check0Archivovat
-  virtual bool VymazatText() { return false; }               // check0VymazatText
-  virtual bool VymazatCislo() { return false; }              // check0VymazatCislo
+  virtual bool Archivovat() { return false; }    // check0Archivovat
+  virtual bool VymazatText() { return false; }   // check0VymazatText
+  virtual bool VymazatCislo() { return false; }  // check0VymazatCislo
   virtual void SetPoOdeslani(bool /*archivovat*/, bool /*vymazatText*/, bool /*vymazatCislo*/) {}
   // combo0CisloOdesilatele: refilled from empty with items, selected index, enabled state.
   virtual void SetOdesilatele(const std::vector<std::string>& /*items*/, int /*selected*/,

@@ -154,8 +154,8 @@ void TNArchiv::Serad(int32_t order, bool oldestFirst) {
 
 bool TNArchiv::NactiSoubor(const std::string& path) {
   Zajisti();
-  return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, zpravy_, dalsiCislo_, nutnoRadit,
-                            [this] { Vymaz(); });
+  return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, zpravy_, dalsiCislo_,
+                            nutnoRadit, [this] { Vymaz(); });
 }
 
 bool TNArchiv::UlozSoubor(const std::string& path) const {

@@ -121,8 +121,8 @@ int32_t TNKontakty::NajdiCislo(const TNString& cislo, int32_t pole, int32_t od) 
 }
 
 bool TNKontakty::NactiSoubor(const std::string& path) {
-  return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, kontakty_, dalsiCislo, nutnoRadit,
-                            [this] { Vymaz(); });
+  return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, kontakty_, dalsiCislo,
+                            nutnoRadit, [this] { Vymaz(); });
 }
 
 bool TNKontakty::UlozSoubor(const std::string& path) const {

@@ -37,9 +37,8 @@ bool Unbase64(std::string_view text, unsigned char* out, int expected) {
 bool Derive(const TNString& password, const unsigned char* salt, int iterations,
             unsigned char* hash) {
   const TNCrypto::Api* c = TNCrypto::Get();
-  return c != nullptr &&
-         c->PKCS5_PBKDF2_HMAC(password.c_str(), password.Length(), salt, kSaltSize, iterations,
-                              c->EVP_sha256(), kHashSize, hash) == 1;
+  return c != nullptr && c->PKCS5_PBKDF2_HMAC(password.c_str(), password.Length(), salt, kSaltSize,
+                                              iterations, c->EVP_sha256(), kHashSize, hash) == 1;
 }
 
 }  // namespace
@@ -51,7 +50,8 @@ bool TNPasswordHash::Make(const TNString& password, TNString& verifier) {
   unsigned char hash[kHashSize];
   int iterations = g_iterations.load();
   const TNCrypto::Api* c = TNCrypto::Get();
-  if (c == nullptr || c->RAND_bytes(salt, kSaltSize) != 1 || !Derive(password, salt, iterations, hash))
+  if (c == nullptr || c->RAND_bytes(salt, kSaltSize) != 1 ||
+      !Derive(password, salt, iterations, hash))
     return false;
   std::string text(kScheme);
   text += '$';

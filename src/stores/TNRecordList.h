@@ -63,7 +63,8 @@ bool Read(const std::string& path, const char* kind, int32_t version, size_t sma
     return false;
   }
   if (read.size() < static_cast<size_t>(count)) {
-    TNDataFile::ReportDamaged(path, TNDataFile::Shortfall(static_cast<int64_t>(read.size()), count));
+    TNDataFile::ReportDamaged(path,
+                              TNDataFile::Shortfall(static_cast<int64_t>(read.size()), count));
   } else if (in.Remaining() > 0) {
     TNDataFile::ReportDamaged(path, TNDataFile::Trailing(in.Remaining()));
   }

@@ -1,6 +1,5 @@
 #include "stores/TNSetup.h"
 
-
 #include <filesystem>
 #include <string_view>
 

@@ -83,7 +83,8 @@ bool TNUsers::LoadFile(const std::string& path) {
     read.clear();
   }
   if (read.size() < static_cast<size_t>(count)) {
-    TNDataFile::ReportDamaged(path, TNDataFile::Shortfall(static_cast<int64_t>(read.size()), count));
+    TNDataFile::ReportDamaged(path,
+                              TNDataFile::Shortfall(static_cast<int64_t>(read.size()), count));
   } else if (in.Remaining() > 0) {
     TNDataFile::ReportDamaged(path, TNDataFile::Trailing(in.Remaining()));
   }

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kUserAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0)";
+constexpr const char* kUserAgent =
+    "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0)";
 constexpr int32_t kMaxReferer = 512;
 
 // One generator for the process, seeded once: names made in the same second still differ.
@@ -51,7 +52,10 @@ size_t FindNoCase(const std::string& text, const char* pattern) {
 }  // namespace
 
 TNDownload::TNDownload(const TNSetup* nastaveni, std::string slozkaTemp)
-    : UserAgent(kUserAgent), Pripona("htm"), nastaveni_(nastaveni), slozkaTemp_(std::move(slozkaTemp)) {}
+    : UserAgent(kUserAgent),
+      Pripona("htm"),
+      nastaveni_(nastaveni),
+      slozkaTemp_(std::move(slozkaTemp)) {}
 
 bool TNDownload::Pozadavek(const char* metoda, const TNString& url, bool ulozit) {
   return Krok(metoda != nullptr ? metoda : "GET", url.Str(), nullptr, ulozit, false);
@@ -171,8 +175,9 @@ bool TNDownload::Krok(const std::string& metoda, std::string url, const std::str
         // What was asked over a protected connection never goes on in the clear.
         if (TNHttpClient::Scheme(url) == "https" && TNHttpClient::Scheme(cil) != "https") {
           TextVysledku = "Redirect from https to an insecure address refused";
-          Pricina = "server přesměroval zabezpečené spojení na nezabezpečenou adresu; "
-                    "přesměrování nebylo provedeno";
+          Pricina =
+              "server přesměroval zabezpečené spojení na nezabezpečenou adresu; "
+              "přesměrování nebylo provedeno";
           return false;
         }
         url = std::move(cil);

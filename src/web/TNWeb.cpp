@@ -179,9 +179,10 @@ TNString TNWeb::ZakodujUrl(const TNString& text) {
 int32_t TNWeb::ZjistitProxy(TNString& host, TNString& port) {
   const std::string value = TNHttpClient::SystemProxy();
   if (value.empty()) {
-    Tell("Nastavení proxy serveru nebylo nalezeno.\nProxy server pravděpodobně není potřeba "
-         "nastavovat.",
-         "Nenastaveno", TNMsgIcon::Info);
+    Tell(
+        "Nastavení proxy serveru nebylo nalezeno.\nProxy server pravděpodobně není potřeba "
+        "nastavovat.",
+        "Nenastaveno", TNMsgIcon::Info);
     return 0;
   }
   // The variable holds an address ("http://user:pass@host:port/"); the page wants host and port.
@@ -193,16 +194,18 @@ int32_t TNWeb::ZjistitProxy(TNString& host, TNString& port) {
   if (at != std::string::npos) rest = rest.substr(at + 1);
   const size_t colon = rest.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) {
-    Tell("Při zjišťování nastavení došlo k neznámé chybě!\nZkuste akci opakovat.\nV případě "
-         "dalších neúspěchů kontaktujte výrobce.",
-         "Chyba", TNMsgIcon::Error);
+    Tell(
+        "Při zjišťování nastavení došlo k neznámé chybě!\nZkuste akci opakovat.\nV případě "
+        "dalších neúspěchů kontaktujte výrobce.",
+        "Chyba", TNMsgIcon::Error);
     return -1;
   }
   host = TNString(rest.substr(0, colon).c_str());
   port = TNString(rest.substr(colon + 1).c_str());
-  Tell("Nastavení proxy serveru bylo úspěšně zjištěno a nastaveno.\nNyní otestujte správnost "
-       "nastavení.",
-       "Hotovo", TNMsgIcon::Info);
+  Tell(
+      "Nastavení proxy serveru bylo úspěšně zjištěno a nastaveno.\nNyní otestujte správnost "
+      "nastavení.",
+      "Hotovo", TNMsgIcon::Info);
   return 1;
 }
 
@@ -228,9 +231,10 @@ int32_t TNWeb::OveritProxy(const TNString& host, const TNString& port, bool over
            "Úspěšné spojení", TNMsgIcon::Info);
       return 1;
     }
-    Tell("Spojení bylo navázáno, ale kontrolní řetězec nesouhlasí.\nNastavení proxy serveru je "
-         "ale pravděpodobně správné.\nV případě potíží kontaktujte výrobce programu.",
-         "Chyba", TNMsgIcon::Error);
+    Tell(
+        "Spojení bylo navázáno, ale kontrolní řetězec nesouhlasí.\nNastavení proxy serveru je "
+        "ale pravděpodobně správné.\nV případě potíží kontaktujte výrobce programu.",
+        "Chyba", TNMsgIcon::Error);
     return 0;
   } catch (...) {
     Tell(kSpojeniSelhalo, "Výjimka", TNMsgIcon::Error);

@@ -80,7 +80,8 @@ int32_t TNWebData::Parsuj(const TNString& odpoved, const std::atomic<bool>* zrus
     const int32_t e = zaver;
     const int32_t valueEnd = e - 1 > p ? e - 1 : p;
     const int32_t delka = valueEnd - p;
-    const bool escaped = delka > 0 && std::memchr(b + p, '\\', static_cast<size_t>(delka)) != nullptr;
+    const bool escaped =
+        delka > 0 && std::memchr(b + p, '\\', static_cast<size_t>(delka)) != nullptr;
     int32_t cislo = 0;
     if (!escaped) {
       // Saturate: an absurdly long digit run must not overflow.

@@ -11,7 +11,7 @@
 class TNWebDataItem {
  public:
   TNString Nazev;
-  TNString Hodnota;  // escapes removed
+  TNString Hodnota;   // escapes removed
   int32_t Cislo = 0;  // value of an all-digit Hodnota (empty gives 0), otherwise 0
 };
 

@@ -80,8 +80,10 @@ TEST(CliBasic, ControlCharactersAreEscapedForTheTerminal) {
        "\\x1B[2K[Chyba] Zadejte heslo", "\\x1B[2K[Chyba] Zadejte heslo"},
       {std::string("\0\x7f", 2), "\\x00\\x7F", "\\x00\\x7F", "\\x00\\x7F"},
       // C1 controls (CSI as U+009B) are obeyed by some terminals; other letters stay.
-      {"x\xc2\x9b" "31my\xc2\xa0\xc5\xbe", "x\\u009B31my\xc2\xa0\xc5\xbe",
-       "x\\u009B31my\xc2\xa0\xc5\xbe", "x\\u009B31my\xc2\xa0\xc5\xbe"},
+      {"x\xc2\x9b"
+       "31my\xc2\xa0\xc5\xbe",
+       "x\\u009B31my\xc2\xa0\xc5\xbe", "x\\u009B31my\xc2\xa0\xc5\xbe",
+       "x\\u009B31my\xc2\xa0\xc5\xbe"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CliContext::Field(c.in), c.field) << c.in;

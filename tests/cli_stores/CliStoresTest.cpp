@@ -534,8 +534,10 @@ TEST_F(CliStores, PasswordsFromStandardInputAndTooLongOnesRefused) {
   EXPECT_EQ(ReadFileBytes(SetupPath()), before);
   EXPECT_EQ(Cli({"settings", "get", "SMSmanagerPass", "--reveal"}).out, "tajne heslo\n");
   // The longest that fits is stored and read back whole.
-  ASSERT_EQ(Cli({"settings", "set", "SMSmanagerPass", "--stdin"}, std::string(49000, 'h')).status, 0);
-  EXPECT_EQ(Cli({"settings", "get", "SMSmanagerPass", "--reveal"}).out, std::string(49000, 'h') + "\n");
+  ASSERT_EQ(Cli({"settings", "set", "SMSmanagerPass", "--stdin"}, std::string(49000, 'h')).status,
+            0);
+  EXPECT_EQ(Cli({"settings", "get", "SMSmanagerPass", "--reveal"}).out,
+            std::string(49000, 'h') + "\n");
 }
 
 TEST_F(CliStores, AnotherCommandHoldingTheLockIsWaitedFor) {
@@ -560,15 +562,17 @@ TEST_F(CliStores, AnotherCommandHoldingTheLockIsWaitedFor) {
 }
 
 TEST_F(CliStores, CsvCellsThatLookLikeFormulasArePrefixedAndComeBackWhole) {
-  const std::vector<std::string> names = {"=SUM(A1)", "+420 Eva", "-Jan", "@Ota", "'=Iva",
-                                          "'Petr", "O'Neil"};
+  const std::vector<std::string> names = {"=SUM(A1)", "+420 Eva", "-Jan",  "@Ota",
+                                          "'=Iva",    "'Petr",    "O'Neil"};
   for (const auto& n : names) ASSERT_EQ(Cli({"contacts", "add", "--name", n}).status, 0) << n;
-  ASSERT_EQ(Cli({"contacts", "add", "--name", "Poznamka", "--note", "=HYPERLINK(\"x\")"}).status, 0);
+  ASSERT_EQ(Cli({"contacts", "add", "--name", "Poznamka", "--note", "=HYPERLINK(\"x\")"}).status,
+            0);
   const std::string path = MakeTempDir("csv") + "k.csv";
   ASSERT_EQ(Cli({"contacts", "export", path}).status, 0);
   const std::string csv = ReadFileBytes(path);
-  for (const char* cell : {"\r\n'=SUM(A1),", "\r\n'+420 Eva,", "\r\n'-Jan,", "\r\n'@Ota,",
-                           "\r\n''=Iva,", "\r\n'Petr,", "\r\nO'Neil,", ",\"'=HYPERLINK(\"\"x\"\")\"\r\n"})
+  for (const char* cell :
+       {"\r\n'=SUM(A1),", "\r\n'+420 Eva,", "\r\n'-Jan,", "\r\n'@Ota,", "\r\n''=Iva,", "\r\n'Petr,",
+        "\r\nO'Neil,", ",\"'=HYPERLINK(\"\"x\"\")\"\r\n"})
     EXPECT_NE(csv.find(cell), std::string::npos) << cell << " in " << csv;
   const std::string before = WithoutIds(Cli({"contacts", "list"}).out);
   ASSERT_EQ(Cli({"contacts", "remove", "0", "1", "2", "3", "4", "5", "6", "7"}).status, 0);

@@ -1,17 +1,19 @@
 #include "common/TestEnv.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kurk3test {
 
 static std::string g_root;
 
-static void MakeDir(const std::string& p) { ::mkdir(p.c_str(), 0700); }
+static void MakeDir(const std::string& p) {
+  ::mkdir(p.c_str(), 0700);
+}
 
 void InitTestRoot() {
   const char* tmp = std::getenv("TMPDIR");
@@ -41,7 +43,9 @@ void InitTestRoot() {
   ::unsetenv("BROWSER");
 }
 
-const std::string& TestRoot() { return g_root; }
+const std::string& TestRoot() {
+  return g_root;
+}
 
 std::string MakeTempDir(const std::string& hint) {
   static std::atomic<int> n{0};
@@ -65,7 +69,11 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(f);
 }
 
-std::string BinDir() { return KURK3_BIN_DIR "/"; }
-std::string TestDataDir() { return KURK3_TEST_DATA_DIR "/"; }
+std::string BinDir() {
+  return KURK3_BIN_DIR "/";
+}
+std::string TestDataDir() {
+  return KURK3_TEST_DATA_DIR "/";
+}
 
 }  // namespace kurk3test

@@ -82,8 +82,8 @@ TEST(Crypto, Ed25519SignaturesOfTheKnownVector) {
   EXPECT_FALSE(TNCrypto::VerifyEd25519(key, "", sig.substr(0, 63)));
   EXPECT_FALSE(TNCrypto::VerifyEd25519(key, "", ""));
   EXPECT_FALSE(TNCrypto::VerifyEd25519("", "", sig));
-  EXPECT_FALSE(TNCrypto::VerifyEd25519("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n",
-                                       "", sig));
+  EXPECT_FALSE(TNCrypto::VerifyEd25519(
+      "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "", sig));
   // A key of another kind is no key for these signatures.
   const std::string ecKey =
       "-----BEGIN PUBLIC KEY-----\n"

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string SocketPath(const char* name) { return TNUserFolders::RuntimeFolder() + name; }
+std::string SocketPath(const char* name) {
+  return TNUserFolders::RuntimeFolder() + name;
+}
 
 // Serves on this thread until the asking thread is done, as the window's event loop would.
 TNLocalChannel::Result AskWhileServing(TNLocalChannel& server, const std::string& path,
@@ -40,7 +42,7 @@ TEST(LocalChannel, RequestAndAnswer) {
   const std::string path = SocketPath("channel-a.sock");
   TNLocalChannel server;
   ASSERT_TRUE(server.Listen(path));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   EXPECT_EQ(st.st_mode & 0077, 0u) << "only the owner may connect";
@@ -80,7 +82,8 @@ TEST(LocalChannel, NobodyListening) {
   TNLocalChannel server;
   ASSERT_TRUE(server.Listen(path));
   std::string seen;
-  EXPECT_EQ(AskWhileServing(server, path, "1125\n", answer, seen), TNLocalChannel::Result::Answered);
+  EXPECT_EQ(AskWhileServing(server, path, "1125\n", answer, seen),
+            TNLocalChannel::Result::Answered);
   // A path too long for a socket address is refused, not cut short.
   TNLocalChannel tooLong;
   EXPECT_FALSE(tooLong.Listen(TNUserFolders::RuntimeFolder() + std::string(120, 'p')));
@@ -99,10 +102,12 @@ TEST(LocalChannel, AnotherUserCannotAsk) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    struct stat seen{};
+    struct stat seen {};
     if (::stat(path.c_str(), &seen) != 0) ::_exit(3);  // the folders above already keep it out
     std::string answer;
-    ::_exit(TNLocalChannel::Ask(path, "1125\n", 500, answer) == TNLocalChannel::Result::NoListener ? 0 : 1);
+    ::_exit(TNLocalChannel::Ask(path, "1125\n", 500, answer) == TNLocalChannel::Result::NoListener
+                ? 0
+                : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -39,8 +39,7 @@ TEST(SpecialFolders, XdgValuesAndDefaults) {
   const Case cases[] = {
       {"XDG_DATA_HOME", "/x/data", TNUserFolders::UserDataFolder, "/x/data/"},
       {"XDG_DATA_HOME", nullptr, TNUserFolders::UserDataFolder, "/home/jana/.local/share/"},
-      {"XDG_DATA_HOME", "relative/data", TNUserFolders::UserDataFolder,
-       "/home/jana/.local/share/"},
+      {"XDG_DATA_HOME", "relative/data", TNUserFolders::UserDataFolder, "/home/jana/.local/share/"},
       {"XDG_STATE_HOME", "/x/state/", TNUserFolders::AllUsersDataFolder, "/x/state/"},
       {"XDG_STATE_HOME", nullptr, TNUserFolders::AllUsersDataFolder, "/home/jana/.local/state/"},
       {"XDG_CONFIG_HOME", "/x/config", TNUserFolders::ConfigFolder, "/x/config/"},
@@ -152,7 +151,8 @@ TEST(AtomicWrite, TheSameBytesAgainLeaveTheFileAlone) {
   const std::string dir = kurk3test::MakeTempDir("aw");
   const std::string path = dir + "same.dat";
   ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("stejny obsah")));
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("stejny obsah")));
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -286,8 +286,7 @@ TEST(InstanceLock, TheHolderNamesItself) {
   command.Release();
   ASSERT_TRUE(window.Acquire());
   EXPECT_EQ(asking.Holder(), "kurk3");
-  EXPECT_EQ(kurk3test::ReadFileBytes(window.Path()),
-            "kurk3 " + std::to_string(::getpid()) + "\n");
+  EXPECT_EQ(kurk3test::ReadFileBytes(window.Path()), "kurk3 " + std::to_string(::getpid()) + "\n");
 }
 
 TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {

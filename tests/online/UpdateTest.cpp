@@ -15,8 +15,8 @@
 #include "StandinHarness.h"
 #include "cli/Cli.h"
 #include "common/TestEnv.h"
-#include "core/TNDeployment.h"
 #include "core/TNCommon.h"
+#include "core/TNDeployment.h"
 #include "online/TAktualizace.h"
 #include "online/TNUpdate.h"
 #include "platform/TNFileSystem.h"
@@ -31,7 +31,8 @@ const char* const kGetUpdate = "/products/sms-pigeon/app01/get-update.php";
 
 std::string Bytes(size_t n, int seed) {
   std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed)) % 256);
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed)) % 256);
   return s;
 }
 
@@ -347,7 +348,8 @@ TEST_F(UpdateTest, TwoFileUpdateIsDownloadedInChunksAndInstalled) {
   EXPECT_EQ(kurk3test::ReadFileBytes(programDir + "Sounds/zvuk.wav"), small);
   EXPECT_FALSE(StateExists());
   EXPECT_TRUE(sink.shown.empty());
-  EXPECT_EQ(captions, (std::vector<std::string>{"Dokončuji automatickou aktualizaci...", "SMS Kurýrek"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Dokončuji automatickou aktualizaci...", "SMS Kurýrek"}));
 }
 
 TEST_F(UpdateTest, InterruptedDownloadResumesAtTheNextRunFromTheLocalSize) {
@@ -413,9 +415,11 @@ TEST_F(UpdateTest, FailingChunksAreRequestedAgainAfterAGrowingPause) {
   EXPECT_EQ(Count("notice"), 1);
   // Every answer is logged, without the chunk's bytes.
   const std::string logged = LogText();
-  EXPECT_NE(logged.find("Update result: [ErrorCode:9:][ErrorText:Chyba serveru:]"), std::string::npos);
-  EXPECT_NE(logged.find("Update result: [FileSize:300000:][DataLength:250000:][Finished:0:][Data:...]"),
+  EXPECT_NE(logged.find("Update result: [ErrorCode:9:][ErrorText:Chyba serveru:]"),
             std::string::npos);
+  EXPECT_NE(
+      logged.find("Update result: [FileSize:300000:][DataLength:250000:][Finished:0:][Data:...]"),
+      std::string::npos);
   EXPECT_NE(logged.find("Saving to file: " + updateDir + "319/kurk3"), std::string::npos);
 }
 
@@ -458,7 +462,8 @@ TEST_F(UpdateTest, FinishedAndTheLocalSizeDecideTheEndOfAFile) {
     Offer(version, {{"f.bin", whole}}, "f.bin;", "?;");
     if (!c.local.empty()) {
       ASSERT_TRUE(TNFileSystem::MakeFolders(updateDir + std::to_string(version)));
-      ASSERT_TRUE(kurk3test::WriteFileBytes(updateDir + std::to_string(version) + "/f.bin", c.local));
+      ASSERT_TRUE(
+          kurk3test::WriteFileBytes(updateDir + std::to_string(version) + "/f.bin", c.local));
     }
     for (const std::string& body : c.replies) {
       ScriptedReply r;
@@ -550,8 +555,10 @@ TEST_F(UpdateTest, AnUnsignedOrAlteredFileRefusesTheWholeInstallation) {
     Offer(version, {{"a.bin", Bytes(100, 1)}, {"b.bin", Bytes(200, 2)}}, "a.bin;b.bin;", "?;?;");
     if (c.flag[0] != '\0') SetFlag(c.flag);
     TNUpdateOkoli o = Okoli();
-    if (c.key == "none") o.verejnyKlic.clear();
-    else if (!c.key.empty()) o.verejnyKlic = c.key;
+    if (c.key == "none")
+      o.verejnyKlic.clear();
+    else if (!c.key.empty())
+      o.verejnyKlic = c.key;
     TNUpdate u(o);
     ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
     if (c.tamper) {
@@ -565,7 +572,8 @@ TEST_F(UpdateTest, AnUnsignedOrAlteredFileRefusesTheWholeInstallation) {
     EXPECT_FALSE(TNFileSystem::CanRead(programDir + "b.bin"));
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].caption, "Chyba Automatické aktualizace");
-    EXPECT_NE(sink.shown[0].text.find(c.key.empty() ? "\"b.bin\"" : "\"a.bin\""), std::string::npos);
+    EXPECT_NE(sink.shown[0].text.find(c.key.empty() ? "\"b.bin\"" : "\"a.bin\""),
+              std::string::npos);
     // The refused file is fetched again by the next run; the good one is kept.
     TNUpdate stored(Okoli());
     ASSERT_TRUE(stored.Nacti());

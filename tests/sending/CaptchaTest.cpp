@@ -112,7 +112,8 @@ TEST(Captcha, WaitEndsAtOnceOnCancelAndALateAnswerIsDropped) {
     TNCaptcha captcha(o, main.Post());
     auto worker = std::async(std::launch::async, [&] {
       Vysledek v;
-      v.ok = captcha.CekejNaKod("BM", [&] { return !aktivni.load(); }, v.kod);
+      v.ok = captcha.CekejNaKod(
+          "BM", [&] { return !aktivni.load(); }, v.kod);
       return v;
     });
     ASSERT_TRUE(main.WaitPosted());
@@ -144,7 +145,8 @@ TEST(Captcha, CodeTypedAfterTheSendWasLoweredIsNotUsed) {
   TNCaptcha captcha(o, main.Post());
   auto worker = std::async(std::launch::async, [&] {
     Vysledek v;
-    v.ok = captcha.CekejNaKod("BM", [&] { return !aktivni.load(); }, v.kod);
+    v.ok = captcha.CekejNaKod(
+        "BM", [&] { return !aktivni.load(); }, v.kod);
     return v;
   });
   ASSERT_TRUE(main.WaitPosted());
@@ -170,7 +172,8 @@ TEST(LetterTables, ReadWithTheirLayout) {
   std::string crp = Le(2, 4);
   crp += Le(2, 1) + Le(1, 1) + Le(0x01020304, 4) + Le(1, 1) + static_cast<char>(~'A');
   crp += std::string("\x00\xff", 2);
-  crp += Le(1, 1) + Le(2, 1) + Le(7, 4) + Le(2, 1) + static_cast<char>(~'b') + static_cast<char>(~'c');
+  crp +=
+      Le(1, 1) + Le(2, 1) + Le(7, 4) + Le(2, 1) + static_cast<char>(~'b') + static_cast<char>(~'c');
   crp += std::string("\x10\x20", 2);
   TNPismena p;
   ASSERT_TRUE(p.NactiZBajtu(crp));

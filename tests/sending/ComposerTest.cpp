@@ -28,14 +28,17 @@ class Composer : public ::testing::Test {
   TNComposer c{*k.setup, k.kontakty.get(), k.archiv.get()};
 };
 
-std::string Repeat(char ch, int n) { return std::string(static_cast<size_t>(n), ch); }
+std::string Repeat(char ch, int n) {
+  return std::string(static_cast<size_t>(n), ch);
+}
 
 TEST_F(Composer, StartsWithoutGatewayAndEmpty) {
   EXPECT_EQ(st().brana, 0);
   EXPECT_EQ(st().velikostCasti, 152);
   EXPECT_EQ(st().maxJedna, 152);
   EXPECT_EQ(st().maxDelka, 760);
-  EXPECT_EQ(st().stavovyRadek, "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 152 | Cena: 0,00 Kč");
+  EXPECT_EQ(st().stavovyRadek,
+            "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 152 | Cena: 0,00 Kč");
   EXPECT_EQ(st().nadpis, "Psát zprávu");
   EXPECT_EQ(st().jmenoPopisek, "[Nový kontakt]");
   EXPECT_EQ(st().kontakt, -2);
@@ -51,27 +54,39 @@ TEST_F(Composer, StatusLineCountsPartsAndPrice) {
     const char* expected;
     int32_t pocet, zbyva, cena;
   } cases[] = {
-      {2, Repeat('a', 56), "Napsáno znaků: 56 | Počet zpráv: 1 | Zbývá v této: 4 | Cena: 0,00 Kč", 1, 4, 0},
-      {2, Repeat('a', 60), "Napsáno znaků: 60 | Počet zpráv: 1 | Zbývá v této: 0 | Cena: 0,00 Kč", 1, 0, 0},
-      {2, Repeat('a', 61), "Napsáno znaků: 61 | Počet zpráv: 2 | Zbývá v této: 51 | Cena: 0,00 Kč", 2, 51, 0},
-      {2, Repeat('a', 112), "Napsáno znaků: 112 | Počet zpráv: 2 | Zbývá v této: 56 | Cena: 0,00 Kč", 2, 56, 0},
-      {4, Repeat('a', 161), "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 159 | Cena: 3,20 Kč", 2, 159, 320},
-      {4, Repeat('a', 320), "Napsáno znaků: 320 | Počet zpráv: 2 | Zbývá v této: 160 | Cena: 3,20 Kč", 2, 160, 320},
+      {2, Repeat('a', 56), "Napsáno znaků: 56 | Počet zpráv: 1 | Zbývá v této: 4 | Cena: 0,00 Kč",
+       1, 4, 0},
+      {2, Repeat('a', 60), "Napsáno znaků: 60 | Počet zpráv: 1 | Zbývá v této: 0 | Cena: 0,00 Kč",
+       1, 0, 0},
+      {2, Repeat('a', 61), "Napsáno znaků: 61 | Počet zpráv: 2 | Zbývá v této: 51 | Cena: 0,00 Kč",
+       2, 51, 0},
+      {2, Repeat('a', 112),
+       "Napsáno znaků: 112 | Počet zpráv: 2 | Zbývá v této: 56 | Cena: 0,00 Kč", 2, 56, 0},
+      {4, Repeat('a', 161),
+       "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 159 | Cena: 3,20 Kč", 2, 159, 320},
+      {4, Repeat('a', 320),
+       "Napsáno znaků: 320 | Počet zpráv: 2 | Zbývá v této: 160 | Cena: 3,20 Kč", 2, 160, 320},
       {4, "", "Napsáno znaků: 0 | Počet zpráv: 1 | Zbývá v této: 160 | Cena: 1,60 Kč", 1, 160, 160},
-      {3, Repeat('a', 161), "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 151 | Cena: 0,00 Kč", 2, 151, 0},
+      {3, Repeat('a', 161),
+       "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 151 | Cena: 0,00 Kč", 2, 151, 0},
       // A line break counts two.
-      {5, "ab\r\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1, 154, 0},
+      {5, "ab\r\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1,
+       154, 0},
       // A bare line feed still counts as the two characters it is sent as.
-      {6, "ab\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1, 154, 0},
-      {6, "\r\n\r\n", "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 0,00 Kč", 1, 156, 0},
+      {6, "ab\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1, 154,
+       0},
+      {6, "\r\n\r\n", "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 0,00 Kč", 1,
+       156, 0},
       // Czech letters are one character each.
-      {1, "čřž", "Napsáno znaků: 3 | Počet zpráv: 1 | Zbývá v této: 157 | Cena: 0,00 Kč", 1, 157, 0},
+      {1, "čřž", "Napsáno znaků: 3 | Počet zpráv: 1 | Zbývá v této: 157 | Cena: 0,00 Kč", 1, 157,
+       0},
   };
   s().SetInt("SMSPayment", 160, kSetupInt16);
   for (const Case& t : cases) {
     c.Apply(C::SetGateway{t.brana});
     c.Apply(C::SetText{t.text});
-    EXPECT_EQ(st().stavovyRadek, t.expected) << "gateway " << t.brana << " length " << t.text.size();
+    EXPECT_EQ(st().stavovyRadek, t.expected)
+        << "gateway " << t.brana << " length " << t.text.size();
     EXPECT_EQ(st().pocetZprav, t.pocet);
     EXPECT_EQ(st().zbyva, t.zbyva);
     EXPECT_EQ(st().cena, t.cena);
@@ -83,7 +98,10 @@ TEST_F(Composer, PricesFollowTheSetting) {
     int32_t payment;
     int length;
     const char* price;
-  } cases[] = {{150, 10, "1,50 Kč"}, {150, 161, "3,00 Kč"}, {5, 800, "0,25 Kč"}, {0, 1, "0,00 Kč"},
+  } cases[] = {{150, 10, "1,50 Kč"},
+               {150, 161, "3,00 Kč"},
+               {5, 800, "0,25 Kč"},
+               {0, 1, "0,00 Kč"},
                {99999, 1, "999,99 Kč"}};
   c.Apply(C::SetGateway{4});
   for (const Case& t : cases) {
@@ -136,7 +154,8 @@ TEST_F(Composer, OutageOfTheChosenFreeGatewayPricesAsPaid) {
   EXPECT_TRUE(st().mimoProvoz);
   EXPECT_EQ(st().maxDelka, 780);
   EXPECT_EQ(st().nadpis, "Psát zprávu");
-  EXPECT_EQ(st().stavovyRadek, "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 1,50 Kč");
+  EXPECT_EQ(st().stavovyRadek,
+            "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 1,50 Kč");
   // Another gateway, or the setting off, is not affected by the O2 flag.
   c.Apply(C::SetGateway{1});
   EXPECT_FALSE(st().mimoProvoz);
@@ -283,7 +302,9 @@ TEST_F(Composer, SenderChoiceIsStoredForItsGateway) {
   struct Case {
     int brana;
     const char* key;
-  } cases[] = {{1, "VodafoneSenderID"}, {5, "SMSmanagerSenderID"}, {4, "SmsUcet_NastaveniOdesilatele"},
+  } cases[] = {{1, "VodafoneSenderID"},
+               {5, "SMSmanagerSenderID"},
+               {4, "SmsUcet_NastaveniOdesilatele"},
                {0, "SmsUcet_NastaveniOdesilatele"}};
   int value = 1;
   for (const Case& t : cases) {
@@ -336,7 +357,8 @@ TEST_F(Composer, SendingNeedsTextAndRecipient) {
     const char* prijemce;
     const char* text;
     bool enabled;
-  } cases[] = {{"", "", false}, {"7", "", false}, {"", "x", false}, {"7", "x", true}, {"7", "\r\n", true}};
+  } cases[] = {
+      {"", "", false}, {"7", "", false}, {"", "x", false}, {"7", "x", true}, {"7", "\r\n", true}};
   for (const Case& t : cases) {
     c.Apply(C::SetRecipient{t.prijemce});
     c.Apply(C::SetText{t.text});
@@ -347,7 +369,7 @@ TEST_F(Composer, SendingNeedsTextAndRecipient) {
 
 TEST_F(Composer, GatewayNamesAndPrefixText) {
   const char* names[] = {"Operátor není nastaven", "Vodafone", "O2", "T-Mobile", "Placená SMS",
-                         "Domácí služba", "", ""};
+                         "Domácí služba",          "",         ""};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(TNSkladani::NazevBrany(i, "Domácí služba"), names[i]) << i;
   EXPECT_EQ(TNSkladani::TextPredvolby(0), "+420");
   EXPECT_EQ(TNSkladani::TextPredvolby(1), "");
@@ -429,7 +451,8 @@ TEST_F(Composer, SubscribersGetOneStatePerChange) {
   EXPECT_EQ(seen[0], c.Stav());
   c.Apply(C::SetText{"a"});
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].stavovyRadek, "Napsáno znaků: 1 | Počet zpráv: 1 | Zbývá v této: 159 | Cena: 0,00 Kč");
+  EXPECT_EQ(seen[1].stavovyRadek,
+            "Napsáno znaků: 1 | Počet zpráv: 1 | Zbývá v této: 159 | Cena: 0,00 Kč");
   c.Apply(C::SetText{"a"});  // nothing changed: nothing published
   EXPECT_EQ(seen.size(), 2u);
   c.Unsubscribe(id);
@@ -472,8 +495,8 @@ TEST_F(Composer, TextLongerThanTheGatewayAllowsIsReported) {
     int brana;
     int length;
     bool fits;
-  } cases[] = {{6, 780, true}, {6, 781, false}, {2, 112, true}, {2, 113, false}, {1, 161, false},
-               {0, 760, true}};
+  } cases[] = {{6, 780, true},  {6, 781, false}, {2, 112, true},
+               {2, 113, false}, {1, 161, false}, {0, 760, true}};
   for (const Case& t : cases) {
     c.Apply(C::SetGateway{t.brana});
     c.Apply(C::SetText{Repeat('a', t.length)});

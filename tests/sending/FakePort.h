@@ -68,7 +68,7 @@ class FakePort : public TNWindowPort {
       return r;
     }
     return b == TNMsgButtons::YesNo || b == TNMsgButtons::YesNoCancel ? TNMsgResult::Yes
-                                                                       : TNMsgResult::Ok;
+                                                                      : TNMsgResult::Ok;
   }
   std::string Prijemce() override { return prijemce; }
   void SetPrijemce(const std::string& n) override { prijemce = n; }

@@ -7,14 +7,16 @@
 #include <ctime>
 
 #include "FakePort.h"
-#include "core_common/RecordingSink.h"
 #include "common/TestEnv.h"
 #include "core/TNText.h"
+#include "core_common/RecordingSink.h"
 #include "sending/TNOdesilanaZprava.h"
 
 namespace {
 
-TNString Part(const TNOdesilanaZprava& z, int i) { return z.Casti[i]; }
+TNString Part(const TNOdesilanaZprava& z, int i) {
+  return z.Casti[i];
+}
 
 TEST(Message, ComposedValuesAreCheckedInOrder) {
   struct Case {
@@ -112,7 +114,11 @@ TEST(Message, SplittingIntoNumberedParts) {
       {3, 160, 156, 160, {{"", 160}}},
       {3, 160, 156, 161, {{"1/2 ", 156}, {"2/2 ", 5}}},
       // More than five parts: only the first five are built.
-      {2, 60, 56, 56 * 6 + 3, {{"1/5 ", 56}, {"2/5 ", 56}, {"3/5 ", 56}, {"4/5 ", 56}, {"5/5 ", 56}}},
+      {2,
+       60,
+       56,
+       56 * 6 + 3,
+       {{"1/5 ", 56}, {"2/5 ", 56}, {"3/5 ", 56}, {"4/5 ", 56}, {"5/5 ", 56}}},
       // A part never grows past the single maximum.
       {4, 160, 160, 330, {{"1/3 ", 156}, {"2/3 ", 156}, {"3/3 ", 10}}},
   };
@@ -127,8 +133,10 @@ TEST(Message, SplittingIntoNumberedParts) {
     int from = 0;
     for (size_t i = 0; i < c.parts.size(); ++i) {
       const std::string expected =
-          c.parts[i].first + text.substr(static_cast<size_t>(from), static_cast<size_t>(c.parts[i].second));
-      EXPECT_EQ(Part(z, static_cast<int>(i)).Str(), expected) << c.brana << "/" << c.length << " part " << i;
+          c.parts[i].first +
+          text.substr(static_cast<size_t>(from), static_cast<size_t>(c.parts[i].second));
+      EXPECT_EQ(Part(z, static_cast<int>(i)).Str(), expected)
+          << c.brana << "/" << c.length << " part " << i;
       from += c.p;
     }
   }

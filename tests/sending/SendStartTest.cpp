@@ -65,7 +65,7 @@ TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
     int brana;
     std::function<void(TNSetup&)> setup;
     const char* caption;
-    const char* dialog;  // page opened, or nullptr
+    const char* dialog;          // page opened, or nullptr
     const char* text = nullptr;  // the whole message, where the case checks it
   } cases[] = {
       {"vodafone sender of 11", 1, [](TNSetup& s) { s.SetText("VodafoneSender", "42077712345"); },
@@ -132,8 +132,8 @@ TEST_F(SendStart, SenderNumberOfThePaidMessage) {
     int choice;
     bool authorised;
     const char* expected;
-  } cases[] = {{1, true, "420111"}, {1, false, ""}, {2, true, "420222"}, {3, true, "420333"},
-               {3, false, ""},      {0, true, ""}};
+  } cases[] = {{1, true, "420111"}, {1, false, ""}, {2, true, "420222"},
+               {3, true, "420333"}, {3, false, ""}, {0, true, ""}};
   s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", true);
   s().SetText("SmsUcet_CisloOdesilatele", "420111");
   s().SetText("SmsUcet_CisloOdesilatele2", "420222");

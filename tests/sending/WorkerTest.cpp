@@ -24,7 +24,7 @@ class Host : public TOnlineHost {
   std::vector<int> dispatched;
   int accountCalls = 0;
   int gatewayChanges = 0;
-  int accountFailures = 0;   // the first n account requests fail
+  int accountFailures = 0;  // the first n account requests fail
   int32_t flowResult = 1;
   bool throwOnLogin = false;
 
@@ -140,7 +140,8 @@ TEST(Worker, AThrowingDutyEndsTheWorkerAndIsReported) {
   h.StavAplikace.store(1);
   TOnline w(h);
   w.Probud();
-  for (int i = 0; i < 2000 && w.Bezi(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && w.Bezi(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(w.Bezi());
   EXPECT_TRUE(h.OnlineSelhal.load());
 }

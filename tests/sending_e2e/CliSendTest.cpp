@@ -202,14 +202,14 @@ TEST_F(CliSend, WaitsForAnotherCommandHoldingTheLock) {
 }
 
 TEST_F(CliSend, DispatchedFromTheCommandLine) {
-  std::vector<std::string> args = {"kurk3-cli", "send", "--to", "777123456", "--gateway", "6",
-                                   "--text", "x"};
+  std::vector<std::string> args = {"kurk3-cli", "send", "--to",   "777123456",
+                                   "--gateway", "6",    "--text", "x"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   std::istringstream in;
-  EXPECT_EQ(kurk3cli::Run(static_cast<int>(args.size()), argv.data(), in, out, err), 0) << err.str();
+  EXPECT_EQ(kurk3cli::Run(static_cast<int>(args.size()), argv.data(), in, out, err), 0)
+      << err.str();
 }
-
 
 // ----- free gateways: the picture code on the terminal ------------------------------------------
 
@@ -270,16 +270,16 @@ TEST_F(CliFreeSend, CodeCommandGetsThePicturePath) {
   // Writes down the path it got and whether a bitmap is there, then prints the code.
   const std::string command = "f() { head -c 2 \"$1\" > '" + seen + "'; echo \"$1\" >> '" + seen +
                               "'; printf 'K7M3X\\nignored\\n'; }; f";
-  EXPECT_EQ(Run({"send", "--to", "603123456", "--gateway", "3", "--text", "Ahoj",
-                 "--code-command", command}),
+  EXPECT_EQ(Run({"send", "--to", "603123456", "--gateway", "3", "--text", "Ahoj", "--code-command",
+                 command}),
             0)
       << err.str() << out.str();
   std::string written;
   ASSERT_TRUE(TNFileSystem::ReadAll(seen, written));
   EXPECT_EQ(written, "BM" + TNCaptcha::CestaObrazku() + "\n");
   // A command that fails gives up.
-  EXPECT_EQ(Run({"send", "--to", "603123456", "--gateway", "3", "--text", "Ahoj",
-                 "--code-command", "false"}),
+  EXPECT_EQ(Run({"send", "--to", "603123456", "--gateway", "3", "--text", "Ahoj", "--code-command",
+                 "false"}),
             3);
 }
 

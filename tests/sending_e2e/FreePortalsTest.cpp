@@ -34,9 +34,9 @@ class FreePortalSend : public StandinTest {
  protected:
   void SetUp() override {
     StandinTest::SetUp();
-    for (const char* key : {"captcha.code", "o2.refuse", "o2.reason", "tmobile.errors",
-                            "tmobile.error", "vodafone.delivered", "o2.delivered",
-                            "tmobile.delivered"})
+    for (const char* key :
+         {"captcha.code", "o2.refuse", "o2.reason", "tmobile.errors", "tmobile.error",
+          "vodafone.delivered", "o2.delivered", "tmobile.delivered"})
       Standin().Inner().SetValue(key, "");
     s().SetText("VodafoneSender", "420777000111");
     TNTMobileSMS::ProdlevaMs.store(0);
@@ -130,7 +130,8 @@ TEST_F(FreePortalSend, O2ThreeRefusalsOfOnePartEndTheSend) {
     want.push_back("Při pokusu o odeslání zprávy došlo k následující chybě:");
     want.push_back(reason);
     want.push_back("--------------------------------------------------------");
-    want.push_back(i < 2 ? "Restartuji proces odesílání..." : "Ukončuji odesílání. Odešlete SMS znovu.");
+    want.push_back(i < 2 ? "Restartuji proces odesílání..."
+                         : "Ukončuji odesílání. Odešlete SMS znovu.");
   }
   ASSERT_EQ(port.progress.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -246,8 +247,9 @@ TEST_F(FreePortalSend, ClosingOrCancellingAtThePictureSendsNoForm) {
 // ----- Vodafone -------------------------------------------------------------------------------
 
 TEST_F(FreePortalSend, VodafoneDeliversThroughTheHomeServerScripts) {
-  Answer([this](int) { return Typed(Value("vodafone.code").substr(0, 2) + " " +
-                                    Value("vodafone.code").substr(2)); });
+  Answer([this](int) {
+    return Typed(Value("vodafone.code").substr(0, 2) + " " + Value("vodafone.code").substr(2));
+  });
   // The portal checks the code without the space: this one is refused, but the flow takes any
   // page as acceptance; what matters here is the code posted as typed.
   ASSERT_EQ(Send(1, "Dobrý den, Věro", "777123456"), 1);
@@ -258,7 +260,8 @@ TEST_F(FreePortalSend, VodafoneDeliversThroughTheHomeServerScripts) {
                    "Část zprávy odeslána.", "Všechny části zprávy byly úspěšně odeslány."}));
   const auto all = Standin().Requests();
   std::vector<std::string> seen;
-  for (const RecordedRequest& r : all) seen.push_back(r.method + " " + r.path + (r.tls ? " tls" : ""));
+  for (const RecordedRequest& r : all)
+    seen.push_back(r.method + " " + r.path + (r.tls ? " tls" : ""));
   const std::string urlid = std::string(kHome) + "vodafone-urlid.php";
   const std::string captcha = std::string(kHome) + "vodafone-captcha.php";
   ASSERT_EQ(seen, (Lines{"GET / tls", "GET " + urlid, "GET / tls", "GET " + captcha,
@@ -267,18 +270,22 @@ TEST_F(FreePortalSend, VodafoneDeliversThroughTheHomeServerScripts) {
   ASSERT_FALSE(session.empty());
   EXPECT_EQ(all[1].query, "urlid=class%3D%22park%22%3Evfhome%2D" + session);
   EXPECT_EQ(all[2].query, "x=form%2D" + session);
-  EXPECT_EQ(all[3].query.rfind("data=%3Cimg+src%3D%22%3Fx%3Dcap%2D" + session + "%26amp%3Brandom%3D", 0), 0u)
+  EXPECT_EQ(
+      all[3].query.rfind("data=%3Cimg+src%3D%22%3Fx%3Dcap%2D" + session + "%26amp%3Brandom%3D", 0),
+      0u)
       << all[3].query;
-  EXPECT_EQ(all[4].query.rfind("formpar=id%3D%22id9%22+data%2Dtarget%3D%22post%2D" + session, 0), 0u)
+  EXPECT_EQ(all[4].query.rfind("formpar=id%3D%22id9%22+data%2Dtarget%3D%22post%2D" + session, 0),
+            0u)
       << all[4].query;
   EXPECT_EQ(all[5].query.rfind("x=cap-" + session + "&random=", 0), 0u) << all[5].query;
   EXPECT_EQ(CookieValue(all[5], "VFSESSION"), session);
   EXPECT_EQ(all[5].Header("Referer"), Standin().HttpsBase() + "/egw/.0");
   EXPECT_EQ(all[6].query, "x=post%2D" + session);
   EXPECT_EQ(CookieValue(all[6], "VFSESSION"), session);
-  EXPECT_EQ(all[6].body, "recipients:recipientInput=777123456&senderMsisdn=420777000111"
-                         "&text=Dobry+den%2C+Vero&captcha:password=" + code +
-                         "&id7_hf_0=&proof:field=vf-park&sendButton=1");
+  EXPECT_EQ(all[6].body,
+            "recipients:recipientInput=777123456&senderMsisdn=420777000111"
+            "&text=Dobry+den%2C+Vero&captcha:password=" +
+                code + "&id7_hf_0=&proof:field=vf-park&sendButton=1");
   EXPECT_NE(code.find(' '), std::string::npos);
 }
 
@@ -292,7 +299,8 @@ TEST_F(FreePortalSend, VodafoneMissingMarkerEndsWithItsLine) {
   const std::string urlid = std::string(kHome) + "vodafone-urlid.php";
   const std::string captcha = std::string(kHome) + "vodafone-captcha.php";
   const std::string home = "<div id=\"id1\" class=\"park\">vfhome-pevna</div>";
-  const std::string image = "<div class=\"captcha-image\"><img src=\"?x=cap-pevna&amp;random=7\"></div>";
+  const std::string image =
+      "<div class=\"captcha-image\"><img src=\"?x=cap-pevna&amp;random=7\"></div>";
   const std::string button = "<a name=\"sendButton\" data-target=\"post-pevna\">Odeslat</a>";
   const kurk3standin::HeaderList cookie = {{"Set-Cookie", "VFSESSION=pevna; Path=/"}};
   struct Case {
@@ -302,7 +310,8 @@ TEST_F(FreePortalSend, VodafoneMissingMarkerEndsWithItsLine) {
       {urlid, "<url>form-pevna</url>", "Chyba: UrlID nebylo nalezeno.", captcha},
       {"/", home, "Chyba: CaptchaID nebylo nalezeno.", captcha},
       {captcha, "<captcha_part2>1</captcha_part2>", "Chyba: captcha_part1 nebylo nalezeno.", ""},
-      {captcha, "<captcha_part1>cap-pevna</captcha_part1>", "Chyba: captcha_part2 nebylo nalezeno.", ""},
+      {captcha, "<captcha_part1>cap-pevna</captcha_part1>", "Chyba: captcha_part2 nebylo nalezeno.",
+       ""},
       {"/", home + image, "Chyba: form_par1 nebylo nalezeno.", ""},
       {captcha, "<captcha_part1>a</captcha_part1><captcha_part2>b</captcha_part2>",
        "Chyba: form_par1 nebylo nalezeno.", ""},
@@ -314,10 +323,15 @@ TEST_F(FreePortalSend, VodafoneMissingMarkerEndsWithItsLine) {
     EXPECT_EQ(Send(1, "Ahoj", "777123456"), 0) << c.line;
     ASSERT_GE(port.progress.size(), 1u);
     EXPECT_EQ(port.progress.back(), c.line) << c.path << " " << c.body;
-    if (!c.notRequested.empty()) EXPECT_TRUE(Requests(c.notRequested).empty()) << c.line;
+    if (!c.notRequested.empty()) {
+      EXPECT_TRUE(Requests(c.notRequested).empty()) << c.line;
+    }
     // Only the data of the picture was asked for, unless the form fragment's own reply failed.
-    if (c.notRequested.empty())
-      EXPECT_EQ(Requests(captcha).size(), c.path == captcha && c.line.find("form_par1") != std::string::npos ? 2u : 1u) << c.line;
+    if (c.notRequested.empty()) {
+      EXPECT_EQ(Requests(captcha).size(),
+                c.path == captcha && c.line.find("form_par1") != std::string::npos ? 2u : 1u)
+          << c.line;
+    }
     // No picture and no post after a missing marker.
     for (const RecordedRequest& r : Requests("/")) {
       EXPECT_EQ(r.query.find("random="), std::string::npos) << c.line;
@@ -359,7 +373,8 @@ TEST_F(FreePortalSend, TMobileDeliversWithTheCounterAndTheLengths) {
   EXPECT_EQ(CookieValue(Requests("/open/captcha.jpg").at(0), "TMSESSION"), session);
   EXPECT_EQ(open[1].query, "counter=" + Value("tmobile.counter." + session) +
                                "&recipient=603123456&mtype=0&text=Zluty+kun&cntr2=9&cntr1=151"
-                               "&captcha=" + Value("tmobile.code"));
+                               "&captcha=" +
+                               Value("tmobile.code"));
   EXPECT_EQ(Value("tmobile.delivered"), "Zluty kun\n");
 }
 
@@ -399,7 +414,8 @@ TEST_F(FreePortalSend, TMobileErrorWindows) {
   SetValue("tmobile.error", "Chyba <b>č. 5</b>");
   TypeRight("tmobile");
   EXPECT_EQ(Send(3, "Ahoj", "603123456"), 1);
-  const auto item = std::find(port.progress.begin(), port.progress.end(), "Při odesílání došlo k chybě:");
+  const auto item =
+      std::find(port.progress.begin(), port.progress.end(), "Při odesílání došlo k chybě:");
   ASSERT_NE(item, port.progress.end());
   // UTF-8 bytes of the page taken as Windows-1250 bytes: "č" becomes two characters.
   EXPECT_EQ(item[-1], "Chyba <b>ÄŤ. 5</b>");

@@ -29,9 +29,8 @@ TEST_F(HomeServer, AccountCommandRunsOnTheWorkerAndStopEndsAHangingRequest) {
   g().UzivatelskyUcet();
   EXPECT_EQ(port.dialogs, std::vector<std::string>{"SmsUcet"});
   // The request is running on the worker, the activity panel and the busy cursor show it.
-  ASSERT_TRUE(port.RunUntil([&] {
-    return port.activity == "Zjišťuji kredit..." && !port.cursor.empty();
-  }));
+  ASSERT_TRUE(
+      port.RunUntil([&] { return port.activity == "Zjišťuji kredit..." && !port.cursor.empty(); }));
   EXPECT_EQ(port.cursor, std::vector<bool>{true});
   // The main thread is free: what is posted to it runs while the request hangs.
   bool ran = false;
@@ -62,15 +61,14 @@ TEST_F(HomeServer, AccountCommandFillsTheCreditPanel) {
   EXPECT_TRUE(port.boxes.empty());
 }
 
-
 // --- login ----------------------------------------------------------------------------------
 
 class HomeLogin : public HomeServer {
  protected:
   void SetUp() override {
     HomeServer::SetUp();
-    for (const char* key : {"home.login.fail", "home.version", "home.canautoupdate",
-                            "home.news.id", "home.news.type", "home.outage.O2"})
+    for (const char* key : {"home.login.fail", "home.version", "home.canautoupdate", "home.news.id",
+                            "home.news.type", "home.outage.O2"})
       Standin().Inner().SetValue(key, "");
     Standin().Inner().SetValue("home.news.id", "0");
     TNDomovskeUdalosti& u = g().Domov().Udalosti;
@@ -113,10 +111,11 @@ class HomeLogin : public HomeServer {
     EXPECT_EQ(aktualizace, started);
     ASSERT_EQ(informace.size(), notices);
     if (notices == 0) return;
-    EXPECT_EQ(informace[0],
-              (std::vector<std::string>{
-                  "0", "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
-                  "Kliknutím otevřete domovskou www stránku programu"}));
+    EXPECT_EQ(
+        informace[0],
+        (std::vector<std::string>{
+            "0", "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
+            "Kliknutím otevřete domovskou www stránku programu"}));
   }
 
   std::vector<bool> stavy;
@@ -192,16 +191,18 @@ TEST_F(HomeLogin, AFailedRequestKeepsTheStateAndRetries) {
   EXPECT_TRUE(Queries("get-failures.php").empty());
   EXPECT_TRUE(port.boxes.empty());
   ASSERT_TRUE(port.RunUntil([&] { return stavy.size() == 2; }));
-  EXPECT_EQ(Queries("login.php")[1], "AppID=5&AppPrefix=kurk3&InstID=12&Version=315&GetAd=1&sul=kvt");
+  EXPECT_EQ(Queries("login.php")[1],
+            "AppID=5&AppPrefix=kurk3&InstID=12&Version=315&GetAd=1&sul=kvt");
 }
 
 TEST_F(HomeLogin, ReplyFieldsAreApplied) {
   const std::string path = std::string(kHomeBase) + "login.php";
-  Standin().Reply(path, 200,
-                  "[CanAutoUpdate:1:][Login:1:][InstID:99:][Version:316:]"
-                  "[Homepage:http\\://example.invalid/:][UserWeb:http\\://example.invalid/u:]"
-                  "[WebPhoneAuth:http\\://example.invalid/a:][WebSupport:http\\://example.invalid/s:]"
-                  "[WebShop:http\\://example.invalid/shop:][SMSPayment:300:][VypadekO2:1:]");
+  Standin().Reply(
+      path, 200,
+      "[CanAutoUpdate:1:][Login:1:][InstID:99:][Version:316:]"
+      "[Homepage:http\\://example.invalid/:][UserWeb:http\\://example.invalid/u:]"
+      "[WebPhoneAuth:http\\://example.invalid/a:][WebSupport:http\\://example.invalid/s:]"
+      "[WebShop:http\\://example.invalid/shop:][SMSPayment:300:][VypadekO2:1:]");
   Standin().Reply(std::string(kHomeBase) + "get-failures.php", 200, "[VypadekVodafone:0:]");
   Login();
   EXPECT_EQ(g().InstID.load(), 99);

@@ -80,7 +80,8 @@ TEST_F(SMSmanagerSend, EveryErrorNumberHasItsLines) {
     int32_t code;
     std::string text;
   } cases[] = {
-      {"ERROR|101", 400, 101, "Text chyby: Neexistující data požadavku (chybí XMLDATA parametr u XML API)."},
+      {"ERROR|101", 400, 101,
+       "Text chyby: Neexistující data požadavku (chybí XMLDATA parametr u XML API)."},
       {"ERROR|102", 400, 102, "Text chyby: Metoda neexistuje."},
       {"ERROR|103", 401, 103, "Text chyby: Neplatné uživatelské jméno nebo heslo."},
       {"ERROR|104", 400, 104, "Text chyby: Neplatný parametr 'brána'."},
@@ -99,9 +100,10 @@ TEST_F(SMSmanagerSend, EveryErrorNumberHasItsLines) {
     Standin().Reset();
     Standin().Reply("/Send", c.status, c.body);
     EXPECT_EQ(Send(5, "Ahoj"), c.code) << c.body;
-    EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...",
-                                    "Neodesláno! Došlo k chybě číslo " + std::to_string(c.code) + ".",
-                                    c.text, "Zpráva NEBYLA odeslána!"}))
+    EXPECT_EQ(
+        port.progress,
+        (Lines{"Odesílám SMS...", "Neodesláno! Došlo k chybě číslo " + std::to_string(c.code) + ".",
+               c.text, "Zpráva NEBYLA odeslána!"}))
         << c.body;
     EXPECT_EQ(port.sounds, (std::vector<int>{3, 2}));
     EXPECT_TRUE(port.failureButtons);
@@ -122,8 +124,8 @@ TEST_F(SMSmanagerSend, UnrecognisedRepliesAreShownWhole) {
         "Neodesláno! Došlo k neznámé chybě. Výpis chyby:", "ERROR|", "Zpráva NEBYLA odeslána!"}},
       // Exact letter case: "ok|" is no success.
       {"ok|1|420777123456",
-       {"Odesílám SMS...", "Neodesláno! Došlo k neznámé chybě. Výpis chyby:",
-        "ok|1|420777123456", "Zpráva NEBYLA odeslána!"}},
+       {"Odesílám SMS...", "Neodesláno! Došlo k neznámé chybě. Výpis chyby:", "ok|1|420777123456",
+        "Zpráva NEBYLA odeslána!"}},
   };
   for (const Case& c : cases) {
     Standin().Reset();
@@ -151,17 +153,15 @@ TEST_F(SMSmanagerSend, ErrorStatusesAreFailuresWithTheirCause) {
   struct Case {
     int status;
     const char* body;
-  } cases[] = {{500, "OK|1|420777123456"}, {999, "OK|1"}, {404, "<html>OK|</html>"},
-               {302, "OK|1"}};
+  } cases[] = {{500, "OK|1|420777123456"}, {999, "OK|1"}, {404, "<html>OK|</html>"}, {302, "OK|1"}};
   for (const Case& c : cases) {
     Standin().Reset();
     Standin().Reply("/Send", c.status, c.body);
     EXPECT_EQ(Send(6, "Ahoj"), 0) << c.status;
-    EXPECT_EQ(port.progress,
-              (Lines{"Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
-                     "Příčina: server odpověděl stavem HTTP " + std::to_string(c.status) +
-                         " místo úspěšné odpovědi.",
-                     "Zpráva NEBYLA odeslána!"}))
+    EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
+                                    "Příčina: server odpověděl stavem HTTP " +
+                                        std::to_string(c.status) + " místo úspěšné odpovědi.",
+                                    "Zpráva NEBYLA odeslána!"}))
         << c.status;
     EXPECT_EQ(k->archiv->Pocet(), 0) << c.status;
   }
@@ -205,9 +205,8 @@ TEST_F(SMSmanagerSend, CancelDuringTheRequest) {
   port.archivovat = true;
   handled = false;
   g().OdeslatZpravu();
-  ASSERT_TRUE(port.RunUntil([&] {
-    return !port.progress.empty() && port.progress.back() == "Odesílám SMS...";
-  }));
+  ASSERT_TRUE(port.RunUntil(
+      [&] { return !port.progress.empty() && port.progress.back() == "Odesílám SMS..."; }));
   g().ZrusitOdesilani();
   ASSERT_TRUE(port.RunUntil([&] { return handled; }));
   EXPECT_EQ(result, 3997);
@@ -230,9 +229,8 @@ TEST_F(SMSmanagerSend, SuccessArrivingAfterCancelCountsAsInterrupted) {
   port.archivovat = true;
   handled = false;
   g().OdeslatZpravu();
-  ASSERT_TRUE(port.RunUntil([&] {
-    return !port.progress.empty() && port.progress.back() == "Odesílám SMS...";
-  }));
+  ASSERT_TRUE(port.RunUntil(
+      [&] { return !port.progress.empty() && port.progress.back() == "Odesílám SMS..."; }));
   g().ZrusitOdesilani();
   ASSERT_TRUE(port.RunUntil([&] { return handled; }));
   EXPECT_EQ(result, 3997);
@@ -266,8 +264,9 @@ TEST_F(SMSmanagerSend, AccountRequestReadsCreditAndSender) {
     EXPECT_EQ(s().GetInt("SMSmanagerSenderID"), c.senderId) << c.body;
     auto req = Requests("/GetUserInfo");
     ASSERT_EQ(req.size(), 1u);
-    EXPECT_EQ(req[0].query,
-              "username=jan%2Enovak%40example%2Ecz&password=6e017b5464f820a6c1bb5e9f6d711a667a80d8ea");
+    EXPECT_EQ(
+        req[0].query,
+        "username=jan%2Enovak%40example%2Ecz&password=6e017b5464f820a6c1bb5e9f6d711a667a80d8ea");
   }
 }
 
@@ -339,9 +338,8 @@ TEST_F(PaidSend, DeliveredWithTheExactRequest) {
                                   "Odesílám SMS...", "1", "Zpráva byla úspěšně odeslána."}));
   EXPECT_EQ(k->archiv->Pocet(), 1);
   // After a paid message the outages and the home credit are read anew.
-  ASSERT_TRUE(port.RunUntil([&] {
-    return !Requests(std::string(kHomeBase) + "get-user-account-info.php").empty();
-  }));
+  ASSERT_TRUE(port.RunUntil(
+      [&] { return !Requests(std::string(kHomeBase) + "get-user-account-info.php").empty(); }));
   EXPECT_FALSE(Requests(std::string(kHomeBase) + "get-failures.php").empty());
 }
 
@@ -364,30 +362,40 @@ TEST_F(PaidSend, ServerCodesAndOutage) {
     int32_t code;
     Lines tail;
   } cases[] = {
-      {"[OdeslaniSMS:0:]", 0, {"0", "Neodesláno! Chyba spojení s databází na serveru.", retry, notSent}},
-      {"[OdeslaniSMS:2:]", 2,
+      {"[OdeslaniSMS:0:]",
+       0,
+       {"0", "Neodesláno! Chyba spojení s databází na serveru.", retry, notSent}},
+      {"[OdeslaniSMS:2:]",
+       2,
        {"2", "Neodesláno! Došlo k chybě požadavku při komunikaci se serverem.", retry, notSent}},
-      {"[OdeslaniSMS:3:]", 3,
+      {"[OdeslaniSMS:3:]",
+       3,
        {"3", "Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.", retry,
         notSent}},
-      {"[OdeslaniSMS:4:]", 4,
+      {"[OdeslaniSMS:4:]",
+       4,
        {"4", "Neodesláno! Špatné heslo Uživatelského účtu!",
-        "Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"", notSent}},
-      {"[OdeslaniSMS:5:]", 5,
+        "Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"",
+        notSent}},
+      {"[OdeslaniSMS:5:]",
+       5,
        {"5", "Neodesláno! Uživatelské jméno neexistuje!",
         "Nastavte správný Uživatelský účet. Nastavení naleznete v menu \"Nastavení - Uživatelský "
         "účet\"",
         notSent}},
-      {"[OdeslaniSMS:6:]", 6,
+      {"[OdeslaniSMS:6:]",
+       6,
        {"6", "Neodesláno! Nemáte dostatečný kredit pro odeslání placené SMS!",
         "Dobijte si kredit. Informace naleznete v menu \"SMS - Kredit\"", notSent}},
-      {"[VypadekPlacene:1:][OdeslaniSMS:1:]", -99,
-       {"Neodesláno! Došlo k výpadku služby na serveru.", "Server má pravděpodobně technické potíže.",
-        "Zkuste SMS odeslat za několik minut.",
+      {"[VypadekPlacene:1:][OdeslaniSMS:1:]",
+       -99,
+       {"Neodesláno! Došlo k výpadku služby na serveru.",
+        "Server má pravděpodobně technické potíže.", "Zkuste SMS odeslat za několik minut.",
         "Omlouváme se za výpadek na jehož odstranění pracujeme.", notSent}},
       {"<html>bez polozek</html>", 0, {retry, notSent}},
       {"[OdeslaniSMS:9:]", 0, {"9", retry, notSent}},
-      {"[ChybaPricteniOdeslaneSms:1:][OdeslaniSMS:1:]", 1,
+      {"[ChybaPricteniOdeslaneSms:1:][OdeslaniSMS:1:]",
+       1,
        {"Přičtení odeslané SMS k Vašemu účtu se nezdařilo.", "1", "Zpráva byla úspěšně odeslána."}},
   };
   for (const Case& c : cases) {
@@ -410,8 +418,8 @@ TEST_F(PaidSend, DroppedConnection) {
   Standin().Script(r);
   EXPECT_EQ(Send(4, "Ahoj"), 0);
   EXPECT_EQ(port.progress,
-            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...", "Odesílám SMS...",
-                   "Neodesláno! Chyba spojení se serverem.",
+            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
+                   "Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
                    "Příčina: server ukončil spojení bez úplné odpovědi.",
                    "Ukončuji odesílání. Odešlete SMS znovu.", "Zpráva NEBYLA odeslána!"}));
 }
@@ -420,8 +428,8 @@ TEST_F(PaidSend, ErrorStatusIsNoDelivery) {
   Standin().Reply(std::string(kHomeBase) + "sms-payed.php", 500, "[OdeslaniSMS:1:]");
   EXPECT_EQ(Send(4, "Ahoj"), 0);
   EXPECT_EQ(port.progress,
-            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...", "Odesílám SMS...",
-                   "Neodesláno! Chyba spojení se serverem.",
+            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
+                   "Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
                    "Příčina: server odpověděl stavem HTTP 500 místo úspěšné odpovědi.",
                    "Ukončuji odesílání. Odešlete SMS znovu.", "Zpráva NEBYLA odeslána!"}));
   EXPECT_EQ(k->archiv->Pocet(), 0);
@@ -439,15 +447,14 @@ TEST_F(PaidSend, CancelDuringTheRequest) {
   port.archivovat = true;
   handled = false;
   g().OdeslatZpravu();
-  ASSERT_TRUE(port.RunUntil([&] {
-    return !port.progress.empty() && port.progress.back() == "Odesílám SMS...";
-  }));
+  ASSERT_TRUE(port.RunUntil(
+      [&] { return !port.progress.empty() && port.progress.back() == "Odesílám SMS..."; }));
   g().ZrusitOdesilani();
   ASSERT_TRUE(port.RunUntil([&] { return handled; }));
   EXPECT_EQ(result, 3997);
   EXPECT_EQ(port.progress,
-            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...", "Odesílám SMS...",
-                   "Zadávám příkaz pro ukončení odesílání...",
+            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
+                   "Odesílám SMS...", "Zadávám příkaz pro ukončení odesílání...",
                    "Odesílání SMS bylo ukončeno uživatelem.", "Přerušeno uživatelem."}));
   EXPECT_EQ(k->archiv->Pocet(), 0);
 }

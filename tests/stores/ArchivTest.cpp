@@ -248,7 +248,8 @@ TEST(Archiv, LoadWaitingForFirstUse) {
   } cases[] = {
       {"count", [](TNArchiv& a) { EXPECT_EQ(a.Pocet(), 2); }, {"prvni", "druha"}},
       {"next number", [](TNArchiv& a) { EXPECT_EQ(a.DalsiCislo(), 2); }, {"prvni", "druha"}},
-      {"add", [](TNArchiv& a) { EXPECT_EQ(a[a.Pridej(0, "1", false, "treti", "", 1)].cislo, 2); },
+      {"add",
+       [](TNArchiv& a) { EXPECT_EQ(a[a.Pridej(0, "1", false, "treti", "", 1)].cislo, 2); },
        {"prvni", "druha", "treti"}},
       {"sort", [](TNArchiv& a) { a.Serad(1, false); }, {"druha", "prvni"}},
       {"clear", [](TNArchiv& a) { a.Vymaz(); }, {}},

@@ -285,8 +285,12 @@ TEST_F(Query, OutOfMemoryMessages) {
       continue;
     }
     TNTableIndex* last = sql.Result(sql.ResultCount() - 1);
-    if (c.failing == 3) EXPECT_EQ(last->resultTable->ColumnCount(), 0);
-    if (c.failing == 4) EXPECT_EQ(last->MatchCount(), 0);
+    if (c.failing == 3) {
+      EXPECT_EQ(last->resultTable->ColumnCount(), 0);
+    }
+    if (c.failing == 4) {
+      EXPECT_EQ(last->MatchCount(), 0);
+    }
   }
 }
 

@@ -35,8 +35,7 @@ class CaptchaTest : public MainWindowTest {
       if (!page || page->objectName() != QStringLiteral("Captcha")) return;
       poll->stop();
       auto* picture = page->findChild<QLabel*>(QStringLiteral("imageCaptcha"));
-      if (shownPicture && picture)
-        *shownPicture = picture->pixmap().isNull() ? "none" : "picture";
+      if (shownPicture && picture) *shownPicture = picture->pixmap().isNull() ? "none" : "picture";
       if (!type) {
         page->close();
         return;

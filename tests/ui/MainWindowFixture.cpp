@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -53,7 +53,9 @@ void MainWindowTest::SetUp() {
   Standin().Reset();
 }
 
-void MainWindowTest::TearDown() { Stop(); }
+void MainWindowTest::TearDown() {
+  Stop();
+}
 
 void MainWindowTest::Prepare(const std::function<void(TNSetup&)>& change) {
   TNDirs dirs;

@@ -1,10 +1,10 @@
 #pragma once
 // A real main window on the offscreen platform, started on prepared settings, with every
 // address pointing at an in-process stand-in and every message box answered from a queue.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>

@@ -15,7 +15,9 @@
 namespace kurk3uitest {
 namespace {
 
-TNString W(const char* utf8) { return TNText::FromUtf8(utf8); }
+TNString W(const char* utf8) {
+  return TNText::FromUtf8(utf8);
+}
 
 class HideWatch : public QObject {
  public:
@@ -124,7 +126,7 @@ TEST_F(KeysTest, CtrlKeypadDigitsToggleTheAfterSendOptions) {
   }));
   ASSERT_NO_FATAL_FAILURE(Start());
   struct Case {
-    Qt::Key key;        // the keypad key as it arrives (Num Lock on: a digit; off: a movement key)
+    Qt::Key key;  // the keypad key as it arrives (Num Lock on: a digit; off: a movement key)
     const char* box;
     const char* setting;
   } cases[] = {{Qt::Key_1, "check0Archivovat", "Archivovat"},

@@ -17,8 +17,8 @@ class PortableTest : public MainWindowTest {
 TEST_F(PortableTest, TheSwitchWritesTheModeAndSavesIntoItsFolders) {
   struct Case {
     const char* name;
-    char startByte;       // portable.dat before the start; 0 = no file
-    bool writable;        // the program folder takes the file
+    char startByte;  // portable.dat before the start; 0 = no file
+    bool writable;   // the program folder takes the file
     TNMsgResult answer;
     bool portableAfter;
     const char* lastCaption;
@@ -33,7 +33,9 @@ TEST_F(PortableTest, TheSwitchWritesTheModeAndSavesIntoItsFolders) {
     SCOPED_TRACE(c.name);
     const std::string root = kurk3test::MakeTempDir("drive");
     std::string program = kurk3test::MakeTempDir("program");
-    if (c.startByte) ASSERT_TRUE(kurk3test::WriteFileBytes(program + "portable.dat", std::string(1, c.startByte)));
+    if (c.startByte) {
+      ASSERT_TRUE(kurk3test::WriteFileBytes(program + "portable.dat", std::string(1, c.startByte)));
+    }
     if (!c.writable) {
       // A program folder below a plain file can take no file at all.
       ASSERT_TRUE(kurk3test::WriteFileBytes(root + "plain", "x"));
@@ -57,10 +59,13 @@ TEST_F(PortableTest, TheSwitchWritesTheModeAndSavesIntoItsFolders) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().caption, c.lastCaption);
     if (!portableBefore && c.writable) {
-      EXPECT_NE(shown.front().text.find(root), std::string::npos) << "the question names the drive root";
+      EXPECT_NE(shown.front().text.find(root), std::string::npos)
+          << "the question names the drive root";
     }
-    if (c.writable && c.answer == TNMsgResult::Yes)
-      EXPECT_EQ(kurk3test::ReadFileBytes(program + "portable.dat"), std::string(1, c.portableAfter ? 1 : 0));
+    if (c.writable && c.answer == TNMsgResult::Yes) {
+      EXPECT_EQ(kurk3test::ReadFileBytes(program + "portable.dat"),
+                std::string(1, c.portableAfter ? 1 : 0));
+    }
     // The settings went into the folders of the mode now in force.
     const std::string portableSetup = root + "Quenlor/Users/Admin/KURK3/setup.dat";
     EXPECT_EQ(!kurk3test::ReadFileBytes(portableSetup).empty(), c.portableAfter);

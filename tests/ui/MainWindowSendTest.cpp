@@ -15,7 +15,9 @@
 namespace kurk3uitest {
 namespace {
 
-TNString W(const char* utf8) { return TNText::FromUtf8(utf8); }
+TNString W(const char* utf8) {
+  return TNText::FromUtf8(utf8);
+}
 
 void SmsManagerAccount(TNSetup& s) {
   s.SetText("SMSmanagerLogin", W("uzivatel"));
@@ -49,9 +51,8 @@ TEST_F(SendTest, F2SendsThroughSmsManagerAndCountsBackToTheComposer) {
   // Every tick of the countdown, after the window has handled it: page and button caption.
   std::vector<std::pair<std::string, std::string>> ticks;
   QPushButton* ok = Child<QPushButton>("btn2OK");
-  QObject::connect(Child<QTimer>("timerOdeslano"), &QTimer::timeout, w.get(), [&] {
-    ticks.emplace_back(w->ActivePage(), ok->text().toStdString());
-  });
+  QObject::connect(Child<QTimer>("timerOdeslano"), &QTimer::timeout, w.get(),
+                   [&] { ticks.emplace_back(w->ActivePage(), ok->text().toStdString()); });
   QTest::keyClick(w.get(), Qt::Key_F2);
   EXPECT_EQ(w->ActivePage(), "PrubehOdesilani");
   EXPECT_EQ(Child<QLabel>("label1Prijemce")->text(), QStringLiteral("+420 777123456"));

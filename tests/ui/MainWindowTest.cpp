@@ -2,8 +2,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QToolButton>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -11,6 +9,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
@@ -21,7 +20,9 @@
 namespace kurk3uitest {
 namespace {
 
-TNString W(const char* utf8) { return TNText::FromUtf8(utf8); }
+TNString W(const char* utf8) {
+  return TNText::FromUtf8(utf8);
+}
 
 TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
   Prepare([](TNSetup& s) {
@@ -43,7 +44,8 @@ TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
   EXPECT_EQ(Child<QComboBox>("combo0Prijemce")->currentText(), QStringLiteral("601234567"));
   // The first recipient change after start keeps the gateway saved with the unsent message.
   EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), 3);
-  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("Dobrý den\nzítra v sedm"));
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(),
+            QStringLiteral("Dobrý den\nzítra v sedm"));
   EXPECT_EQ(w->Text(), "Dobrý den\r\nzítra v sedm");
   EXPECT_TRUE(Child<QCheckBox>("check0Archivovat")->isChecked());
   EXPECT_TRUE(Child<QCheckBox>("check0VymazatText")->isChecked());
@@ -53,7 +55,8 @@ TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
   EXPECT_EQ(w->size(), QSize(780, 500));
   // The stored place is the client area's, restored exactly.
   EXPECT_EQ(w->geometry().topLeft(), QPoint(40, 30));
-  EXPECT_EQ(Child<QSplitter>("splitSidebar")->indexOf(Child<QWidget>("pSidebar")), 1);  // right of the composer
+  EXPECT_EQ(Child<QSplitter>("splitSidebar")->indexOf(Child<QWidget>("pSidebar")),
+            1);  // right of the composer
   EXPECT_TRUE(Menu("mnuSidebarVpravo")->isChecked());
   EXPECT_EQ(kontext->setup->GetInt("PocetSpusteni2"), 5);
   EXPECT_EQ(kontext->global->StavAplikace.load(), 1);
@@ -61,7 +64,8 @@ TEST_F(MainWindowTest, StartRestoresTheComposerFromTheSettings) {
   EXPECT_EQ(w->View()->PanelAt(TNView::Version)->Label()->text(), QStringLiteral("3.15"));
   EXPECT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Uložit]"));
   EXPECT_TRUE(Child<QPlainTextEdit>("memo00Text")->hasFocus());
-  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->textCursor().selectedText().size(), Child<QPlainTextEdit>("memo00Text")->toPlainText().size());
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->textCursor().selectedText().size(),
+            Child<QPlainTextEdit>("memo00Text")->toPlainText().size());
 }
 
 TEST_F(MainWindowTest, CaptionAndCommandsFollowThePage) {
@@ -149,7 +153,8 @@ TEST_F(MainWindowTest, TheRecipientRowNeverOverlaps) {
     SCOPED_TRACE(width);
     w->resize(width, 520);
     QCoreApplication::processEvents();  // the row lays itself out when its panel is resized
-    const QRect cislo = Child<QComboBox>("combo0Prijemce")->geometry(), brana = Child<QComboBox>("combo0Brana")->geometry(),
+    const QRect cislo = Child<QComboBox>("combo0Prijemce")->geometry(),
+                brana = Child<QComboBox>("combo0Brana")->geometry(),
                 info = Child<QPushButton>("btn0AboutGate")->geometry();
     EXPECT_GE(cislo.width(), 110);
     EXPECT_LE(brana.right(), info.left());
@@ -166,7 +171,9 @@ TEST_F(MainWindowTest, TheRecipientRowNeverOverlaps) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(Child<QLabel>("label0RecipientName")->isVisible());
   EXPECT_GE(Child<QLabel>("label0RecipientName")->width(),
-            Child<QLabel>("label0RecipientName")->fontMetrics().horizontalAdvance(Child<QLabel>("label0RecipientName")->text()));
+            Child<QLabel>("label0RecipientName")
+                ->fontMetrics()
+                .horizontalAdvance(Child<QLabel>("label0RecipientName")->text()));
 }
 
 TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
@@ -301,9 +308,8 @@ TEST_F(MainWindowTest, TheThirtyThirdDialogIsRefused) {
     void Spust() override { ADD_FAILURE() << "a page that failed to prepare was shown"; }
     TNDialogAnswer Odpoved() const override { return {}; }
   };
-  TfrmMain::SetDialogTovarna([](TfrmMain&, int, const std::string&, int, int) {
-    return std::make_unique<Broken>();
-  });
+  TfrmMain::SetDialogTovarna(
+      [](TfrmMain&, int, const std::string&, int, int) { return std::make_unique<Broken>(); });
   TNMessageBox::ClearHistory();
   EXPECT_EQ(w->UniDialog("Rozbity"), 0);
   shown = TNMessageBox::History();

@@ -1,6 +1,6 @@
 // One QApplication for every window test of this executable, on the offscreen platform.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace {
 class QtEnvironment : public ::testing::Environment {

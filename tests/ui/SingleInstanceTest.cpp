@@ -45,8 +45,9 @@ class SingleInstanceTest : public MainWindowTest {
   }
   static std::string TodaysLog() {
     const QDate d = QDate::currentDate();
-    const std::string path = std::string(std::getenv("XDG_STATE_HOME")) + "/Quenlor/" +
-                             QString::asprintf("log-%04d-%02d-%02d.txt", d.year(), d.month(), d.day()).toStdString();
+    const std::string path =
+        std::string(std::getenv("XDG_STATE_HOME")) + "/Quenlor/" +
+        QString::asprintf("log-%04d-%02d-%02d.txt", d.year(), d.month(), d.day()).toStdString();
     return kurk3test::ReadFileBytes(path);
   }
   std::vector<QProcess*> processes_;
@@ -73,7 +74,8 @@ TEST_F(SingleInstanceTest, ASecondStartShowsTheFirstWindowAndEnds) {
   EXPECT_NE(registry.ReadInt("MainHWND"), 0);
   QProcess* third = Launch();
   ASSERT_TRUE(third->waitForStarted(10000));
-  ASSERT_TRUE(WaitFor([&] { return TNInstanceLock("KURK3").HeldByOther() && Listening(registry); }, 60000));
+  ASSERT_TRUE(
+      WaitFor([&] { return TNInstanceLock("KURK3").HeldByOther() && Listening(registry); }, 60000));
   EXPECT_EQ(third->state(), QProcess::Running);
 }
 

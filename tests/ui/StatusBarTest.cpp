@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNStatusBar.h"
@@ -38,8 +38,8 @@ struct ViewFixture {
 TEST(StatusBar, PanelsStandRightToLeftTwoPixelsApart) {
   ViewFixture f;
   const int top = 600 - 2 - 24;
-  const int order[] = {TNView::Server, TNView::Version, TNView::Support, TNView::Credit,
-                       TNView::SmsManager, TNView::Activity};
+  const int order[] = {TNView::Server, TNView::Version,    TNView::Support,
+                       TNView::Credit, TNView::SmsManager, TNView::Activity};
   int expectedRight = 800 - 2;
   for (int i : order) {
     SCOPED_TRACE(i);
@@ -113,8 +113,8 @@ TEST(StatusBar, HoverLightsClickablePanelsAndClickReportsTheirNumber) {
   struct Case {
     int panel;
     int clickNumber;
-  } cases[] = {{TNView::Version, 1}, {TNView::Support, 4}, {TNView::Credit, 9},
-               {TNView::SmsManager, 10}};
+  } cases[] = {
+      {TNView::Version, 1}, {TNView::Support, 4}, {TNView::Credit, 9}, {TNView::SmsManager, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
     TNStatusBar* p = f.P(c.panel);

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StandinHarness.h"
@@ -92,7 +92,8 @@ TEST_F(Download, SendsTheHeadersInOrderAndTheRefererUpTo512Characters) {
     if (c.sent) {
       ASSERT_NE(referer, std::string::npos) << c.label;
       EXPECT_LT(language, referer) << c.label;
-      const std::string line = c.referer.empty() ? "\r\nReferer:\r\n" : "\r\nReferer: " + c.referer + "\r\n";
+      const std::string line =
+          c.referer.empty() ? "\r\nReferer:\r\n" : "\r\nReferer: " + c.referer + "\r\n";
       EXPECT_NE(req.find(line), std::string::npos) << c.label;
     } else {
       EXPECT_EQ(referer, std::string::npos) << c.label;
@@ -119,7 +120,8 @@ TEST_F(Download, RedirectToAPathContinuesAtTheSameHost) {
   // Cookies set by the redirecting answer go with the follow-up request.
   const std::string sent = next[0].Header("Cookie");
   EXPECT_TRUE(sent == "old=1; sid=abc" || sent == "sid=abc; old=1") << sent;
-  EXPECT_EQ(TNHttpClient::CookiePairs(d.Cookies.Str()), (std::vector<std::string>{"old=1", "sid=abc"}));
+  EXPECT_EQ(TNHttpClient::CookiePairs(d.Cookies.Str()),
+            (std::vector<std::string>{"old=1", "sid=abc"}));
 }
 
 TEST_F(Download, RedirectedFormIsPostedAgainWithTheSameBody) {
@@ -271,12 +273,9 @@ TEST_F(Download, HostAndExtensionComeFromPlainHttpAddresses) {
   const std::string https = standin_->HttpsBase();
   // One object through the whole table: a case that changes nothing keeps the previous values.
   const Case cases[] = {
-      {Url("/img/pic.jpg"), hp, "jpg"},
-      {Url("/script.php?file=a.png"), hp, "php"},
-      {Url("/folder/page"), hp, "php"},
-      {Url("/a.b/c.gif?x"), hp, "gif"},
-      {Url("?q=1.x"), hp, "gif"},
-      {https + "/other.png", hp, "gif"},
+      {Url("/img/pic.jpg"), hp, "jpg"}, {Url("/script.php?file=a.png"), hp, "php"},
+      {Url("/folder/page"), hp, "php"}, {Url("/a.b/c.gif?x"), hp, "gif"},
+      {Url("?q=1.x"), hp, "gif"},       {https + "/other.png", hp, "gif"},
   };
   TNDownload d;
   for (const Case& c : cases) {
@@ -383,7 +382,8 @@ TEST_F(Download, TakingOverASessionCopiesCookiesAndReferer) {
 // --- pictures ---------------------------------------------------------------------------
 
 void AppendTo(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<size_t>(size));
 }
 
 uint32_t Le32(const std::string& b, size_t at) {
@@ -407,8 +407,8 @@ std::vector<int> BmpPixel(const std::string& bmp, int x, int y) {
 TEST(Picture, ConvertsToA24BitBitmapAndDeletesTheSource) {
   const std::string folder = kurk3test::MakeTempDir("pic");
   // 3 x 2: red, green, blue / white, transparent, half-transparent black.
-  const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                255, 255, 255, 255, 10, 20, 30, 0, 0, 0, 0, 128};
+  const unsigned char rgba[] = {255, 0,   0,   255, 0,  255, 0,  255, 0, 0, 255, 255,
+                                255, 255, 255, 255, 10, 20,  30, 0,   0, 0, 0,   128};
   std::string png;
   ASSERT_NE(stbi_write_png_to_func(AppendTo, &png, 3, 2, 4, rgba, 12), 0);
   const std::string source = folder + "captcha.png";
@@ -465,7 +465,8 @@ TEST(Picture, ConvertsOnSeveralThreadsAtOnce) {
           continue;
         }
         const std::string bmp = kurk3test::ReadFileBytes(base + ".bmp");
-        if (bmp.size() < 54 || BmpPixel(bmp, 4, 3) != std::vector<int>{shade, shade, shade}) ++wrong;
+        if (bmp.size() < 54 || BmpPixel(bmp, 4, 3) != std::vector<int>{shade, shade, shade})
+          ++wrong;
       }
     });
   }

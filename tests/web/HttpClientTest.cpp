@@ -112,8 +112,10 @@ TEST_F(HttpClient, ResponseCookiesUpdateTheList) {
   const Case cases[] = {
       {"new cookie appended", "a=1\r\n", {{"Set-Cookie", "b=2; path=/"}}, {"a=1", "b=2"}},
       {"same name replaced", "a=1\r\nb=2\r\n", {{"Set-Cookie", "a=9; HttpOnly"}}, {"a=9", "b=2"}},
-      {"expired drops it", "a=1\r\nb=2\r\n",
-       {{"Set-Cookie", "a=; expires=Thu, 01 Jan 1970 00:00:00 GMT"}}, {"b=2"}},
+      {"expired drops it",
+       "a=1\r\nb=2\r\n",
+       {{"Set-Cookie", "a=; expires=Thu, 01 Jan 1970 00:00:00 GMT"}},
+       {"b=2"}},
       {"several at once", "", {{"Set-Cookie", "x=1"}, {"Set-Cookie", "y=2"}}, {"x=1", "y=2"}},
       {"no cookies set keeps the list", "k=v\r\n", {}, {"k=v"}},
   };
@@ -178,8 +180,8 @@ TEST_F(HttpClient, RepliesBeyondTheBoundFail) {
   TNHttpClient big;
   EXPECT_FALSE(big.HTTPMethod("GET", standin_->HttpBase() + "/big"));
   EXPECT_TRUE(big.Document.empty());
-  EXPECT_EQ(big.Cause,
-            "odpověď serveru je větší než " + std::to_string(TNHttpClient::kDefaultMaxBody) + " bajtů");
+  EXPECT_EQ(big.Cause, "odpověď serveru je větší než " +
+                           std::to_string(TNHttpClient::kDefaultMaxBody) + " bajtů");
   TNHttpClient exact;
   exact.MaxBody = 4096;
   EXPECT_TRUE(exact.HTTPMethod("GET", standin_->HttpBase() + "/fits"));
@@ -386,8 +388,9 @@ TEST_F(HttpClient, TlsIsVerifiedAgainstTheExtraCaFile) {
       {"another CA refused", standin_->HttpsBase() + "/secure", other.CaFile(), false},
       {"missing CA file refused", standin_->HttpsBase() + "/secure", "/nonexistent/ca.pem", false},
       {"our CA trusted", standin_->HttpsBase() + "/secure", standin_->CaFile(), true},
-      {"name in the certificate", "https://localhost:" + std::to_string(standin_->HttpsPort()) + "/secure",
-       standin_->CaFile(), true},
+      {"name in the certificate",
+       "https://localhost:" + std::to_string(standin_->HttpsPort()) + "/secure", standin_->CaFile(),
+       true},
   };
   for (const Case& c : cases) {
     TNHttpClient client;

@@ -29,8 +29,8 @@ TEST(Standin, RecordedRequestsSurviveTheJsonLineForm) {
   EXPECT_EQ(back.headers, r.headers);
   EXPECT_EQ(back.body, r.body);
   EXPECT_TRUE(back.tls);
-  for (const char* broken : {"", "{", "{\"method\":1}", "{\"unknown\":\"x\"}", "{\"body\":\"\\u01FF\"}",
-                             "{\"headers\":[[\"a\"]]}"}) {
+  for (const char* broken : {"", "{", "{\"method\":1}", "{\"unknown\":\"x\"}",
+                             "{\"body\":\"\\u01FF\"}", "{\"headers\":[[\"a\"]]}"}) {
     EXPECT_FALSE(DecodeRequestJson(broken, back)) << broken;
   }
 }

@@ -19,7 +19,8 @@ struct Item {
 
 std::vector<Item> Items(const TNWebData& d) {
   std::vector<Item> out;
-  for (int32_t i = 0; i < d.Pocet(); ++i) out.push_back({d[i].Nazev.Str(), d[i].Hodnota.Str(), d[i].Cislo});
+  for (int32_t i = 0; i < d.Pocet(); ++i)
+    out.push_back({d[i].Nazev.Str(), d[i].Hodnota.Str(), d[i].Cislo});
   return out;
 }
 
@@ -43,7 +44,8 @@ TEST(WebData, ParsesTheReplyFormat) {
       {"a non-digit makes the number 0", "xx [a:1x:] yy", {{"a", "1x", 0}}},
       {"colon-only value is empty", "xx [a::] yy", {{"a", "", 0}}},
       {"the name's colon may close the item", "xx [a:] yy", {{"a", "", 0}}},
-      {"example reply", "x[VypadekO2:1:] [Text:Ahoj [svete]:]",
+      {"example reply",
+       "x[VypadekO2:1:] [Text:Ahoj [svete]:]",
        {{"VypadekO2", "1", 1}, {"Text", "Ahoj [svete]", 0}}},
       {"back to back", "[a:1:][b:2:]", {{"a", "1", 1}, {"b", "2", 2}}},
       {"no closing pair, no item", "text [a:never closed ] more", {}},
@@ -57,11 +59,16 @@ TEST(WebData, ParsesTheReplyFormat) {
       {"escaped digits are not a number", "[n:1\\2:]", {{"n", "12", 0}}},
       {"a colon inside the value is kept", "[t:1:2:]", {{"t", "1:2", 0}}},
       {"the name runs to the first colon", "[a[b:v:]", {{"a[b", "v", 0}}},
-      {"a '[' inside a value is ordinary; scan resumes after ']'", "[a:[b:1:]c:2:]",
+      {"a '[' inside a value is ordinary; scan resumes after ']'",
+       "[a:[b:1:]c:2:]",
        {{"a", "[b:1", 0}}},
       {"empty name", "[:5:] ", {{"", "5", 5}}},
-      {"value with NUL and high bytes", std::string("[a:\x00\xE8:]", 8), {{"a", std::string("\x00\xE8", 2), 0}}},
-      {"overlong number saturates", "[n:99999999999999999999:]", {{"n", "99999999999999999999", 2147483647}}},
+      {"value with NUL and high bytes",
+       std::string("[a:\x00\xE8:]", 8),
+       {{"a", std::string("\x00\xE8", 2), 0}}},
+      {"overlong number saturates",
+       "[n:99999999999999999999:]",
+       {{"n", "99999999999999999999", 2147483647}}},
   };
   for (const ParseCase& c : cases) {
     TNWebData d;
@@ -92,10 +99,11 @@ TEST(WebData, FindsByExactNameFromAStartIndex) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"Kod", 0, 0},  {"Kod", 1, 2},  {"Kod", 3, -1}, {"kod", 0, 1},   {"KOD", 0, -1},
+      {"Kod", 0, 0},  {"Kod", 1, 2},   {"Kod", 3, -1},   {"kod", 0, 1}, {"KOD", 0, -1},
       {"Text", 0, 3}, {"Text", 4, -1}, {"Text", 99, -1}, {"Ko", 0, -1}, {"Kod", -5, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(d.Najdi(c.name, c.start), c.expected) << c.name << "@" << c.start;
+  for (const Case& c : cases)
+    EXPECT_EQ(d.Najdi(c.name, c.start), c.expected) << c.name << "@" << c.start;
   EXPECT_EQ(d.Najdi(nullptr, 0), -1);
 }
 
@@ -224,17 +232,21 @@ TEST(WebData, HostileRepliesDoNotHang) {
   std::string manyItems;
   while (manyItems.size() < size) manyItems += "[a:1:]";
   std::vector<Case> cases;
-  cases.push_back({"items that never end", [&] {
+  cases.push_back({"items that never end",
+                   [&] {
                      std::string r;
                      while (r.size() < size) r += "[a:";
                      return r;
-                   }(), 0});
+                   }(),
+                   0});
   cases.push_back({"brackets, one colon at the end", std::string(size, '[') + ":", 0});
-  cases.push_back({"names that swallow brackets", [&] {
+  cases.push_back({"names that swallow brackets",
+                   [&] {
                      std::string r;
                      while (r.size() < size) r += "[[[[";
                      return r + ":x:]";
-                   }(), 1});
+                   }(),
+                   1});
   cases.push_back({"many small items", manyItems, manyItems.size() / 6});
   for (const Case& c : cases) {
     auto parsed = std::async(std::launch::async, [&c] {

@@ -7,8 +7,8 @@
 #include "StandinHarness.h"
 #include "core/TNDeployment.h"
 #include "core/TNMessageSink.h"
-#include "stores/TNSetup.h"
 #include "platform/TNHttpClient.h"
+#include "stores/TNSetup.h"
 #include "web/TNDownload.h"
 #include "web/TNWeb.h"
 
@@ -54,7 +54,9 @@ class Web : public ::testing::Test {
     SetMessageSink(nullptr);
     TNWeb::NastavKurzor(nullptr);
   }
-  static TNString Url(const std::string& path) { return TNString((standin_->HttpBase() + path).c_str()); }
+  static TNString Url(const std::string& path) {
+    return TNString((standin_->HttpBase() + path).c_str());
+  }
   static InProcessStandin* standin_;
   RecordingSink sink_;
 };
@@ -172,8 +174,8 @@ TEST_F(Web, HttpSendReturnsTheBodyAndFillsTheCallersReply) {
   TNWeb::NastavKurzor([&cursor](bool busy) { cursor.push_back(busy); });
 
   TNWebData data;
-  TNString text = TNWeb::HttpSend(setup, Url("/products/sms-pigeon/app01/get-failures.php"), true,
-                                  &data, true);
+  TNString text =
+      TNWeb::HttpSend(setup, Url("/products/sms-pigeon/app01/get-failures.php"), true, &data, true);
   EXPECT_EQ(text.Str(), "[VypadekVodafone:0:][VypadekO2:1:]");
   ASSERT_EQ(data.Pocet(), 2);
   EXPECT_EQ(data[data.Najdi("VypadekO2")].Cislo, 1);
@@ -231,7 +233,8 @@ TEST_F(Web, NoProxyUnlessTheSettingSaysSo) {
 
   // Blanks typed around the host and port on the proxy page do not matter.
   setup.SetText("Proxy_Host", " 127.0.0.1 ", kSetupText16);
-  setup.SetText("Proxy_Port", TNString((" " + std::to_string(trap.Port()) + " ").c_str()), kSetupText16);
+  setup.SetText("Proxy_Port", TNString((" " + std::to_string(trap.Port()) + " ").c_str()),
+                kSetupText16);
   EXPECT_EQ(TNWeb::HttpSend(setup, Url("/direct"), false, nullptr, false).Str(), "trap!");
   EXPECT_EQ(trap.Received().size(), 3u);
 }
@@ -241,9 +244,11 @@ TEST_F(Web, AServerThatNeverAnswersEndsInAFailureNotAHang) {
   ASSERT_TRUE(silent.Start(RawServer::Mode::Silent));
   TNHttpClient::SetDefaultTimeouts(500, 800);
   TNWeb web;
-  const int32_t posli = web.Posli(TNString((silent.Base() + "/").c_str()), "GET", true, false, false, false);
+  const int32_t posli =
+      web.Posli(TNString((silent.Base() + "/").c_str()), "GET", true, false, false, false);
   TNSetup setup;
-  const TNString sent = TNWeb::HttpSend(setup, TNString((silent.Base() + "/x").c_str()), false, nullptr, false);
+  const TNString sent =
+      TNWeb::HttpSend(setup, TNString((silent.Base() + "/x").c_str()), false, nullptr, false);
   TNDownload page;
   const bool ziskej = page.Ziskej(TNString((silent.Base() + "/y").c_str()), false);
   TNHttpClient::SetDefaultTimeouts(15000, 60000);
@@ -299,8 +304,14 @@ TEST_F(Web, ZjistitProxyReadsTheDesktopSetting) {
       {"empty port", "proxy.example:", nullptr, -1, "", "", "Chyba"},
   };
   for (const Case& c : cases) {
-    if (c.lower) ::setenv("http_proxy", c.lower, 1); else ::unsetenv("http_proxy");
-    if (c.upper) ::setenv("HTTP_PROXY", c.upper, 1); else ::unsetenv("HTTP_PROXY");
+    if (c.lower)
+      ::setenv("http_proxy", c.lower, 1);
+    else
+      ::unsetenv("http_proxy");
+    if (c.upper)
+      ::setenv("HTTP_PROXY", c.upper, 1);
+    else
+      ::unsetenv("HTTP_PROXY");
     sink_.shown.clear();
     TNString host = "before";
     TNString port = "before";

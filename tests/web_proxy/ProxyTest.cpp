@@ -69,8 +69,11 @@ class Tinyproxy {
     log_ = folder_ + "tinyproxy.log";
     std::string text = "Port " + std::to_string(port_) +
                        "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Info\n"
-                       "LogFile \"" + log_ + "\"\nPidFile \"" + folder_ + "tinyproxy.pid\"\n"
-                       "Allow 127.0.0.1\nBasicAuth " + kUser + " " + kPassword + "\n";
+                       "LogFile \"" +
+                       log_ + "\"\nPidFile \"" + folder_ +
+                       "tinyproxy.pid\"\n"
+                       "Allow 127.0.0.1\nBasicAuth " +
+                       kUser + " " + kPassword + "\n";
     if (!kurk3test::WriteFileBytes(conf, text)) return false;
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -103,12 +106,13 @@ class Proxy : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     proxy_ = new Tinyproxy();
-    ASSERT_TRUE(proxy_->Start()) << "tinyproxy could not be started (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(proxy_->Start())
+        << "tinyproxy could not be started (scripts/install-deps.sh installs it)";
     standin_ = new InProcessStandin();
     ASSERT_TRUE(standin_->Start());
     TNDeployment deployment;
-    ASSERT_TRUE(deployment.LoadText("home_server = " + standin_->HttpBase() + "\nca_file = " +
-                                    standin_->CaFile() + "\n"));
+    ASSERT_TRUE(deployment.LoadText("home_server = " + standin_->HttpBase() +
+                                    "\nca_file = " + standin_->CaFile() + "\n"));
     TNDeployment::SetCurrent(deployment);
   }
   static void TearDownTestSuite() {
@@ -125,7 +129,9 @@ class Proxy : public ::testing::Test {
     setup_.SetText("Proxy_Pass", kPassword, kSetupText16);
     setup_.SetBool("Proxy_Overovat", true);
   }
-  static TNString Url(const std::string& path) { return TNString((standin_->HttpBase() + path).c_str()); }
+  static TNString Url(const std::string& path) {
+    return TNString((standin_->HttpBase() + path).c_str());
+  }
   static bool ViaProxy(const kurk3standin::RecordedRequest& r) {
     return r.Header("Via").find("tinyproxy") != std::string::npos;
   }

@@ -6,8 +6,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace kurk3standin {
 
@@ -39,8 +39,8 @@ X509* NewCert(EVP_PKEY* key, const char* commonName, X509_NAME* issuerName) {
   BN_free(bn);
   X509_NAME* name = X509_get_subject_name(cert);
   ok = ok && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                        reinterpret_cast<const unsigned char*>(commonName), -1,
-                                        -1, 0) == 1;
+                                        reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+                                        0) == 1;
   ok = ok && X509_set_issuer_name(cert, issuerName != nullptr ? issuerName : name) == 1;
   if (!ok) {
     X509_free(cert);

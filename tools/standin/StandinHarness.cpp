@@ -41,7 +41,9 @@ bool StandinControl::Redirect(const std::string& path, int status, const std::st
   return Reply(path, status, std::string(), headers, times);
 }
 
-bool InProcessStandin::Start(const Options& options) { return server_.Start(options); }
+bool InProcessStandin::Start(const Options& options) {
+  return server_.Start(options);
+}
 
 bool InProcessStandin::Script(const ScriptedReply& reply) {
   server_.Script(reply);
@@ -55,7 +57,9 @@ bool InProcessStandin::Reset() {
 
 ChildStandin::ChildStandin(std::string executable) : executable_(std::move(executable)) {}
 
-std::string ChildStandin::DefaultExecutable() { return KURK3_STANDIN_EXE; }
+std::string ChildStandin::DefaultExecutable() {
+  return KURK3_STANDIN_EXE;
+}
 
 bool ChildStandin::Start(const Options& options) {
   Stop();

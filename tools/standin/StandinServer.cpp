@@ -28,8 +28,7 @@ std::string FormDecode(std::string_view s) {
     char c = s[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 &&
-               HexValue(s[i + 2]) >= 0) {
+    } else if (c == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
       i += 2;
     } else {
@@ -70,7 +69,8 @@ std::string TempCaPath() {
 bool SameNoCase(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return i == a.size() && b[i] == '\0';
@@ -92,25 +92,36 @@ void Context::Post(const std::string& pattern, Handler handler) {
 void Context::Any(const std::string& pattern, Handler handler) {
   server_.AddRoute("", pattern, std::move(handler));
 }
-std::string Context::GetValue(const std::string& key) const { return server_.GetValue(key); }
+std::string Context::GetValue(const std::string& key) const {
+  return server_.GetValue(key);
+}
 void Context::SetValue(const std::string& key, const std::string& value) {
   server_.SetValue(key, value);
 }
-std::string Context::HttpBase() const { return server_.HttpBase(); }
-std::string Context::HttpsBase() const { return server_.HttpsBase(); }
+std::string Context::HttpBase() const {
+  return server_.HttpBase();
+}
+std::string Context::HttpsBase() const {
+  return server_.HttpsBase();
+}
 
 Server::Server() = default;
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+  Stop();
+}
 
-std::string Server::HttpBase() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
+std::string Server::HttpBase() const {
+  return "http://127.0.0.1:" + std::to_string(httpPort_);
+}
 std::string Server::HttpsBase() const {
   return "https://127.0.0.1:" + std::to_string(httpsPort_);
 }
 
 void Server::AddRoute(const std::string& method, const std::string& pattern, Handler handler) {
   std::lock_guard<std::mutex> lock(lock_);
-  routes_.push_back(std::make_shared<Route>(Route{method, std::regex(pattern), std::move(handler)}));
+  routes_.push_back(
+      std::make_shared<Route>(Route{method, std::regex(pattern), std::move(handler)}));
 }
 
 std::string Server::GetValue(const std::string& key) const {
@@ -190,8 +201,7 @@ bool Server::Start(const Options& options) {
     if (options_.httpsPort == 0) {
       httpsPort_ = https_->bind_to_any_port("127.0.0.1");
     } else {
-      httpsPort_ =
-          https_->bind_to_port("127.0.0.1", options_.httpsPort) ? options_.httpsPort : -1;
+      httpsPort_ = https_->bind_to_port("127.0.0.1", options_.httpsPort) ? options_.httpsPort : -1;
     }
     if (httpsPort_ <= 0) {
       error_ = "cannot bind the HTTPS port";

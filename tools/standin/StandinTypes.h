@@ -12,7 +12,7 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 struct RecordedRequest {
   std::string method;
   std::string path;
-  std::string query;  // raw, without "?"
+  std::string query;   // raw, without "?"
   HeaderList headers;  // as the client sent them, in order
   std::string body;
   bool tls = false;

@@ -41,4 +41,6 @@ TNCaptchaDialog::TNCaptchaDialog(const std::string& picturePath, QWidget* parent
   editKod_->setFocus();
 }
 
-std::string TNCaptchaDialog::Kod() const { return editKod_->text().trimmed().toStdString(); }
+std::string TNCaptchaDialog::Kod() const {
+  return editKod_->text().trimmed().toStdString();
+}

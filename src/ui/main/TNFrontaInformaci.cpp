@@ -10,7 +10,8 @@ int TNFrontaInformaci::PridejInformaci(const std::string& text, const std::strin
       if (entries_[i].typ == type) return static_cast<int>(i);
   }
   try {
-    entries_.push_back({type, value, text, hint, cas < 0 ? static_cast<int64_t>(std::time(nullptr)) : cas});
+    entries_.push_back(
+        {type, value, text, hint, cas < 0 ? static_cast<int64_t>(std::time(nullptr)) : cas});
   } catch (const std::bad_alloc&) {
     return -1;
   }

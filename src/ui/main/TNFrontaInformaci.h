@@ -16,8 +16,8 @@ class TNFrontaInformaci {
  public:
   // With unique set, the index of an entry of the same type is returned instead of adding one.
   // cas < 0 takes the time of now.
-  int PridejInformaci(const std::string& text, const std::string& hint, bool unique,
-                      int32_t value, int32_t type, int64_t cas = -1);
+  int PridejInformaci(const std::string& text, const std::string& hint, bool unique, int32_t value,
+                      int32_t type, int64_t cas = -1);
   bool Odeber(int index);
   // The first entry in queue order with the greatest time; -1 for an empty queue.
   int Nejnovejsi() const;

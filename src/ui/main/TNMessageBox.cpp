@@ -15,7 +15,9 @@ TNMessageBox::TNMessageBox() {
   if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
 }
 
-void TNMessageBox::Install() { SetMessageSink(&Instance()); }
+void TNMessageBox::Install() {
+  SetMessageSink(&Instance());
+}
 
 void TNMessageBox::SetParentWindow(QWidget* parent) {
   std::lock_guard<std::mutex> g(Instance().lock_);
@@ -47,13 +49,13 @@ void TNMessageBox::SetUnattended(bool on) {
   Instance().unattended_ = on;
 }
 
-TNMsgResult TNMessageBox::Box(const std::string& text, const std::string& caption,
-                              TNMsgIcon icon, TNMsgButtons buttons) {
+TNMsgResult TNMessageBox::Box(const std::string& text, const std::string& caption, TNMsgIcon icon,
+                              TNMsgButtons buttons) {
   return Instance().Show(text, caption, icon, buttons);
 }
 
-TNMsgResult TNMessageBox::Show(const std::string& text, const std::string& caption,
-                               TNMsgIcon icon, TNMsgButtons buttons) {
+TNMsgResult TNMessageBox::Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
+                               TNMsgButtons buttons) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() != app->thread()) {
     TNMsgResult result = TNMsgResult::Ok;
@@ -88,11 +90,20 @@ TNMsgResult TNMessageBox::ShowOnMainThread(const std::string& text, const std::s
 
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
-    case TNMsgIcon::Info: qicon = QMessageBox::Information; break;
-    case TNMsgIcon::Warning: qicon = QMessageBox::Warning; break;
-    case TNMsgIcon::Error: qicon = QMessageBox::Critical; break;
-    case TNMsgIcon::Question: qicon = QMessageBox::Question; break;
-    case TNMsgIcon::None: break;
+    case TNMsgIcon::Info:
+      qicon = QMessageBox::Information;
+      break;
+    case TNMsgIcon::Warning:
+      qicon = QMessageBox::Warning;
+      break;
+    case TNMsgIcon::Error:
+      qicon = QMessageBox::Critical;
+      break;
+    case TNMsgIcon::Question:
+      qicon = QMessageBox::Question;
+      break;
+    case TNMsgIcon::None:
+      break;
   }
   QPointer<QWidget> guard(parent);
   QMessageBox box(qicon, QString::fromStdString(caption), QString::fromStdString(text),
@@ -102,7 +113,9 @@ TNMsgResult TNMessageBox::ShowOnMainThread(const std::string& text, const std::s
   QAbstractButton* no = nullptr;
   QAbstractButton* cancel = nullptr;
   switch (buttons) {
-    case TNMsgButtons::Ok: ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+    case TNMsgButtons::Ok:
+      ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      break;
     case TNMsgButtons::OkCancel:
       ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
       cancel = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
@@ -117,9 +130,12 @@ TNMsgResult TNMessageBox::ShowOnMainThread(const std::string& text, const std::s
       no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
       break;
   }
-  if (cancel) box.setEscapeButton(cancel);
-  else if (no) box.setEscapeButton(no);
-  else box.setEscapeButton(ok);
+  if (cancel)
+    box.setEscapeButton(cancel);
+  else if (no)
+    box.setEscapeButton(no);
+  else
+    box.setEscapeButton(ok);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (clicked && clicked == yes) return TNMsgResult::Yes;

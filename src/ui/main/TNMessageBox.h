@@ -31,8 +31,7 @@ class TNMessageBox : public QObject, public TNMessageSink {
                    TNMsgButtons buttons) override;
   // Shorthand for the windows' own boxes.
   static TNMsgResult Box(const std::string& text, const std::string& caption,
-                         TNMsgIcon icon = TNMsgIcon::None,
-                         TNMsgButtons buttons = TNMsgButtons::Ok);
+                         TNMsgIcon icon = TNMsgIcon::None, TNMsgButtons buttons = TNMsgButtons::Ok);
 
   static void SetParentWindow(QWidget* parent);
 
@@ -47,8 +46,8 @@ class TNMessageBox : public QObject, public TNMessageSink {
 
  private:
   TNMessageBox();
-  TNMsgResult ShowOnMainThread(const std::string& text, const std::string& caption,
-                               TNMsgIcon icon, TNMsgButtons buttons);
+  TNMsgResult ShowOnMainThread(const std::string& text, const std::string& caption, TNMsgIcon icon,
+                               TNMsgButtons buttons);
 
   std::mutex lock_;
   std::deque<TNMsgResult> answers_;

@@ -80,8 +80,8 @@ void Kresli(QPainter& p, Druh druh) {
       p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6.0, 3.5), QPointF(7.5, 5.0),
                                QPointF(13.5, 5.0), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
       p.setBrush(kZluta);
-      p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15.0, 7.5), QPointF(13.5, 13.5),
-                               QPointF(1.5, 13.5)}));
+      p.drawPolygon(QPolygonF(
+          {QPointF(3.5, 7.5), QPointF(15.0, 7.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
       break;
     }
     case Druh::Adresar: {

@@ -14,7 +14,9 @@ TNStatusBar::TNStatusBar(const std::vector<QPixmap>* images, QObject* parent)
   end_ = TNGradient::FromBgr(kEnd);
 }
 
-TNStatusBar::~TNStatusBar() { delete panel_; }
+TNStatusBar::~TNStatusBar() {
+  delete panel_;
+}
 
 bool TNStatusBar::Create(QWidget* parent, int clickNumber, bool clickable, bool bold, int icon,
                          const QString& text) {
@@ -48,7 +50,9 @@ bool TNStatusBar::Create(QWidget* parent, int clickNumber, bool clickable, bool 
   return panel_ && gradient_ && label_;
 }
 
-bool TNStatusBar::IconVisible() const { return iconShown_; }
+bool TNStatusBar::IconVisible() const {
+  return iconShown_;
+}
 
 void TNStatusBar::Place(int left, int top, int height, int width) {
   if (!panel_) return;
@@ -95,9 +99,15 @@ void TNStatusBar::Move(int left, int top) {
   if (panel_) panel_->move(left, top);
 }
 
-int TNStatusBar::Width() const { return panel_ ? panel_->width() : 0; }
-int TNStatusBar::Height() const { return panel_ ? panel_->height() : 0; }
-int TNStatusBar::Left() const { return panel_ ? panel_->x() : 0; }
+int TNStatusBar::Width() const {
+  return panel_ ? panel_->width() : 0;
+}
+int TNStatusBar::Height() const {
+  return panel_ ? panel_->height() : 0;
+}
+int TNStatusBar::Left() const {
+  return panel_ ? panel_->x() : 0;
+}
 
 void TNStatusBar::Colours(const QColor& start, const QColor& end, const QString& hint) {
   start_ = start;
@@ -160,12 +170,17 @@ void TNStatusBar::SetHover(bool on) {
 bool TNStatusBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == click_) {
     switch (event->type()) {
-      case QEvent::Enter: SetHover(true); break;
-      case QEvent::Leave: SetHover(false); break;
+      case QEvent::Enter:
+        SetHover(true);
+        break;
+      case QEvent::Leave:
+        SetHover(false);
+        break;
       case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) emit Clicked(this);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return QObject::eventFilter(watched, event);

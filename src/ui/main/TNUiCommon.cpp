@@ -38,16 +38,20 @@ QDateTimeEdit* DatePicker(QWidget* w) {
 
 void TNUiCommon::EditUndo(QWidget* w) {
   if (DatePicker(w)) return;
-  if (auto* e = PlainLine(w)) e->undo();
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->undo();
-  else if (auto* t = qobject_cast<QTextEdit*>(w)) t->undo();
+  if (auto* e = PlainLine(w))
+    e->undo();
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+    p->undo();
+  else if (auto* t = qobject_cast<QTextEdit*>(w))
+    t->undo();
 }
 
 void TNUiCommon::EditCopy(QWidget* w) {
   if (auto* d = DatePicker(w)) {
     const bool dateKind = d->displayedSections() & QDateTimeEdit::DateSections_Mask;
-    QGuiApplication::clipboard()->setText(dateKind ? QLocale().toString(d->date(), QLocale::ShortFormat)
-                                                   : QLocale().toString(d->time(), QLocale::ShortFormat));
+    QGuiApplication::clipboard()->setText(
+        dateKind ? QLocale().toString(d->date(), QLocale::ShortFormat)
+                 : QLocale().toString(d->time(), QLocale::ShortFormat));
     return;
   }
   if (auto* c = Combo(w)) {
@@ -55,9 +59,12 @@ void TNUiCommon::EditCopy(QWidget* w) {
       QGuiApplication::clipboard()->setText(c->lineEdit()->selectedText());
     return;
   }
-  if (auto* e = PlainLine(w)) e->copy();
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->copy();
-  else if (auto* t = qobject_cast<QTextEdit*>(w)) t->copy();
+  if (auto* e = PlainLine(w))
+    e->copy();
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+    p->copy();
+  else if (auto* t = qobject_cast<QTextEdit*>(w))
+    t->copy();
 }
 
 void TNUiCommon::EditCut(QWidget* w) {
@@ -72,9 +79,12 @@ void TNUiCommon::EditCut(QWidget* w) {
     }
     return;
   }
-  if (auto* e = PlainLine(w)) e->cut();
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->cut();
-  else if (auto* t = qobject_cast<QTextEdit*>(w)) t->cut();
+  if (auto* e = PlainLine(w))
+    e->cut();
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+    p->cut();
+  else if (auto* t = qobject_cast<QTextEdit*>(w))
+    t->cut();
 }
 
 void TNUiCommon::EditPaste(QWidget* w) {
@@ -83,9 +93,12 @@ void TNUiCommon::EditPaste(QWidget* w) {
     if (c->lineEdit()) c->lineEdit()->insert(QGuiApplication::clipboard()->text());
     return;
   }
-  if (auto* e = PlainLine(w)) e->paste();
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->paste();
-  else if (auto* t = qobject_cast<QTextEdit*>(w)) t->paste();
+  if (auto* e = PlainLine(w))
+    e->paste();
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+    p->paste();
+  else if (auto* t = qobject_cast<QTextEdit*>(w))
+    t->paste();
 }
 
 void TNUiCommon::EditDelete(QWidget* w) {

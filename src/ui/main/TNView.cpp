@@ -53,8 +53,7 @@ void TNView::CreatePanels() {
     connect(p, &TNStatusBar::Clicked, this, &TNView::PanelClicked);
     panels_[static_cast<size_t>(i)] = p;
   }
-  panels_[Server]->Colours(TNGradient::FromBgr(15132390), TNGradient::FromBgr(0x808080),
-                           QString());
+  panels_[Server]->Colours(TNGradient::FromBgr(15132390), TNGradient::FromBgr(0x808080), QString());
   created_ = true;
 }
 

@@ -17,7 +17,9 @@ TZvuk::TZvuk(std::string soundsFolder, Player player)
     player_ = [](int, const std::string& bytes) { TNSoundOut::Instance().PlayWav(bytes); };
 }
 
-TZvuk::~TZvuk() { Stop(); }
+TZvuk::~TZvuk() {
+  Stop();
+}
 
 void TZvuk::Start() {
   if (thread_.joinable()) return;
@@ -61,8 +63,7 @@ void TZvuk::Run() {
   while (true) {
     {
       std::unique_lock<std::mutex> g(wakeLock_);
-      if (wake_.wait_for(g, std::chrono::milliseconds(100), [this] { return stop_.load(); }))
-        break;
+      if (wake_.wait_for(g, std::chrono::milliseconds(100), [this] { return stop_.load(); })) break;
     }
     Krok();
   }

@@ -30,15 +30,15 @@
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "platform/TNRegistry.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNComposer.h"
 #include "sending/TNPismena.h"
-#include "ui/dialog/TNCaptchaDialog.h"
-#include "platform/TNRegistry.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 #include "stores/TNUsers.h"
+#include "ui/dialog/TNCaptchaDialog.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNObrazky.h"
@@ -56,8 +56,12 @@ TNDialogTovarna& Tovarna() {
   return tovarna;
 }
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-std::string U(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
+std::string U(const QString& s) {
+  return s.toStdString();
+}
 
 // Titles of the pages that have one.
 QString PageTitle(const std::string& page) {
@@ -70,10 +74,11 @@ QString PageTitle(const std::string& page) {
 
 }  // namespace
 
-void TfrmMain::SetDialogTovarna(TNDialogTovarna tovarna) { Tovarna() = std::move(tovarna); }
+void TfrmMain::SetDialogTovarna(TNDialogTovarna tovarna) {
+  Tovarna() = std::move(tovarna);
+}
 
-TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* registry,
-                   QWidget* parent)
+TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* registry, QWidget* parent)
     : QMainWindow(parent),
       m_ui(std::make_unique<Ui::TfrmMain>()),
       kontext_(kontext),
@@ -103,7 +108,7 @@ void TfrmMain::SetSoundPlayer(std::function<void(int, const std::string&)> playe
 void TfrmMain::BuildImages() {
   // The action image list: indexes 1 (activity), 7 (credit), 8 (support), 9 (SMSmanager).
   using D = TNObrazky::Druh;
-  const D icons[] = {D::Pocitac, D::Obnovit, D::Zprava, D::Slozka, D::Sit,  D::Ulozit,
+  const D icons[] = {D::Pocitac, D::Obnovit, D::Zprava, D::Slozka, D::Sit, D::Ulozit,
                      D::Slozka,  D::Kredit,  D::Pomoc,  D::Sit,    D::Info};
   for (D druh : icons) images_.push_back(TNObrazky::Obrazek(druh));
 }
@@ -115,11 +120,11 @@ void TfrmMain::BuildUi() {
 
   using D = TNObrazky::Druh;
   const std::pair<QToolButton*, D> icons[] = {
-      {m_ui->btnNovaZprava, D::Zprava},   {m_ui->btnVymazatText, D::Guma},
-      {m_ui->btnOdeslat, D::Odeslat},     {m_ui->btnFastDoporucit, D::Doporucit},
-      {m_ui->btnArchiv, D::Slozka},       {m_ui->btnAdresarKontaktu2, D::Adresar},
-      {m_ui->btnHome, D::Domu},           {m_ui->btnMessage, D::Seznam},
-      {m_ui->btnMail, D::Slozka},         {m_ui->btnContacts, D::Adresar}};
+      {m_ui->btnNovaZprava, D::Zprava}, {m_ui->btnVymazatText, D::Guma},
+      {m_ui->btnOdeslat, D::Odeslat},   {m_ui->btnFastDoporucit, D::Doporucit},
+      {m_ui->btnArchiv, D::Slozka},     {m_ui->btnAdresarKontaktu2, D::Adresar},
+      {m_ui->btnHome, D::Domu},         {m_ui->btnMessage, D::Seznam},
+      {m_ui->btnMail, D::Slozka},       {m_ui->btnContacts, D::Adresar}};
   for (const auto& [button, druh] : icons) button->setIcon(TNObrazky::Ikona(druh));
   // Six captions side by side at the default width: little padding, and never cut.
   m_ui->pFast->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 1px; }"));
@@ -138,7 +143,8 @@ void TfrmMain::BuildUi() {
   trayIcon = new QSystemTrayIcon(this);
   trayIcon->setObjectName(QStringLiteral("trayIcon"));
   QIcon programIcon;
-  for (int size : {16, 22, 32, 48}) programIcon.addPixmap(TNObrazky::Obrazek(TNObrazky::Druh::Program, size));
+  for (int size : {16, 22, 32, 48})
+    programIcon.addPixmap(TNObrazky::Obrazek(TNObrazky::Druh::Program, size));
   trayIcon->setIcon(programIcon);
   setWindowIcon(programIcon);
   trayIcon->setToolTip(QStringLiteral("Quenlor SMS Kurýrek 3"));
@@ -176,12 +182,17 @@ void TfrmMain::BuildUi() {
   connect(m_ui->btnHome, &QToolButton::clicked, this, [this] { ShowPage("Home"); });
   connect(m_ui->btnMail, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
   connect(m_ui->btnContacts, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
-  connect(m_ui->btnNovaZprava, &QToolButton::clicked, this, [this] { menu["mnuNovaSMS"]->trigger(); });
-  connect(m_ui->btnVymazatText, &QToolButton::clicked, this, [this] { menu["mnuVymazatText"]->trigger(); });
-  connect(m_ui->btnOdeslat, &QToolButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
-  connect(m_ui->btnFastDoporucit, &QToolButton::clicked, this, [this] { menu["mnuDoporucit"]->trigger(); });
+  connect(m_ui->btnNovaZprava, &QToolButton::clicked, this,
+          [this] { menu["mnuNovaSMS"]->trigger(); });
+  connect(m_ui->btnVymazatText, &QToolButton::clicked, this,
+          [this] { menu["mnuVymazatText"]->trigger(); });
+  connect(m_ui->btnOdeslat, &QToolButton::clicked, this,
+          [this] { kontext_.global->OdeslatZpravu(); });
+  connect(m_ui->btnFastDoporucit, &QToolButton::clicked, this,
+          [this] { menu["mnuDoporucit"]->trigger(); });
   connect(m_ui->btnArchiv, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
-  connect(m_ui->btnAdresarKontaktu2, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
+  connect(m_ui->btnAdresarKontaktu2, &QToolButton::clicked, this,
+          [this] { UniDialog("AdresarKontaktu"); });
 }
 
 void TfrmMain::BuildComposer() {
@@ -239,8 +250,10 @@ void TfrmMain::BuildComposer() {
     if (!updating_)
       Sklad().Apply(TNComposerCmd::ChooseSender{m_ui->combo0CisloOdesilatele->currentIndex()});
   });
-  connect(m_ui->btn0Odeslat, &QPushButton::clicked, this, [this] { kontext_.global->OdeslatZpravu(); });
-  connect(m_ui->btn0AboutGate, &QPushButton::clicked, this, [this] { NeniKDispozici("Info o bráně"); });
+  connect(m_ui->btn0Odeslat, &QPushButton::clicked, this,
+          [this] { kontext_.global->OdeslatZpravu(); });
+  connect(m_ui->btn0AboutGate, &QPushButton::clicked, this,
+          [this] { NeniKDispozici("Info o bráně"); });
   auto afterSend = [this](QCheckBox* box, const char* key, const char* item) {
     connect(box, &QCheckBox::toggled, this, [this, key, item](bool on) {
       if (updating_) return;
@@ -303,20 +316,32 @@ void TfrmMain::BuildMenus() {
   Akce(soubor, "mnuKonec", QStringLiteral("Konec"), none, [this] { close(); });
 
   QMenu* upravy = sub("mnuUpravy", QStringLiteral("Úpravy"));
-  Akce(upravy, "mnuZpet", QStringLiteral("Zpět"), K(Qt::CTRL | Qt::Key_Z), [this] { EditCommand(&TNUiCommon::EditUndo); });
+  Akce(upravy, "mnuZpet", QStringLiteral("Zpět"), K(Qt::CTRL | Qt::Key_Z),
+       [this] { EditCommand(&TNUiCommon::EditUndo); });
   upravy->addSeparator();
-  Akce(upravy, "mnuKopirovat", QStringLiteral("Kopírovat"), K(Qt::CTRL | Qt::Key_C), [this] { EditCommand(&TNUiCommon::EditCopy); });
-  Akce(upravy, "mnuVyjmout", QStringLiteral("Vyjmout"), K(Qt::CTRL | Qt::Key_X), [this] { EditCommand(&TNUiCommon::EditCut); });
-  Akce(upravy, "mnuVlozit", QStringLiteral("Vložit"), K(Qt::CTRL | Qt::Key_V), [this] { EditCommand(&TNUiCommon::EditPaste); });
-  Akce(upravy, "mnuOdstranit", QStringLiteral("Odstranit"), K(Qt::CTRL | Qt::Key_D), [this] { EditCommand(&TNUiCommon::EditDelete); });
+  Akce(upravy, "mnuKopirovat", QStringLiteral("Kopírovat"), K(Qt::CTRL | Qt::Key_C),
+       [this] { EditCommand(&TNUiCommon::EditCopy); });
+  Akce(upravy, "mnuVyjmout", QStringLiteral("Vyjmout"), K(Qt::CTRL | Qt::Key_X),
+       [this] { EditCommand(&TNUiCommon::EditCut); });
+  Akce(upravy, "mnuVlozit", QStringLiteral("Vložit"), K(Qt::CTRL | Qt::Key_V),
+       [this] { EditCommand(&TNUiCommon::EditPaste); });
+  Akce(upravy, "mnuOdstranit", QStringLiteral("Odstranit"), K(Qt::CTRL | Qt::Key_D),
+       [this] { EditCommand(&TNUiCommon::EditDelete); });
   upravy->addSeparator();
-  Akce(upravy, "mnuVybratVse", QStringLiteral("Vybrat vše"), K(Qt::CTRL | Qt::Key_A), [this] { EditCommand(&TNUiCommon::EditSelectAll); });
-  Akce(upravy, "mnuKopirovatVse", QStringLiteral("Kopírovat vše"), K(Qt::CTRL | Qt::Key_B), [this] { EditCommand(&TNUiCommon::EditCopyAll); });
+  Akce(upravy, "mnuVybratVse", QStringLiteral("Vybrat vše"), K(Qt::CTRL | Qt::Key_A),
+       [this] { EditCommand(&TNUiCommon::EditSelectAll); });
+  Akce(upravy, "mnuKopirovatVse", QStringLiteral("Kopírovat vše"), K(Qt::CTRL | Qt::Key_B),
+       [this] { EditCommand(&TNUiCommon::EditCopyAll); });
 
   QMenu* zobrazit = sub("mnuZobrazit", QStringLiteral("Zobrazit"));
   QMenu* fast = zobrazit->addMenu(QStringLiteral("Panel možností"));
-  struct Pos { const char* name; const char* text; int value; };
-  for (Pos p : {Pos{"mnuFastSkryt", "Skrýt", 0}, Pos{"mnuFastNahore", "Nahoře", 1}, Pos{"mnuFastDole", "Dole", 3}}) {
+  struct Pos {
+    const char* name;
+    const char* text;
+    int value;
+  };
+  for (Pos p : {Pos{"mnuFastSkryt", "Skrýt", 0}, Pos{"mnuFastNahore", "Nahoře", 1},
+                Pos{"mnuFastDole", "Dole", 3}}) {
     const int v = p.value;
     Akce(fast, p.name, QString::fromUtf8(p.text), none, [this, v] {
       kontext_.setup->SetInt("PoziceFastu", v, kSetupInt8);
@@ -324,7 +349,8 @@ void TfrmMain::BuildMenus() {
     })->setCheckable(true);
   }
   QMenu* side = zobrazit->addMenu(QStringLiteral("Panel kontaktů"));
-  for (Pos p : {Pos{"mnuSidebarSkryt", "Skrýt", 0}, Pos{"mnuSidebarVlevo", "Vlevo", 4}, Pos{"mnuSidebarVpravo", "Vpravo", 2}}) {
+  for (Pos p : {Pos{"mnuSidebarSkryt", "Skrýt", 0}, Pos{"mnuSidebarVlevo", "Vlevo", 4},
+                Pos{"mnuSidebarVpravo", "Vpravo", 2}}) {
     const int v = p.value;
     Akce(side, p.name, QString::fromUtf8(p.text), none, [this, v] {
       kontext_.setup->SetInt("PoziceSidebaru", v, kSetupInt8);
@@ -340,8 +366,9 @@ void TfrmMain::BuildMenus() {
     menu["mnuStavovyRadek"]->setChecked(on);
     view_->SetShown(on);
   })->setCheckable(true);
-  Akce(zobrazit, "mnuZobrazitLogy", QStringLiteral("Zobrazit logy"), none, [this] { UniDialog("Log"); })
-      ->setVisible(false);
+  Akce(zobrazit, "mnuZobrazitLogy", QStringLiteral("Zobrazit logy"), none, [this] {
+    UniDialog("Log");
+  })->setVisible(false);
 
   QMenu* sms = sub("mnuSMS", QStringLiteral("SMS"));
   auto send = [this] { kontext_.global->OdeslatZpravu(); };
@@ -358,28 +385,42 @@ void TfrmMain::BuildMenus() {
   Akce(sms, "mnuKredit", QStringLiteral("Kredit..."), none, [this] { NeniKDispozici("Kredit"); });
   Akce(sms, "mnuSMSmanagerUcet", QStringLiteral("SMSmanager účet..."), none, smsmanager);
   sms->addSeparator();
-  Akce(sms, "mnuVymazatText", QStringLiteral("Vymazat text"), K(Qt::SHIFT | Qt::Key_Delete), [this] {
-    if (ActivePage() == "Message") Sklad().Apply(TNComposerCmd::NewText{});
-  });
-  Akce(sms, "mnuArchiv", QStringLiteral("Archív odeslaných zpráv..."), K(Qt::Key_F8), [this] { UniDialog("Archiv"); });
+  Akce(sms, "mnuVymazatText", QStringLiteral("Vymazat text"), K(Qt::SHIFT | Qt::Key_Delete),
+       [this] {
+         if (ActivePage() == "Message") Sklad().Apply(TNComposerCmd::NewText{});
+       });
+  Akce(sms, "mnuArchiv", QStringLiteral("Archív odeslaných zpráv..."), K(Qt::Key_F8),
+       [this] { UniDialog("Archiv"); });
   sms->addSeparator();
   // keyOff: what the same keypad key reports with Num Lock off (End, Down, Page Down).
-  struct After { const char* name; const char* text; int key; int keyOff; QCheckBox** box; const char* setting; };
-  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv", Qt::Key_1, Qt::Key_End, &m_ui->check0Archivovat, "Archivovat"},
-                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2, Qt::Key_Down, &m_ui->check0VymazatText, "VymazatText"},
-                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3, Qt::Key_PageDown, &m_ui->check0VymazatCislo, "VymazatCislo"}}) {
+  struct After {
+    const char* name;
+    const char* text;
+    int key;
+    int keyOff;
+    QCheckBox** box;
+    const char* setting;
+  };
+  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv",
+                        Qt::Key_1, Qt::Key_End, &m_ui->check0Archivovat, "Archivovat"},
+                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2,
+                        Qt::Key_Down, &m_ui->check0VymazatText, "VymazatText"},
+                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce",
+                        Qt::Key_3, Qt::Key_PageDown, &m_ui->check0VymazatCislo, "VymazatCislo"}}) {
     QCheckBox* box = *a.box;
     const char* setting = a.setting;
     const char* name = a.name;
-    Akce(sms, a.name, QString::fromUtf8(a.text), K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(a.key))), [this, box, setting, name] {
-      const bool on = !kontext_.setup->GetBool(setting);
-      kontext_.setup->SetBool(setting, on);
-      menu[name]->setChecked(on);
-      updating_ = true;
-      box->setChecked(on);
-      updating_ = false;
-      TellFlags();
-    });
+    Akce(sms, a.name, QString::fromUtf8(a.text),
+         K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(a.key))),
+         [this, box, setting, name] {
+           const bool on = !kontext_.setup->GetBool(setting);
+           kontext_.setup->SetBool(setting, on);
+           menu[name]->setChecked(on);
+           updating_ = true;
+           box->setChecked(on);
+           updating_ = false;
+           TellFlags();
+         });
     QAction* act = menu[a.name];
     act->setCheckable(true);
     const auto keypad = Qt::ControlModifier | Qt::KeypadModifier;
@@ -388,86 +429,128 @@ void TfrmMain::BuildMenus() {
   }
 
   QMenu* kontakty = sub("mnuKontakty", QStringLiteral("Kontakty"));
-  Akce(kontakty, "mnuAdresarKontaktu", QStringLiteral("Adresář kontaktů..."), K(Qt::Key_F5), [this] { UniDialog("AdresarKontaktu"); });
+  Akce(kontakty, "mnuAdresarKontaktu", QStringLiteral("Adresář kontaktů..."), K(Qt::Key_F5),
+       [this] { UniDialog("AdresarKontaktu"); });
   kontakty->addSeparator();
-  Akce(kontakty, "mnuPridatKontakt", QStringLiteral("Přidat nový kontakt..."), K(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { UniDialog("NovyKontakt", 0, -1); });
-  Akce(kontakty, "mnuUpravitKontakt", QStringLiteral("Upravit kontakt / Zobrazit detail..."), none, [this] {
-    const int row = m_ui->listKontakty->currentRow();
-    if (row >= 0) UniDialog("NovyKontakt", 0, row);
-  });
-  Akce(kontakty, "mnuVymazatKontakt", QStringLiteral("Vymazat kontakt"), none, [this] { NeniKDispozici("Vymazat kontakt"); });
-  Akce(kontakty, "mnuUpravitAktualnihoPrijemce", QStringLiteral("Upravit / Zobrazit detail aktuálního příjemce..."), none, [this] {
-    const int tag = m_ui->label0RecipientName->property("tag").toInt();
-    if (tag >= 0) UniDialog("NovyKontakt", 0, tag);
-  })->setEnabled(false);
-  QAction* groups = Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."), none, [this] { UniDialog("Groups"); });
+  Akce(kontakty, "mnuPridatKontakt", QStringLiteral("Přidat nový kontakt..."),
+       K(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { UniDialog("NovyKontakt", 0, -1); });
+  Akce(kontakty, "mnuUpravitKontakt", QStringLiteral("Upravit kontakt / Zobrazit detail..."), none,
+       [this] {
+         const int row = m_ui->listKontakty->currentRow();
+         if (row >= 0) UniDialog("NovyKontakt", 0, row);
+       });
+  Akce(kontakty, "mnuVymazatKontakt", QStringLiteral("Vymazat kontakt"), none,
+       [this] { NeniKDispozici("Vymazat kontakt"); });
+  Akce(kontakty, "mnuUpravitAktualnihoPrijemce",
+       QStringLiteral("Upravit / Zobrazit detail aktuálního příjemce..."), none,
+       [this] {
+         const int tag = m_ui->label0RecipientName->property("tag").toInt();
+         if (tag >= 0) UniDialog("NovyKontakt", 0, tag);
+       })
+      ->setEnabled(false);
+  QAction* groups = Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."),
+                         none, [this] { UniDialog("Groups"); });
   groups->setVisible(false);
   groups->setEnabled(false);
 
   QMenu* nastaveni = sub("mnuNastaveni", QStringLiteral("Nastavení"));
-  Akce(nastaveni, "mnuLogin", QStringLiteral("Odhlásit / Přihlásit uživatele..."), K(Qt::Key_F9), [this] {
-    if (!UlozVse()) return;
-    ShowPage("Login");
-    UniDialog("Login");
-  });
+  Akce(nastaveni, "mnuLogin", QStringLiteral("Odhlásit / Přihlásit uživatele..."), K(Qt::Key_F9),
+       [this] {
+         if (!UlozVse()) return;
+         ShowPage("Login");
+         UniDialog("Login");
+       });
   nastaveni->addSeparator();
-  Akce(nastaveni, "mnuUzivatelskyUcet2", QStringLiteral("Uživatelský účet..."), K(Qt::Key_F6), ucet);
+  Akce(nastaveni, "mnuUzivatelskyUcet2", QStringLiteral("Uživatelský účet..."), K(Qt::Key_F6),
+       ucet);
   Akce(nastaveni, "mnuSMSmanagerUcet2", QStringLiteral("SMSmanager účet..."), none, smsmanager);
-  Akce(nastaveni, "mnuProxy", QStringLiteral("Proxy server..."), none, [this] { UniDialog("Proxy"); });
-  Akce(nastaveni, "mnuPodpis", QStringLiteral("Automatický podpis..."), none, [this] { UniDialog("Podpis"); });
+  Akce(nastaveni, "mnuProxy", QStringLiteral("Proxy server..."), none,
+       [this] { UniDialog("Proxy"); });
+  Akce(nastaveni, "mnuPodpis", QStringLiteral("Automatický podpis..."), none,
+       [this] { UniDialog("Podpis"); });
   nastaveni->addSeparator();
   Akce(nastaveni, "mnuPovolitZvuk", QStringLiteral("Povolit zvuk"), none, [this] {
     const bool on = !kontext_.setup->GetBool("PovolitZvuk");
     kontext_.setup->SetBool("PovolitZvuk", on);
     NastavZvuk(on);
   })->setCheckable(true);
-  Akce(nastaveni, "mnuAutoOperator", QStringLiteral("Povolit automatické nastavení operátora podle předvolby"), none,
-       [this] { PrepniNastaveni(menu["mnuAutoOperator"], "AutomatickeNastaveniOperatoraPodlePredvolby"); })->setCheckable(true);
-  Akce(nastaveni, "mnuAutoRestart", QStringLiteral("Povolit automatický restart programu v případě selhání"), none,
-       [this] { PrepniNastaveni(menu["mnuAutoRestart"], "PovolitAutomatickyRestart3"); })->setCheckable(true);
-  Akce(nastaveni, "mnuAutoAktualizace", QStringLiteral("Povolit automatickou aktualizaci"), none, [this] {
-    PrepniNastaveni(menu["mnuAutoAktualizace"], "PovolitAutomatickouAktualizaci");
-    TNMessageBox::Box("Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\n"
-                      "Proto nyní doporučujeme program vypnout a znovu spustit.",
-                      "Automatická aktualizace", TNMsgIcon::Warning);
-  })->setCheckable(true);
-  Akce(nastaveni, "mnuPriVypadku", QStringLiteral("V případě výpadku bezplatné brány poslat placenou SMS"), none, [this] {
-    PrepniNastaveni(menu["mnuPriVypadku"], "PriVypadkuOdeslatPlacenouSMS");
-    Sklad().Apply(TNComposerCmd::SettingsChanged{});
-  })->setCheckable(true);
+  Akce(nastaveni, "mnuAutoOperator",
+       QStringLiteral("Povolit automatické nastavení operátora podle předvolby"), none,
+       [this] {
+         PrepniNastaveni(menu["mnuAutoOperator"], "AutomatickeNastaveniOperatoraPodlePredvolby");
+       })
+      ->setCheckable(true);
+  Akce(nastaveni, "mnuAutoRestart",
+       QStringLiteral("Povolit automatický restart programu v případě selhání"), none,
+       [this] { PrepniNastaveni(menu["mnuAutoRestart"], "PovolitAutomatickyRestart3"); })
+      ->setCheckable(true);
+  Akce(nastaveni, "mnuAutoAktualizace", QStringLiteral("Povolit automatickou aktualizaci"), none,
+       [this] {
+         PrepniNastaveni(menu["mnuAutoAktualizace"], "PovolitAutomatickouAktualizaci");
+         TNMessageBox::Box(
+             "Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\n"
+             "Proto nyní doporučujeme program vypnout a znovu spustit.",
+             "Automatická aktualizace", TNMsgIcon::Warning);
+       })
+      ->setCheckable(true);
+  Akce(nastaveni, "mnuPriVypadku",
+       QStringLiteral("V případě výpadku bezplatné brány poslat placenou SMS"), none,
+       [this] {
+         PrepniNastaveni(menu["mnuPriVypadku"], "PriVypadkuOdeslatPlacenouSMS");
+         Sklad().Apply(TNComposerCmd::SettingsChanged{});
+       })
+      ->setCheckable(true);
   nastaveni->addSeparator();
   Akce(nastaveni, "mnuZavritReklamniPruh", QStringLiteral("Zavřít horní reklamní pruh"), none,
-       [this] { PrepniNastaveni(menu["mnuZavritReklamniPruh"], "ZavritHorniReklamniPruh"); })->setCheckable(true);
-  Akce(nastaveni, "mnuZakazatDialogReklamu", QStringLiteral("Zakázat Dialogová reklamní sdělení"), none,
-       [this] { PrepniNastaveni(menu["mnuZakazatDialogReklamu"], "ZakazatDialogovouReklamu"); })->setCheckable(true);
-  Akce(nastaveni, "mnuZakazatInfoReklamu", QStringLiteral("Zakázat reklamní sdělení v Informačním pruhu"), none, [this] {
-    const bool show = !kontext_.setup->GetBool("ShowInfoPanelAds");
-    kontext_.setup->SetBool("ShowInfoPanelAds", show);
-    menu["mnuZakazatInfoReklamu"]->setChecked(!show);
-  })->setCheckable(true);
+       [this] { PrepniNastaveni(menu["mnuZavritReklamniPruh"], "ZavritHorniReklamniPruh"); })
+      ->setCheckable(true);
+  Akce(nastaveni, "mnuZakazatDialogReklamu", QStringLiteral("Zakázat Dialogová reklamní sdělení"),
+       none,
+       [this] { PrepniNastaveni(menu["mnuZakazatDialogReklamu"], "ZakazatDialogovouReklamu"); })
+      ->setCheckable(true);
+  Akce(nastaveni, "mnuZakazatInfoReklamu",
+       QStringLiteral("Zakázat reklamní sdělení v Informačním pruhu"), none,
+       [this] {
+         const bool show = !kontext_.setup->GetBool("ShowInfoPanelAds");
+         kontext_.setup->SetBool("ShowInfoPanelAds", show);
+         menu["mnuZakazatInfoReklamu"]->setChecked(!show);
+       })
+      ->setCheckable(true);
 
   QMenu* napoveda = sub("mnuNapoveda", QStringLiteral("Nápověda"));
-  QAction* prirucka = Akce(napoveda, "mnuPrirucka", QStringLiteral("Uživatelská příručka..."), K(Qt::Key_F1), {});
-  QAction* faq = Akce(napoveda, "mnuFAQ", QStringLiteral("Často kladené dotazy..."), K(Qt::CTRL | Qt::Key_F1), {});
-  QAction* dotovane = Akce(napoveda, "mnuDotovaneSMS", QStringLiteral("Systém dotovaných SMS..."), none, {});
+  QAction* prirucka =
+      Akce(napoveda, "mnuPrirucka", QStringLiteral("Uživatelská příručka..."), K(Qt::Key_F1), {});
+  QAction* faq = Akce(napoveda, "mnuFAQ", QStringLiteral("Často kladené dotazy..."),
+                      K(Qt::CTRL | Qt::Key_F1), {});
+  QAction* dotovane =
+      Akce(napoveda, "mnuDotovaneSMS", QStringLiteral("Systém dotovaných SMS..."), none, {});
   for (QAction* a : {prirucka, faq, dotovane}) {
     a->setVisible(false);
     a->setEnabled(false);
   }
-  Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrek..."), none, [this] { UniDialog("UvitaciDialog"); });
-  Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."), K(Qt::CTRL | Qt::Key_H), [this] { OpenLinkSetting("Homepage"); });
-  Akce(napoveda, "mnuPodpora", QStringLiteral("Technická podpora a řešení problémů..."), none, [this] { OpenLinkSetting("WebSupport"); });
-  Akce(napoveda, "mnuDoporucit", QStringLiteral("Doporučit program známému..."), none, [this] { NeniKDispozici("Doporučit"); });
+  Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrek..."), none,
+       [this] { UniDialog("UvitaciDialog"); });
+  Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."),
+       K(Qt::CTRL | Qt::Key_H), [this] { OpenLinkSetting("Homepage"); });
+  Akce(napoveda, "mnuPodpora", QStringLiteral("Technická podpora a řešení problémů..."), none,
+       [this] { OpenLinkSetting("WebSupport"); });
+  Akce(napoveda, "mnuDoporucit", QStringLiteral("Doporučit program známému..."), none,
+       [this] { NeniKDispozici("Doporučit"); });
   napoveda->addSeparator();
-  Akce(napoveda, "mnuOProgramu", QStringLiteral("O programu..."), K(Qt::SHIFT | Qt::Key_F1), [this] { UniDialog("OProgramu"); });
+  Akce(napoveda, "mnuOProgramu", QStringLiteral("O programu..."), K(Qt::SHIFT | Qt::Key_F1),
+       [this] { UniDialog("OProgramu"); });
 
   popupText = new QMenu(this);
   popupText->setObjectName(QStringLiteral("popupText"));
-  struct Ed { const char* text; void (*op)(QWidget*); };
-  for (Ed e : {Ed{"Zpět", &TNUiCommon::EditUndo}, Ed{"Kopírovat", &TNUiCommon::EditCopy},
-               Ed{"Vyjmout", &TNUiCommon::EditCut}, Ed{"Vložit", &TNUiCommon::EditPaste},
-               Ed{"Odstranit", &TNUiCommon::EditDelete}, Ed{"Vybrat vše", &TNUiCommon::EditSelectAll},
-               Ed{"Kopírovat vše", &TNUiCommon::EditCopyAll}}) {
+  struct Ed {
+    const char* text;
+    void (*op)(QWidget*);
+  };
+  for (Ed e :
+       {Ed{"Zpět", &TNUiCommon::EditUndo}, Ed{"Kopírovat", &TNUiCommon::EditCopy},
+        Ed{"Vyjmout", &TNUiCommon::EditCut}, Ed{"Vložit", &TNUiCommon::EditPaste},
+        Ed{"Odstranit", &TNUiCommon::EditDelete}, Ed{"Vybrat vše", &TNUiCommon::EditSelectAll},
+        Ed{"Kopírovat vše", &TNUiCommon::EditCopyAll}}) {
     auto op = e.op;
     popupText->addAction(QString::fromUtf8(e.text), this, [this, op] { EditCommand(op); });
   }
@@ -536,7 +619,8 @@ void TfrmMain::Startup(int argc, char** argv) {
   view_->Layout();
   zalozky_.NastavTextStavu("Připraven", 0);
   // 24.
-  kontext_.setup->SetInt("PocetSpusteni2", kontext_.setup->GetInt("PocetSpusteni2") + 1, kSetupInt32);
+  kontext_.setup->SetInt("PocetSpusteni2", kontext_.setup->GetInt("PocetSpusteni2") + 1,
+                         kSetupInt32);
   // 25.
   view_->Layout();
   NastavTitulek();
@@ -798,7 +882,9 @@ void TfrmMain::UlozHodnotyNastaveni() {
   s.SetText("TextZpravy", TNText::FromUtf8(Text()), kSetupText16);
 }
 
-TNComposer& TfrmMain::Sklad() { return *kontext_.composer; }
+TNComposer& TfrmMain::Sklad() {
+  return *kontext_.composer;
+}
 
 void TfrmMain::NactiKoncept() {
   Sklad().Apply(TNComposerCmd::Restore{SetupText("Prijemce"), kontext_.setup->GetInt("Brana"),
@@ -908,7 +994,8 @@ void TfrmMain::RozvrhniPrijemce() {
   int nameW = m_ui->label0RecipientName->text().isEmpty()
                   ? 0
                   : fm.horizontalAdvance(m_ui->label0RecipientName->text()) + 2;
-  int branaW = m_ui->combo0Brana->sizeHint().width() + 16;  // the style cuts the last letters otherwise
+  int branaW =
+      m_ui->combo0Brana->sizeHint().width() + 16;  // the style cuts the last letters otherwise
   // A narrow row gives way from the right: the gateway box shrinks first, then the contact's
   // name is cut, so the number box never slides under them.
   constexpr int kMinCislo = 110, kMinBrana = 120;
@@ -1017,10 +1104,17 @@ void TfrmMain::OpenLinkSetting(const char* key) {
 
 void TfrmMain::StatusClick(TNStatusBar* panel) {
   switch (panel->ClickNumber()) {
-    case 4: OpenLinkSetting("WebSupport"); break;
-    case 9: kontext_.global->UzivatelskyUcet(); break;
-    case 10: kontext_.global->SMSmanagerUcet(); break;
-    default: break;
+    case 4:
+      OpenLinkSetting("WebSupport");
+      break;
+    case 9:
+      kontext_.global->UzivatelskyUcet();
+      break;
+    case 10:
+      kontext_.global->SMSmanagerUcet();
+      break;
+    default:
+      break;
   }
 }
 
@@ -1030,11 +1124,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     // Ctrl+Enter as a line break): the window's commands come first.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (const char* name : {"mnuSend2", "mnuSend3", "mnuVymazatText", "mnuOdstranit",
-                             "mnuKopirovatVse", "mnuPoOdeslaniArchivovat",
-                             "mnuPoOdeslaniVymazatText", "mnuPoOdeslaniVymazatCislo"}) {
+    for (const char* name :
+         {"mnuSend2", "mnuSend3", "mnuVymazatText", "mnuOdstranit", "mnuKopirovatVse",
+          "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText", "mnuPoOdeslaniVymazatCislo"}) {
       const auto it = menu.find(name);
-      if (it != menu.end() && it->second->isEnabled() && it->second->shortcuts().contains(pressed)) {
+      if (it != menu.end() && it->second->isEnabled() &&
+          it->second->shortcuts().contains(pressed)) {
         event->ignore();
         return true;
       }
@@ -1103,34 +1198,37 @@ void TfrmMain::mnuPortableClick() {
             "počítač až do doby, než opět aktivujete režim Portable.\n\nPo potvrzení vypnutí "
             "režimu portable budou datové soubory automaticky uloženy do lokálních složek.\n\n"
             "Opravdu si přejete nyní vypnout režim Portable?",
-            "Vypnutí režimu Portable", TNMsgIcon::Question, TNMsgButtons::YesNo) ==
-        TNMsgResult::Yes) {
+            "Vypnutí režimu Portable", TNMsgIcon::Question,
+            TNMsgButtons::YesNo) == TNMsgResult::Yes) {
       d.Portable = false;
       if (d.WritePortable(true))
-        TNMessageBox::Box("Režim Portable byl vypnut a veškerá data aplikace se nyní budou ukládat "
-                          "do lokálních složek v tomto počítači.\nDoporučujeme ukončit a znovu "
-                          "spustit aplikaci.",
-                          "Hotovo", TNMsgIcon::Warning);
+        TNMessageBox::Box(
+            "Režim Portable byl vypnut a veškerá data aplikace se nyní budou ukládat "
+            "do lokálních složek v tomto počítači.\nDoporučujeme ukončit a znovu "
+            "spustit aplikaci.",
+            "Hotovo", TNMsgIcon::Warning);
     }
   } else {
     const std::string root = d.ToDriveRoot();
     if (TNMessageBox::Box(
             "Po zaškrtnutí této volby budou veškerá data, které aplikace používá, ukládána do "
             "konfigurační složky, která bude vytvořena v kořenovém adresáři disku, na kterém je "
-            "aplikace nainstalována. Nyní tedy do složky " + root +
+            "aplikace nainstalována. Nyní tedy do složky " +
+                root +
                 "\nDo této složky tedy musíte mít právo zápisu a kapacita složky (flash disku) "
                 "musí být dostatečná.\nFlash disk je pak možno přenášet mezi různými počítači bez "
                 "nutnosti importu dat.\n\nPo potvrzení aktivace režimu portable budou datové "
                 "soubory automaticky uloženy do určené složky.\n\nOpravdu si přejete nyní "
                 "aktivovat režim Portable?",
-            "Podpora režimu Portable", TNMsgIcon::Question, TNMsgButtons::YesNo) ==
-        TNMsgResult::Yes) {
+            "Podpora režimu Portable", TNMsgIcon::Question,
+            TNMsgButtons::YesNo) == TNMsgResult::Yes) {
       d.Portable = true;
       d.Portable = d.WritePortable(true);
       if (d.Portable)
-        TNMessageBox::Box("Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
-                          "ukončit a znovu spustit aplikaci.",
-                          "Hotovo", TNMsgIcon::Warning);
+        TNMessageBox::Box(
+            "Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
+            "ukončit a znovu spustit aplikaci.",
+            "Hotovo", TNMsgIcon::Warning);
     }
   }
   menu["mnuPortable"]->setChecked(d.Portable);
@@ -1149,7 +1247,9 @@ TNMsgResult TfrmMain::Show(const std::string& text, const std::string& caption, 
   return TNMessageBox::Box(text, caption, icon, buttons);
 }
 
-std::string TfrmMain::Prijemce() { return U(m_ui->combo0Prijemce->currentText()); }
+std::string TfrmMain::Prijemce() {
+  return U(m_ui->combo0Prijemce->currentText());
+}
 
 void TfrmMain::SetPrijemce(const std::string& number) {
   updating_ = true;
@@ -1157,7 +1257,9 @@ void TfrmMain::SetPrijemce(const std::string& number) {
   updating_ = false;
 }
 
-int TfrmMain::Brana() { return m_ui->combo0Brana->currentIndex(); }
+int TfrmMain::Brana() {
+  return m_ui->combo0Brana->currentIndex();
+}
 
 void TfrmMain::SetBrana(int index) {
   updating_ = true;
@@ -1179,9 +1281,13 @@ void TfrmMain::SetText(const std::string& text) {
   updating_ = false;
 }
 
-void TfrmMain::SetTextMaxLength(int characters) { textMax_ = characters; }
+void TfrmMain::SetTextMaxLength(int characters) {
+  textMax_ = characters;
+}
 
-int TfrmMain::TextMaxLength() { return textMax_; }
+int TfrmMain::TextMaxLength() {
+  return textMax_;
+}
 
 void TfrmMain::LimitText() {
   // A line break counts two characters, as it goes out.
@@ -1202,9 +1308,15 @@ void TfrmMain::LimitText() {
   updating_ = was;
 }
 
-bool TfrmMain::Archivovat() { return m_ui->check0Archivovat->isChecked(); }
-bool TfrmMain::VymazatText() { return m_ui->check0VymazatText->isChecked(); }
-bool TfrmMain::VymazatCislo() { return m_ui->check0VymazatCislo->isChecked(); }
+bool TfrmMain::Archivovat() {
+  return m_ui->check0Archivovat->isChecked();
+}
+bool TfrmMain::VymazatText() {
+  return m_ui->check0VymazatText->isChecked();
+}
+bool TfrmMain::VymazatCislo() {
+  return m_ui->check0VymazatCislo->isChecked();
+}
 
 void TfrmMain::SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCislo) {
   updating_ = true;
@@ -1222,12 +1334,15 @@ void TfrmMain::SetOdesilatele(const std::vector<std::string>& items, int selecte
   m_ui->combo0CisloOdesilatele->setEnabled(true);
   m_ui->combo0CisloOdesilatele->clear();
   for (const std::string& i : items) m_ui->combo0CisloOdesilatele->addItem(Q(i));
-  m_ui->combo0CisloOdesilatele->setCurrentIndex(selected >= 0 && selected < static_cast<int>(items.size()) ? selected : -1);
+  m_ui->combo0CisloOdesilatele->setCurrentIndex(
+      selected >= 0 && selected < static_cast<int>(items.size()) ? selected : -1);
   m_ui->combo0CisloOdesilatele->setEnabled(enabled);
   updating_ = false;
 }
 
-int TfrmMain::OdesilatelIndex() { return m_ui->combo0CisloOdesilatele->currentIndex(); }
+int TfrmMain::OdesilatelIndex() {
+  return m_ui->combo0CisloOdesilatele->currentIndex();
+}
 
 void TfrmMain::SetJmenoPrijemce(const std::string& caption, const std::string& hint, int tag) {
   m_ui->label0RecipientName->setText(Q(caption));
@@ -1272,11 +1387,17 @@ void TfrmMain::SetOdeslaniPovoleno(bool enabled) {
   for (const char* name : {"mnuSend", "mnuSend2", "mnuSend3"}) menu[name]->setEnabled(enabled);
 }
 
-void TfrmMain::SetOdeslanoProuzek(bool shown) { m_ui->p0Odeslano->setFixedHeight(shown ? 24 : 0); }
+void TfrmMain::SetOdeslanoProuzek(bool shown) {
+  m_ui->p0Odeslano->setFixedHeight(shown ? 24 : 0);
+}
 
-void TfrmMain::SetPrubehPrijemce(const std::string& caption) { m_ui->label1Prijemce->setText(Q(caption)); }
+void TfrmMain::SetPrubehPrijemce(const std::string& caption) {
+  m_ui->label1Prijemce->setText(Q(caption));
+}
 
-void TfrmMain::ClearProgress() { m_ui->list1Stav->clear(); }
+void TfrmMain::ClearProgress() {
+  m_ui->list1Stav->clear();
+}
 
 void TfrmMain::AddProgressLine(const std::string& line) {
   m_ui->list1Stav->addItem(Q(line));
@@ -1290,16 +1411,22 @@ void TfrmMain::ShowFailureButtons() {
   m_ui->btn1Zpet->setFocus();
 }
 
-void TfrmMain::SetOkCaption(const std::string& caption) { m_ui->btn2OK->setText(Q(caption)); }
+void TfrmMain::SetOkCaption(const std::string& caption) {
+  m_ui->btn2OK->setText(Q(caption));
+}
 
 void TfrmMain::StartOdeslanoTimer(int intervalMs) {
   timerOdeslano->setInterval(intervalMs);
   timerOdeslano->start();
 }
 
-void TfrmMain::StopOdeslanoTimer() { timerOdeslano->stop(); }
+void TfrmMain::StopOdeslanoTimer() {
+  timerOdeslano->stop();
+}
 
-void TfrmMain::SetStatusText(const std::string& text) { zalozky_.NastavTextStavu(text, 0); }
+void TfrmMain::SetStatusText(const std::string& text) {
+  zalozky_.NastavTextStavu(text, 0);
+}
 
 void TfrmMain::SetActivity(const std::string& text, bool showIcon) {
   TNStatusBar* p = view_->PanelAt(TNView::Activity);
@@ -1330,7 +1457,9 @@ void TfrmMain::PlaySound(int request) {
   if (zvuk_) zvuk_->Pozadavek(request);
 }
 
-void TfrmMain::CloseMainWindow() { close(); }
+void TfrmMain::CloseMainWindow() {
+  close();
+}
 
 void TfrmMain::PostToMain(std::function<void()> fn) {
   QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);

@@ -138,8 +138,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void BuildComposer();
   void BuildProgressPages();
   void BuildMenus();
-  QAction* Akce(QMenu* menu, const char* name, const QString& text,
-                const QKeySequence& shortcut, std::function<void()> handler);
+  QAction* Akce(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
+                std::function<void()> handler);
   void Startup(int argc, char** argv);
   void StopSequence();
   void Aktivace();
@@ -192,9 +192,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   int focusRequest_ = 0;
   int animationTicks_ = 0;
   int textMax_ = 760;
-  int odber_ = -1;    // the composer subscription
-  QString nadpis_;    // the whole title of the composer; the labels may show less
-  QFont nadpisFont_;  // the title's own font, before it is made smaller to fit
+  int odber_ = -1;         // the composer subscription
+  QString nadpis_;         // the whole title of the composer; the labels may show less
+  QFont nadpisFont_;       // the title's own font, before it is made smaller to fit
   bool updating_ = false;  // a change made through the port: the controller is not called
   bool firstActivation_ = true;
   bool stopped_ = false;

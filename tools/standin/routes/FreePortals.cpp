@@ -114,7 +114,8 @@ void VodafoneHome(Context& c, const httplib::Request&, httplib::Response& res) {
   const std::string s = StartSession(res, "VFSESSION");
   c.SetValue("vodafone.session." + s, "1");
   res.set_content(Page("<div id=\"header\">Vodafone</div>\n<div id=\"id1\" class=\"park\">"
-                       "vfhome-" + s + "</div>"),
+                       "vfhome-" +
+                       s + "</div>"),
                   "text/html; charset=utf-8");
 }
 
@@ -129,9 +130,11 @@ void VodafonePage(Context& c, const httplib::Request& req, httplib::Response& re
   if (x == "form-" + s) {
     res.set_content(
         Page("<form id=\"id7\" method=\"post\">\n<input name=\"recipients:recipientInput\">\n"
-             "<div class=\"captcha-image\"><img src=\"?x=cap-" + s + "&amp;random=" + NewId() +
+             "<div class=\"captcha-image\"><img src=\"?x=cap-" +
+             s + "&amp;random=" + NewId() +
              "\" alt=\"\"></div>\n<a href=\"#\" name=\"sendButton\" id=\"id9\" "
-             "data-target=\"post-" + s + "\">Odeslat</a>\n</form>"),
+             "data-target=\"post-" +
+             s + "\">Odeslat</a>\n</form>"),
         "text/html; charset=utf-8");
     return;
   }
@@ -160,11 +163,13 @@ void O2Home(Context& c, const httplib::Request&, httplib::Response& res) {
   const std::string prefix = "o2f" + NewId().substr(0, 3);
   const std::string field = prefix + NewId().substr(0, 4);
   c.SetValue("o2.field." + s, field);
-  res.set_content(Page("<script>HTMLElement.prototype.y = '" + prefix + "';</script>\n"
-                       "<form action=\"/sms/send\" method=\"post\">\n"
-                       "<input type=\"hidden\" name=\"" + prefix + "\" id=\"" + field +
-                       "\" value=\"\">\n<input name=\"receiver_phone\">\n"
-                       "<img src=\"/captcha/show.png\" alt=\"\">\n</form>",
+  res.set_content(Page("<script>HTMLElement.prototype.y = '" + prefix +
+                           "';</script>\n"
+                           "<form action=\"/sms/send\" method=\"post\">\n"
+                           "<input type=\"hidden\" name=\"" +
+                           prefix + "\" id=\"" + field +
+                           "\" value=\"\">\n<input name=\"receiver_phone\">\n"
+                           "<img src=\"/captcha/show.png\" alt=\"\">\n</form>",
                        "windows-1250"),
                   "text/html; charset=windows-1250");
 }
@@ -179,16 +184,26 @@ void O2Send(Context& c, const httplib::Request& req, httplib::Response& res) {
   const bool codeOk = CodeMatches(c, "o2", s, req.get_param_value("captcha"));
   if (TakeOne(c, "o2.refuse")) {
     std::string reason = c.GetValue("o2.reason");
-    if (reason.empty()) reason = "Chybn\xec opsan\xfd k\xf3" "d. <b>Zkuste to znovu.</b>";
+    if (reason.empty())
+      reason =
+          "Chybn\xec opsan\xfd k\xf3"
+          "d. <b>Zkuste to znovu.</b>";
     return wrong(reason);
   }
   if (s.empty() || field.empty() || req.get_param_value(field) != "1")
-    return wrong("Platnost formul\xe1\xf8" "e vypr\xb9" "ela.");
+    return wrong(
+        "Platnost formul\xe1\xf8"
+        "e vypr\xb9"
+        "ela.");
   if (req.get_param_value("receiver_phone").size() != 9) return wrong("Neplatn\xe9 \xe8\xedslo.");
-  if (!codeOk) return wrong("Opsan\xfd k\xf3" "d nesouhlas\xed.");
+  if (!codeOk)
+    return wrong(
+        "Opsan\xfd k\xf3"
+        "d nesouhlas\xed.");
   Delivered(c, "o2", req.get_param_value("text"));
-  res.set_content(Page("<span class=\"message right\">SMS byla odesl\xe1na.</span>", "windows-1250"),
-                  "text/html; charset=windows-1250");
+  res.set_content(
+      Page("<span class=\"message right\">SMS byla odesl\xe1na.</span>", "windows-1250"),
+      "text/html; charset=windows-1250");
 }
 
 // ----- T-Mobile (HTTP) ----------------------------------------------------------------------
@@ -210,7 +225,9 @@ void TmobileOpen(Context& c, const httplib::Request& req, httplib::Response& res
     const std::string counter = NewId();
     c.SetValue("tmobile.counter." + s, counter);
     res.set_content(Page("<form action=\"/open.jsp\">\n<input type=\"hidden\" name=\"counter\" "
-                         "value=\"" + counter + "\">\n<input name=\"recipient\">\n"
+                         "value=\"" +
+                         counter +
+                         "\">\n<input name=\"recipient\">\n"
                          "<img src=\"/open/captcha.jpg\" alt=\"\">\n</form>"),
                     "text/html; charset=utf-8");
     return;
@@ -286,27 +303,27 @@ void StandinRoutes_FreePortals(Context& context) {
     Picture(cx, "tmobile", s, true, res);
   });
   const std::string base = kBase;
-  context.Get(base + "vodafone-urlid\\.php", [](const httplib::Request& req, httplib::Response& res) {
-    const std::string s = WordAfter(req.get_param_value("urlid"), "vfhome-");
-    res.set_content(s.empty() ? "<error>urlid</error>" : "<urlid>form-" + s + "</urlid>",
+  context.Get(
+      base + "vodafone-urlid\\.php", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string s = WordAfter(req.get_param_value("urlid"), "vfhome-");
+        res.set_content(s.empty() ? "<error>urlid</error>" : "<urlid>form-" + s + "</urlid>",
+                        "text/xml");
+      });
+  context.Get(base + "vodafone-captcha\\.php", [](const httplib::Request& req,
+                                                  httplib::Response& res) {
+    if (req.has_param("data")) {
+      const std::string data = req.get_param_value("data");
+      const std::string s = WordAfter(data, "?x=cap-");
+      const std::string r = WordAfter(data, "random=");
+      res.set_content(s.empty() || r.empty()
+                          ? "<error>data</error>"
+                          : "<captcha_part1>cap-" + s + "</captcha_part1><captcha_part2>" + r +
+                                "</captcha_part2>",
+                      "text/xml");
+      return;
+    }
+    const std::string s = WordAfter(req.get_param_value("formpar"), "\"post-");
+    res.set_content(s.empty() ? "<error>formpar</error>" : "<form_par1>post-" + s + "</form_par1>",
                     "text/xml");
   });
-  context.Get(base + "vodafone-captcha\\.php",
-              [](const httplib::Request& req, httplib::Response& res) {
-                if (req.has_param("data")) {
-                  const std::string data = req.get_param_value("data");
-                  const std::string s = WordAfter(data, "?x=cap-");
-                  const std::string r = WordAfter(data, "random=");
-                  res.set_content(s.empty() || r.empty()
-                                      ? "<error>data</error>"
-                                      : "<captcha_part1>cap-" + s + "</captcha_part1><captcha_part2>" +
-                                            r + "</captcha_part2>",
-                                  "text/xml");
-                  return;
-                }
-                const std::string s = WordAfter(req.get_param_value("formpar"), "\"post-");
-                res.set_content(s.empty() ? "<error>formpar</error>"
-                                          : "<form_par1>post-" + s + "</form_par1>",
-                                "text/xml");
-              });
 }

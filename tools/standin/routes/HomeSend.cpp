@@ -42,7 +42,8 @@ void StandinRoutes_HomeSend(kurk3standin::Context& context) {
     std::string body = "<html><body>";
     if (Flag(c, "Placene") == "1") {
       body += Item("VypadekPlacene", "1");
-    } else if (req.get_param_value("Recipient").size() != 9 || req.get_param_value("Text").empty()) {
+    } else if (req.get_param_value("Recipient").size() != 9 ||
+               req.get_param_value("Text").empty()) {
       body += Item("OdeslaniSMS", "2");
     } else {
       int account = CheckAccount(c, req);
@@ -51,28 +52,27 @@ void StandinRoutes_HomeSend(kurk3standin::Context& context) {
     res.set_content(body + "</body></html>", "text/html");
   });
   context.Get(base + "get-failures\\.php", [c](const httplib::Request&, httplib::Response& res) {
-    res.set_content(Item("VypadekVodafone", Flag(c, "Vodafone")) + Item("VypadekO2", Flag(c, "O2")) +
-                        Item("VypadekTMobile", Flag(c, "TMobile")) +
-                        Item("VypadekPlacene", Flag(c, "Placene")),
-                    "text/html");
+    res.set_content(
+        Item("VypadekVodafone", Flag(c, "Vodafone")) + Item("VypadekO2", Flag(c, "O2")) +
+            Item("VypadekTMobile", Flag(c, "TMobile")) + Item("VypadekPlacene", Flag(c, "Placene")),
+        "text/html");
   });
-  context.Get(base + "get-user-account-info\\.php",
-              [c](const httplib::Request& req, httplib::Response& res) {
-                int account = CheckAccount(c, req);
-                if (account == 5) {
-                  res.set_content(Item("ErrorCode", "5") + Item("ErrorText", "Uzivatel neexistuje."),
-                                  "text/html");
-                  return;
-                }
-                if (account == 4) {
-                  res.set_content(Item("ErrorCode", "4") + Item("ErrorText", "Spatne heslo."),
-                                  "text/html");
-                  return;
-                }
-                std::string credit = c.GetValue("home.credit");
-                if (credit.empty()) credit = "10000";
-                res.set_content(Item("UserID", "1") + Item("Credit", credit) +
-                                    Item("Email", "uzivatel@example.invalid"),
-                                "text/html");
-              });
+  context.Get(base + "get-user-account-info\\.php", [c](const httplib::Request& req,
+                                                        httplib::Response& res) {
+    int account = CheckAccount(c, req);
+    if (account == 5) {
+      res.set_content(Item("ErrorCode", "5") + Item("ErrorText", "Uzivatel neexistuje."),
+                      "text/html");
+      return;
+    }
+    if (account == 4) {
+      res.set_content(Item("ErrorCode", "4") + Item("ErrorText", "Spatne heslo."), "text/html");
+      return;
+    }
+    std::string credit = c.GetValue("home.credit");
+    if (credit.empty()) credit = "10000";
+    res.set_content(
+        Item("UserID", "1") + Item("Credit", credit) + Item("Email", "uzivatel@example.invalid"),
+        "text/html");
+  });
 }

@@ -102,8 +102,7 @@ void StandinRoutes_HomeServices(kurk3standin::Context& context) {
             Item("WebSupport", web + "support/") + Item("WebShop", web + "shop/") +
             Item("SMSPayment", Value(c, "home.smspayment", "250")) +
             Item("VypadekVodafone", Flag(c, "Vodafone")) + Item("VypadekO2", Flag(c, "O2")) +
-            Item("VypadekTMobile", Flag(c, "TMobile")) +
-            Item("VypadekPlacene", Flag(c, "Placene"));
+            Item("VypadekTMobile", Flag(c, "TMobile")) + Item("VypadekPlacene", Flag(c, "Placene"));
     res.set_content(body + "</body></html>", "text/html");
   });
   context.Get(base + "get-news\\.php", [c](const httplib::Request& req, httplib::Response& res) {
@@ -119,16 +118,15 @@ void StandinRoutes_HomeServices(kurk3standin::Context& context) {
                         Item("Novinky_Typ", Value(c, "home.news.type", "0")),
                     "text/html");
   });
-  context.Get(base + "test-user-account\\.php",
-              [c](const httplib::Request& req, httplib::Response& res) {
-                const std::string user = req.get_param_value("Username");
-                const std::string want = c.GetValue("home.username");
-                const bool ok = !user.empty() &&
-                                (want.empty() || (user == want && req.get_param_value("Password") ==
-                                                                      c.GetValue("home.password")));
-                res.set_content(ok ? Item("ReturnCode", "1") + Item("ReturnText", "Účet je v pořádku.")
-                                   : Item("ReturnCode", "0") +
-                                         Item("ReturnText", "Špatné jméno nebo heslo."),
-                                "text/html");
-              });
+  context.Get(base + "test-user-account\\.php", [c](const httplib::Request& req,
+                                                    httplib::Response& res) {
+    const std::string user = req.get_param_value("Username");
+    const std::string want = c.GetValue("home.username");
+    const bool ok =
+        !user.empty() && (want.empty() || (user == want && req.get_param_value("Password") ==
+                                                               c.GetValue("home.password")));
+    res.set_content(ok ? Item("ReturnCode", "1") + Item("ReturnText", "Účet je v pořádku.")
+                       : Item("ReturnCode", "0") + Item("ReturnText", "Špatné jméno nebo heslo."),
+                    "text/html");
+  });
 }

@@ -56,10 +56,10 @@ std::string Sign(const std::string& privatePem, const std::string& message) {
   std::string sig(64, '\0');
   size_t len = sig.size();
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
-            EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
-                           reinterpret_cast<const unsigned char*>(message.data()),
-                           message.size()) == 1;
+  bool ok =
+      ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+      EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
+                     reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
   EVP_MD_CTX_free(ctx);
   EVP_PKEY_free(key);
   if (!ok) return {};
@@ -109,8 +109,9 @@ void StandinRoutes_HomeUpdate(kurk3standin::Context& context) {
     const std::string error = c.GetValue("update.error");
     const std::string version = c.GetValue("update.version");
     if (!error.empty() || version.empty()) {
-      res.set_content(Item("ErrorCode", error.empty() ? "Zadna aktualizace neni k dispozici." : error),
-                      "text/html");
+      res.set_content(
+          Item("ErrorCode", error.empty() ? "Zadna aktualizace neni k dispozici." : error),
+          "text/html");
       return;
     }
     res.set_content(Item("NewVersion", version) + Item("FileList", c.GetValue("update.files")) +
@@ -134,8 +135,8 @@ void StandinRoutes_HomeUpdate(kurk3standin::Context& context) {
     }
     if (wantSig) {
       const std::string folder = FolderOf(c, fileName);
-      std::string signedBytes = c.GetValue("update.badsig." + fileName) == "1" ? content + "x"
-                                                                               : content;
+      std::string signedBytes =
+          c.GetValue("update.badsig." + fileName) == "1" ? content + "x" : content;
       content = Sign(c.GetValue("update.private_key"), "kurk3-update\n" + version + "\n" + folder +
                                                            "\n" + fileName + "\n" + signedBytes);
     }
