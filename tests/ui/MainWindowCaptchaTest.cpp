@@ -30,23 +30,31 @@ class CaptchaTest : public MainWindowTest {
   // Answers the page when it opens: the code typed and "Odeslat", or the close box.
   void AnswerPage(bool type, std::string* shownPicture) {
     auto* poll = new QTimer(w.get());
-    QObject::connect(poll, &QTimer::timeout, w.get(), [poll, type, shownPicture] {
+    QObject::connect(poll, &QTimer::timeout, w.get(), [this, poll, type, shownPicture] {
       auto* page = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!page || page->objectName() != QStringLiteral("Captcha")) return;
       poll->stop();
-      auto* picture = page->findChild<QLabel*>(QStringLiteral("imageCaptcha"));
+      auto* picture = page->findChild<QLabel*>(QStringLiteral("img30Captcha"));
       if (shownPicture && picture) *shownPicture = picture->pixmap().isNull() ? "none" : "picture";
       if (!type) {
         page->close();
         return;
       }
       auto* edit = page->findChild<QLineEdit*>(QStringLiteral("editCaptcha"));
+      auto* send = page->findChild<QPushButton*>(QStringLiteral("btnCaptchaOdeslat"));
+      // An empty code is refused with its message and the page stays open.
+      TNMessageBox::ClearHistory();
+      TNMessageBox::PushAnswer(TNMsgResult::Ok);
+      QTest::mouseClick(send, Qt::LeftButton);
+      const auto shown = TNMessageBox::History();
+      refused = shown.size() == 1 && shown[0].text == "Pro odeslání SMS opište kód z obrázku." &&
+                shown[0].caption == "Chyba" && page->isVisible();
       QTest::keyClicks(edit, QStringLiteral("K7M2P"));
-      QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnCaptchaOdeslat")),
-                        Qt::LeftButton);
+      QTest::mouseClick(send, Qt::LeftButton);
     });
     poll->start(20);
   }
+  bool refused = false;  // the empty code was refused before the code was typed
   void Compose() {
     auto* recipient = w->findChild<QComboBox*>(QStringLiteral("combo0Prijemce"));
     recipient->lineEdit()->setFocus();
@@ -70,6 +78,7 @@ TEST_F(CaptchaTest, TheCodeTypedOnThePageDeliversThroughO2) {
   QTest::keyClick(w.get(), Qt::Key_F2);
   ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "ZpravaOdeslana"; }, 30000));
   EXPECT_EQ(shown, "picture");
+  EXPECT_TRUE(refused);
   const auto lines = ProgressLines();
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Zadán kryptogram K7M2P") != lines.end());
 }

@@ -7,15 +7,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/main/TNMessageBox.h"
+
 TNCaptchaDialog::TNCaptchaDialog(const std::string& picturePath, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("Captcha"));
   setWindowTitle(QStringLiteral("Opište kód z obrázku"));
   auto* col = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("Opište kód z obrázku:"), this);
+  auto* title = new QLabel(QStringLiteral("<b>Opište kód z obrázku</b><br>"
+                                          "Pro odeslání SMS je nutné opsat kód z obrázku."),
+                           this);
   col->addWidget(title);
   auto* picture = new QLabel(this);
-  picture->setObjectName(QStringLiteral("imageCaptcha"));
+  picture->setObjectName(QStringLiteral("img30Captcha"));
   const QPixmap pm(QString::fromStdString(picturePath));
   if (pm.isNull())
     picture->setText(QStringLiteral("Obrázek s kódem nelze zobrazit."));
@@ -33,14 +37,23 @@ TNCaptchaDialog::TNCaptchaDialog(const std::string& picturePath, QWidget* parent
   send->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("Zrušit odeslání"), this);
   cancel->setObjectName(QStringLiteral("btnCaptchaZrusit"));
+  cancel->setFixedWidth(140);
   row->addWidget(send);
   row->addWidget(cancel);
   col->addLayout(row);
-  connect(send, &QPushButton::clicked, this, &QDialog::accept);
+  connect(send, &QPushButton::clicked, this, [this] {
+    if (editKod_->text().isEmpty()) {
+      TNMessageBox::Box("Pro odeslání SMS opište kód z obrázku.", "Chyba", TNMsgIcon::Error);
+      editKod_->setFocus();
+      return;
+    }
+    accept();
+  });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   editKod_->setFocus();
+  resize(333, 229);
 }
 
 std::string TNCaptchaDialog::Kod() const {
-  return editKod_->text().trimmed().toStdString();
+  return editKod_->text().toStdString();
 }

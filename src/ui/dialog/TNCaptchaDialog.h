@@ -11,7 +11,7 @@ class TNCaptchaDialog : public QDialog {
 
  public:
   TNCaptchaDialog(const std::string& picturePath, QWidget* parent = nullptr);
-  // The code as typed (blanks at the ends removed).
+  // The code as typed.
   std::string Kod() const;
 
  private:
