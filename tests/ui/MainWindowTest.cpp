@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, TheThirtyThirdDialogIsRefused) {
   Menu("mnuProxy")->trigger();
   shown = TNMessageBox::History();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].text.find("Proxy"), std::string::npos);
+  EXPECT_EQ(shown[0].text, "Tato funkce zatím není k dispozici.");
 }
 
 TEST_F(MainWindowTest, TheInformationStripShowsTheNewestEntryAndOpensStepByStep) {

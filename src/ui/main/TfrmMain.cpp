@@ -39,6 +39,7 @@
 #include "stores/TNSetup.h"
 #include "stores/TNUsers.h"
 #include "ui/dialog/TNCaptchaDialog.h"
+#include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNObrazky.h"
@@ -1051,7 +1052,11 @@ int TfrmMain::UniDialog(const std::string& page, int value, int item) {
   }
   const int slot = dialogDepth_++;
   std::unique_ptr<TNDialogStranka> dialog;
-  if (Tovarna()) dialog = Tovarna()(*this, slot, page, value, item);
+  if (Tovarna())
+    dialog = Tovarna()(*this, slot, page, value, item);
+  else
+    dialog = TfrmUnidlg::Vytvor(*this, slot, page, value, item);
+  dialogSlots_[slot] = dynamic_cast<QWidget*>(dialog.get());
   if (!dialog) {
     QApplication::restoreOverrideCursor();
     NeniKDispozici(page);
@@ -1064,13 +1069,23 @@ int TfrmMain::UniDialog(const std::string& page, int value, int item) {
     TNMessageBox::Box("Chyba při inicializaci dialogového okna!", "CHYBA", TNMsgIcon::Error);
   }
   dialog.reset();
+  dialogSlots_[slot] = nullptr;
   --dialogDepth_;
   NastavFocus();
   return slot;
 }
 
-void TfrmMain::NeniKDispozici(const std::string& page) {
-  TNMessageBox::Box("„" + page + "“ zatím není k dispozici.", "Není k dispozici", TNMsgIcon::Info);
+void TfrmMain::NeniKDispozici(const std::string& /*page*/) {
+  TNMessageBox::Box("Tato funkce zatím není k dispozici.", "Není k dispozici", TNMsgIcon::Info);
+}
+
+QWidget* TfrmMain::DialogWindow(int slot) {
+  if (slot < 0 || slot >= kMaxDialogs || !dialogSlots_[slot]) return this;
+  return dialogSlots_[slot];
+}
+
+void TfrmMain::OtevriForum() {
+  OpenLinkSetting("WebSupport");
 }
 
 TNDialogAnswer TfrmMain::DialogPage(const std::string& page, int value, int item) {

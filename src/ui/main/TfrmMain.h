@@ -65,6 +65,14 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   // The window's handle as the single-instance rule stores it.
   int32_t Handle() const;
   int DialogDepth() const { return dialogDepth_; }
+  // The dialog open in a slot, or the main window for a slot outside 0..31 or empty (a nested
+  // dialog's owner, the target of a dialog's edit commands).
+  QWidget* DialogWindow(int slot);
+  TNKontext& Kontext() const { return kontext_; }
+  // The focus request that NastavFocus honours after a dialog (a dialog's Save clears or sets it).
+  void ZrusPozadavekFocusu() { focusRequest_ = 0; }
+  void PozadavekFocusu() { focusRequest_ = 1; }
+  void OtevriForum();
   const std::string& AppTitle() const { return appTitle_; }
 
   // --- information strip ---------------------------------------------------------------
@@ -188,6 +196,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   std::map<std::string, QWidget*> pages_;
   std::string appTitle_;
   int dialogDepth_ = 0;
+  QPointer<QWidget> dialogSlots_[kMaxDialogs];
   TNDialogAnswer lastAnswer_;
   int focusRequest_ = 0;
   int animationTicks_ = 0;

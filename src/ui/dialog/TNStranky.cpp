@@ -1,0 +1,15 @@
+// The pages of the universal dialog that are built, each with its maker.
+#include <map>
+
+#include "ui/dialog/TNStranka.h"
+#include "ui/dialog/TfrmUnidlg.h"
+
+void TfrmUnidlg::RegistrujVestavene() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::map<std::string, TNTvurceStranky> pages = {
+      // {"Proxy", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaProxy(d); }},
+  };
+  for (const auto& [name, tvurce] : pages) Registruj(name, tvurce);
+}
