@@ -1,5 +1,6 @@
 #include "cli/CliContactFormats.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -216,7 +217,8 @@ bool CliContactFormats::ReadVCards(const std::string& text, std::vector<ParsedCo
         if (composed.empty()) return fail("vizitka nemá jméno (FN ani N)");
         card.fields["name"] = composed;
       }
-      out.push_back(card);
+      out.push_back(std::move(card));
+      card = ParsedContact();
       inCard = false;
       continue;
     }
@@ -267,8 +269,8 @@ bool CliContactFormats::ReadVCards(const std::string& text, std::vector<ParsedCo
 
 bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedContact>& out,
                                 std::string& error) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<int> rowLines;
+  std::vector<std::string> columns;  // from the first row
+  bool header = true;
   std::vector<std::string> row;
   std::string field;
   bool quoted = false, fieldStarted = false;
@@ -279,16 +281,49 @@ bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedConta
   std::string first = text.substr(pos, text.find('\n', pos) - pos);
   char sep =
       first.find(',') == std::string::npos && first.find(';') != std::string::npos ? ';' : ',';
-  auto endRow = [&] {
-    row.push_back(field);
-    bool blank = row.size() == 1 && row[0].empty();
-    if (!blank) {
-      rows.push_back(row);
-      rowLines.push_back(rowLine);
+  out.reserve(out.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+  // Each row becomes a contact as soon as it ends: no second copy of the whole file.
+  auto takeRow = [&]() -> bool {
+    if (header) {
+      header = false;
+      for (const std::string& h : row) {
+        std::string name = Lower(Trim(h));
+        if (name == "e-mail") name = "email";
+        bool known = false;
+        for (const char* c : kColumns) known = known || name == c;
+        if (!known) {
+          error = "Neznámý sloupec CSV \"" + h +
+                  "\" (platné: name, number, gateway, email, gender, birthday, reminder, note).";
+          return false;
+        }
+        columns.push_back(name);
+      }
+      return true;
     }
-    row.clear();
+    if (row.size() != columns.size()) {
+      error = "Vadný soubor CSV na řádku " + std::to_string(rowLine) + ": " +
+              std::to_string(row.size()) + " polí místo " + std::to_string(columns.size()) + ".";
+      return false;
+    }
+    ParsedContact pc;
+    pc.line = rowLine;
+    pc.fields.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+      std::string& cell = row[i];
+      if (!cell.empty() && cell[0] == '\'' && FormulaLike(cell)) cell.erase(0, 1);
+      pc.fields[columns[i]] = std::move(cell);
+    }
+    out.push_back(std::move(pc));
+    return true;
+  };
+  auto endRow = [&]() -> bool {
+    row.push_back(std::move(field));
     field.clear();
     fieldStarted = false;
+    const bool blank = row.size() == 1 && row[0].empty();
+    const bool ok = blank || takeRow();
+    row.clear();
+    return ok;
   };
   for (; pos < text.size(); ++pos) {
     char c = text[pos];
@@ -312,11 +347,11 @@ bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedConta
       error = "Vadný soubor CSV na řádku " + std::to_string(line) + ": uvozovka uprostřed pole.";
       return false;
     } else if (c == sep) {
-      row.push_back(field);
+      row.push_back(std::move(field));
       field.clear();
       fieldStarted = false;
     } else if (c == '\n') {
-      endRow();
+      if (!endRow()) return false;
       rowLine = ++line;
     } else if (c != '\r') {
       field += c;
@@ -328,39 +363,10 @@ bool CliContactFormats::ReadCsv(const std::string& text, std::vector<ParsedConta
         "Vadný soubor CSV: neuzavřené uvozovky v záznamu od řádku " + std::to_string(rowLine) + ".";
     return false;
   }
-  if (!field.empty() || !row.empty()) endRow();
-  if (rows.empty()) {
+  if ((!field.empty() || !row.empty()) && !endRow()) return false;
+  if (header) {
     error = "Soubor CSV je prázdný; první řádek má nést názvy sloupců.";
     return false;
-  }
-  std::vector<std::string> columns;
-  for (const std::string& h : rows[0]) {
-    std::string name = Lower(Trim(h));
-    if (name == "e-mail") name = "email";
-    bool known = false;
-    for (const char* c : kColumns) known = known || name == c;
-    if (!known) {
-      error = "Neznámý sloupec CSV \"" + h +
-              "\" (platné: name, number, gateway, email, gender, birthday, reminder, note).";
-      return false;
-    }
-    columns.push_back(name);
-  }
-  for (size_t r = 1; r < rows.size(); ++r) {
-    if (rows[r].size() != columns.size()) {
-      error = "Vadný soubor CSV na řádku " + std::to_string(rowLines[r]) + ": " +
-              std::to_string(rows[r].size()) + " polí místo " + std::to_string(columns.size()) +
-              ".";
-      return false;
-    }
-    ParsedContact pc;
-    pc.line = rowLines[r];
-    for (size_t i = 0; i < columns.size(); ++i) {
-      std::string& cell = rows[r][i];
-      if (!cell.empty() && cell[0] == '\'' && FormulaLike(cell)) cell.erase(0, 1);
-      pc.fields[columns[i]] = std::move(cell);
-    }
-    out.push_back(pc);
   }
   return true;
 }

@@ -273,6 +273,9 @@ int Import(CliContext& cx) {
     std::string where = file + ", záznam na řádku " + std::to_string(parsed[i].line) + ": ";
     if (!ApplyFields(cx, parsed[i].fields, contacts[i], where)) return kBadInput;
   }
+  // The file and its fields are no longer needed: the book about to be read gets their memory.
+  std::vector<ParsedContact>().swap(parsed);
+  std::string().swap(text);
   if (!cx.BeginChange()) return kLocked;
   Book b;
   Open(cx, b);
