@@ -40,13 +40,13 @@ int32_t TNO2SMS::Odesli(const TNOdesilaciKontext& k, int) {
     }
     z.PridejRadek(RadekCasti(i, z.PocetCasti).c_str());
 
-    if (!a.Ziskej(TNString((portal + "/").c_str()), false)) return ChybaC(k);
+    if (!a.Ziskej(TNString((portal + "/").c_str()), false)) return ChybaC(k, a);
     if (Zruseno(k)) return ChybaU(z);
     const std::string pole = SkrytePole(Text(a.Dokument));
 
     z.PridejRadek("Stahuji captchu...");
     c.PrevezmiRelaci(&a);
-    if (!c.Ziskej(TNString((portal + "/captcha/show.png").c_str()), true)) return ChybaC(k);
+    if (!c.Ziskej(TNString((portal + "/captcha/show.png").c_str()), true)) return ChybaC(k, c);
     if (Zruseno(k)) return ChybaU(z);
 
     std::string png, bmp;
@@ -65,7 +65,7 @@ int32_t TNO2SMS::Odesli(const TNOdesilaciKontext& k, int) {
                              "&text=" + Enc(Text(casti[i])) + "&captcha=" + Enc(kod);
     s.PrevezmiRelaci(&a);
     if (!s.PosliFormular(TNString((portal + "/sms/send").c_str()), TNString(telo.c_str()), false))
-      return ChybaC(k);
+      return ChybaC(k, s);
 
     const std::string odpoved = Text(s.Dokument);
     std::string duvod;

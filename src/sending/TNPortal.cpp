@@ -91,10 +91,15 @@ int32_t ChybaU(TNOdesilanaZprava& z) {
   return TNBrany::kPreruseno;
 }
 
-int32_t ChybaC(const TNOdesilaciKontext& k) {
+void Pricina(TNOdesilanaZprava& z, const TNDownload& d) {
+  if (!d.Pricina.empty()) z.PridejRadek(TNText::FromUtf8("Příčina: " + d.Pricina + "."));
+}
+
+int32_t ChybaC(const TNOdesilaciKontext& k, const TNDownload& d) {
   TNOdesilanaZprava& z = *k.zprava;
   if (z.Zruseno.load() || Zruseno(k)) return ChybaU(z);
   z.PridejRadek("Chyba připojení k serveru. Jste připojeni k internetu? Ukončuji odesílání.");
+  Pricina(z, d);
   return 0;
 }
 

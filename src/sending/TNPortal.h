@@ -38,9 +38,11 @@ void Radek(TNOdesilanaZprava& z, const char* utf8, const std::string& bajty);
 bool Zruseno(const TNOdesilaciKontext& k);
 // "Odesílání SMS bylo ukončeno uživatelem." and 3997.
 int32_t ChybaU(TNOdesilanaZprava& z);
-// A request that did not complete: the connection line and 0, or the cancel when the request
-// was ended by the user's cancel.
-int32_t ChybaC(const TNOdesilaciKontext& k);
+// A request that did not complete: the connection line, the cause the request gave (so a user can
+// act on it) and 0, or the cancel when the request was ended by the user's cancel.
+int32_t ChybaC(const TNOdesilaciKontext& k, const TNDownload& d);
+// The cause of a failed request as a progress line "Příčina: ...", when it gave one.
+void Pricina(TNOdesilanaZprava& z, const TNDownload& d);
 // Session object of a flow: proxy settings of the context, ended at once by the user's cancel.
 void Priprav(const TNOdesilaciKontext& k, TNDownload& d);
 

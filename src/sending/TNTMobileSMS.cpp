@@ -54,7 +54,11 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
   TNDownload a(k.setup), c(k.setup), d(k.setup);
   for (TNDownload* x : {&a, &c, &d}) Priprav(k, *x);
   // A request ended by the user's cancel is no failure of the portal.
-  auto selhani = [&]() -> int32_t { return z.Zruseno.load() || Zruseno(k) ? ChybaU(z) : 0; };
+  auto selhani = [&](const TNDownload& d) -> int32_t {
+    if (z.Zruseno.load() || Zruseno(k)) return ChybaU(z);
+    Pricina(z, d);
+    return 0;
+  };
   int chyb = 0;
   for (;;) {
     const int32_t i = PrvniNeodeslana(z);
@@ -66,14 +70,14 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
     if (Zruseno(k)) return ChybaU(z);
 
     z.PridejRadek("Stahuji homepage SMS brány...");
-    if (!a.Ziskej(Adresa(portal + "/open.jsp"), false)) return selhani();
+    if (!a.Ziskej(Adresa(portal + "/open.jsp"), false)) return selhani(a);
     if (Zruseno(k)) return ChybaU(z);
     std::string counter;
     Mezi(Text(a.Dokument), "<input type=\"hidden\" name=\"counter\" value=\"", "\"", true, counter);
 
     z.PridejRadek("Stahuji captchu...");
     c.PrevezmiRelaci(&a);
-    if (!c.Ziskej(Adresa(portal + "/open/captcha.jpg"), true)) return selhani();
+    if (!c.Ziskej(Adresa(portal + "/open/captcha.jpg"), true)) return selhani(c);
     if (Zruseno(k)) return ChybaU(z);
     if (!TNDownload::ObrazekNaBitmapu(Text(c.Soubor), TNCaptcha::CestaObrazku())) {
       TNFileSystem::Remove(Text(c.Soubor));
@@ -94,7 +98,7 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
       z.PridejRadek("Vyčkávám na odeslání...");
       if (!Pockej(k, ProdlevaMs.load())) return ChybaU(z);
     }
-    if (!d.Pozadavek("POST", Adresa(pozadavek), false)) return selhani();
+    if (!d.Pozadavek("POST", Adresa(pozadavek), false)) return selhani(d);
     if (Zruseno(k)) return ChybaU(z);
 
     const std::string odpoved = Text(d.Dokument);

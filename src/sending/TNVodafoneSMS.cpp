@@ -40,26 +40,28 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
     }
     z.PridejRadek(RadekCasti(i, z.PocetCasti).c_str());
 
-    if (!a.Ziskej(Adresa(portal + "/"), false)) return ChybaC(k);
+    if (!a.Ziskej(Adresa(portal + "/"), false)) return ChybaC(k, a);
     if (Zruseno(k)) return ChybaU(z);
     std::string urlid;
     if (!Mezi(Text(a.Dokument), "<div id=\"id1\" ", "</div>", false, urlid))
       return Chybi(z, "Chyba: UrlID nebylo nalezeno.");
 
-    if (!h.Ziskej(Adresa(home + "vodafone-urlid.php?urlid=" + Enc(urlid)), false)) return ChybaC(k);
+    if (!h.Ziskej(Adresa(home + "vodafone-urlid.php?urlid=" + Enc(urlid)), false))
+      return ChybaC(k, h);
     std::string stranka;
     if (!Mezi(Text(h.Dokument), "<urlid>", "</urlid>", false, stranka))
       return Chybi(z, "Chyba: UrlID nebylo nalezeno.");
 
     f.PrevezmiRelaci(&a);
-    if (!f.Ziskej(Adresa(portal + "/?x=" + Enc(stranka)), false)) return ChybaC(k);
+    if (!f.Ziskej(Adresa(portal + "/?x=" + Enc(stranka)), false)) return ChybaC(k, f);
     if (Zruseno(k)) return ChybaU(z);
     const std::string formular = Text(f.Dokument);
     std::string data;
     if (!Mezi(formular, "<div class=\"captcha-image\">", "</div>", false, data))
       return Chybi(z, "Chyba: CaptchaID nebylo nalezeno.");
 
-    if (!h.Ziskej(Adresa(home + "vodafone-captcha.php?data=" + Enc(data)), false)) return ChybaC(k);
+    if (!h.Ziskej(Adresa(home + "vodafone-captcha.php?data=" + Enc(data)), false))
+      return ChybaC(k, h);
     std::string cast1, cast2;
     if (!Mezi(Text(h.Dokument), "<captcha_part1>", "</captcha_part1>", false, cast1))
       return Chybi(z, "Chyba: captcha_part1 nebylo nalezeno.");
@@ -70,7 +72,7 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
     if (!Mezi(formular, "name=\"sendButton\" ", "</a>", false, formpar))
       return Chybi(z, "Chyba: form_par1 nebylo nalezeno.");
     if (!h.Ziskej(Adresa(home + "vodafone-captcha.php?formpar=" + Enc(formpar)), false))
-      return ChybaC(k);
+      return ChybaC(k, h);
     std::string cil;
     if (!Mezi(Text(h.Dokument), "<form_par1>", "</form_par1>", false, cil))
       return Chybi(z, "Chyba: form_par1 nebylo nalezeno.");
@@ -78,7 +80,7 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
     z.PridejRadek("Stahuji captchu...");
     p.PrevezmiRelaci(&f);
     p.Referer = Adresa(portal + "/egw/.0");
-    if (!p.Ziskej(Adresa(portal + "/?x=" + cast1 + "&random=" + cast2), true)) return ChybaC(k);
+    if (!p.Ziskej(Adresa(portal + "/?x=" + cast1 + "&random=" + cast2), true)) return ChybaC(k, p);
 
     std::string png, bmp;
     const std::string ulozeno = Text(p.Soubor);
@@ -96,7 +98,7 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
                              "&id7_hf_0=&proof:field=vf-park&sendButton=1";
     s.PrevezmiRelaci(&f);
     if (!s.PosliFormular(Adresa(portal + "/?x=" + Enc(cil)), TNString(telo.c_str()), false))
-      return ChybaC(k);
+      return ChybaC(k, s);
     if (Zruseno(k)) return ChybaU(z);
     z.PridejRadek("Část zprávy odeslána.");
     z.OdeslanaCast[i].store(true);

@@ -341,16 +341,39 @@ TEST_F(FreePortalSend, VodafoneMissingMarkerEndsWithItsLine) {
   }
 }
 
-TEST_F(FreePortalSend, ConnectionFailureHasItsLine) {
-  kurk3standin::ScriptedReply drop;
-  drop.path = "/captcha/show.png";
-  drop.action = kurk3standin::ReplyAction::Drop;
-  Standin().Script(drop);
-  TypeRight("o2");
-  EXPECT_EQ(Send(2, "Ahoj", "601234567"), 0);
-  EXPECT_EQ(port.progress.back(),
-            "Chyba připojení k serveru. Jste připojeni k internetu? Ukončuji odesílání.");
-  EXPECT_EQ(pictures, 0);
+TEST_F(FreePortalSend, ConnectionFailureHasItsLineAndItsCause) {
+  struct Case {
+    const char* portal;
+    int gateway;
+    const char* number;
+    const char* path;
+    bool connectionLine;  // T-Mobile's flow has no line of its own for a lost connection
+  } cases[] = {
+      {"o2", 2, "601234567", "/captcha/show.png", true},
+      {"tmobile", 3, "603123456", "/open/captcha.jpg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.portal);
+    Standin().Reset();
+    pictures = 0;
+    kurk3standin::ScriptedReply drop;
+    drop.path = c.path;
+    drop.action = kurk3standin::ReplyAction::Drop;
+    Standin().Script(drop);
+    TypeRight(c.portal);
+    EXPECT_EQ(Send(c.gateway, "Ahoj", c.number), 0);
+    // The cause follows, so that a user can tell a dead network from a refused certificate.
+    const auto cause =
+        std::find_if(port.progress.begin(), port.progress.end(),
+                     [](const std::string& l) { return l.rfind("Příčina: ", 0) == 0; });
+    ASSERT_NE(cause, port.progress.end());
+    ASSERT_NE(cause, port.progress.begin());
+    EXPECT_GT(cause->size(), std::string("Příčina: .").size());
+    EXPECT_EQ(*(cause - 1) ==
+                  "Chyba připojení k serveru. Jste připojeni k internetu? Ukončuji odesílání.",
+              c.connectionLine);
+    EXPECT_EQ(pictures, 0);
+  }
 }
 
 // ----- T-Mobile -------------------------------------------------------------------------------
