@@ -5,6 +5,7 @@
 
 #include "common/TestEnv.h"
 #include "core/TNText.h"
+#include "online/TNUpdate.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
@@ -92,6 +93,39 @@ TEST(Damage, EveryStoreSurvivesDamagedFiles) {
       EXPECT_GE(r.current, 0);
       EXPECT_LT(r.current, r.Count());
       EXPECT_FALSE(r.CheckPassword(r.current, "nahodne"));
+    }
+  });
+
+  // The update's state: a damaged file is either refused, leaving the state as it was, or read
+  // within its bytes.
+  TNUpdate up;
+  up.NovaVerze = 316;
+  up.Zahajeno = true;
+  up.ZakladniAdresa = "https://example.test/update/";
+  up.SeznamSouboru = "kurk3|help\\kurk3.html";
+  for (const char* n : {"kurk3", "kurk3.html"}) {
+    TNSouborAktualizace f;
+    f.Nazev = n;
+    f.Slozka = "?";
+    f.Velikost = 1000;
+    f.Hotovo = 250;
+    up.Soubory.push_back(f);
+  }
+  const std::string updateBytes = up.Bajty();
+  Damage(updateBytes, [&updateBytes](const std::string& path, size_t size) {
+    TNUpdate r;
+    ASSERT_TRUE(r.ZBajtu(updateBytes));
+    if (r.ZBajtu(ReadFileBytes(path))) {
+      EXPECT_LE(r.Soubory.size(), size);
+      for (const TNSouborAktualizace& f : r.Soubory) {
+        EXPECT_LE(static_cast<size_t>(f.Nazev.Length()), size);
+        EXPECT_LE(static_cast<size_t>(f.Slozka.Length()), size);
+      }
+    } else {
+      // Refused: the state read before is whole.
+      ASSERT_EQ(r.Soubory.size(), 2u);
+      EXPECT_EQ(r.Soubory[1].Nazev.Str(), "kurk3.html");
+      EXPECT_EQ(r.NovaVerze, 316);
     }
   });
 }
