@@ -1,5 +1,6 @@
 #include "web/TNWebData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -40,6 +41,22 @@ int32_t TNWebData::Parsuj(const TNString& odpoved, const std::atomic<bool>* zrus
   // any later '[' before it, and likewise the first ":]"; so each byte is read a bounded number
   // of times however the brackets and colons lie. When either is missing from some point on,
   // no later item can end either.
+  // Every item ends at a ":]" of its own, so their count bounds the items. The room is only
+  // reserved: pages never written cost nothing, and the list is not moved while it grows.
+  {
+    size_t konce = 0;
+    for (const char* f = b;
+         (f = static_cast<const char*>(std::memchr(f, ']', static_cast<size_t>(b + len - f)))) !=
+         nullptr;
+         ++f) {
+      if (f > b && f[-1] == ':') ++konce;
+    }
+    try {
+      Polozky.reserve(Polozky.size() + std::min(konce, static_cast<size_t>(len) / 4));
+    } catch (const std::bad_alloc&) {
+      // The list grows as it goes instead.
+    }
+  }
   int32_t dvojtecka = -1;  // first ':' after an earlier '['; len: none
   int32_t zaver = -1;      // first e with ":]" at e-1, e at or after an earlier start; len: none
   int32_t p = 0;
