@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -101,6 +105,35 @@ TEST(Sound, DeviceOutputNeverFailsLoudly) {
   // The library is loaded on this first sound; the test environment selects SDL's dummy driver.
   EXPECT_TRUE(TNSoundOut::Instance().PlayWav(wav));
   TNSoundOut::Instance().Close();
+}
+
+TEST(Sound, NoSoundCardIsSilenceOnTheTerminalToo) {
+  // The ALSA driver on a machine without a sound card (as here) complains on stderr unless the
+  // program quiets it. What the process writes to fd 2 meanwhile is kept in a file.
+  const std::string wav = kurk3test::ReadFileBytes(kurk3test::BinDir() + "Sounds/info.wav");
+  ASSERT_FALSE(wav.empty());
+  const std::string errFile = kurk3test::MakeTempDir("alsa") + "stderr.txt";
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  TNSoundOut::Instance().Close();
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int file = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  close(file);
+  for (int i = 0; i < 3; ++i) TNSoundOut::Instance().PlayWav(wav);
+  TNSoundOut::Instance().Close();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  if (before)
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  const std::string written = kurk3test::ReadFileBytes(errFile);
+  EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }
 
 TEST(Sound, TheShippedFilesFillTheFiveSlots) {
