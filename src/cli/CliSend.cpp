@@ -66,19 +66,15 @@ class TerminalPort : public TNWindowPort {
   }
   void ShowPage(const std::string& p) override { page_ = p; }
   std::string ActivePage() override { return page_; }
-  void SetPrubehPrijemce(const std::string& c) override {
-    out_ << "Příjemce: " << CliContext::Visible(c) << "\n";
+  void Udalost(const TNSendEvent& u) override {
+    if (u.druh == TNSendEvent::Druh::Zacatek)
+      out_ << "Příjemce: " << CliContext::Visible(u.text) << "\n";
+    else if (u.druh == TNSendEvent::Druh::Radek)
+      out_ << CliContext::Visible(u.text) << "\n";
+    else
+      return;
     out_.flush();
   }
-  void ClearProgress() override {}
-  void AddProgressLine(const std::string& l) override {
-    out_ << CliContext::Visible(l) << "\n";
-    out_.flush();
-  }
-  void ShowFailureButtons() override {}
-  void SetOkCaption(const std::string&) override {}
-  void StartOdeslanoTimer(int) override {}
-  void StopOdeslanoTimer() override {}
   // --code-command: what answers the picture codes instead of the input.
   std::string codeCommand;
 
@@ -112,7 +108,6 @@ class TerminalPort : public TNWindowPort {
       err_ << "Účet SMSmanager nastavíte v programu SMS Kurýrek: Nastavení - SMSmanager účet...\n";
     return a;
   }
-  void SetStatusText(const std::string&) override {}
   void SetActivity(const std::string&, bool) override {}
   void SetCreditPanel(const std::string&, const std::string&) override {}
   void SetSMSmanagerPanel(const std::string&, const std::string&) override {}
@@ -121,27 +116,13 @@ class TerminalPort : public TNWindowPort {
   void UlozHodnotyNastaveni() override {}
   void CloseMainWindow() override {}
 
-  void PostToMain(std::function<void()> fn) override {
-    {
-      std::lock_guard<std::mutex> g(lock_);
-      posted_.push_back(std::move(fn));
-    }
-    cv_.notify_all();
-  }
-  // Runs posted calls until done() or, on each quiet 50 ms, checks interrupt.
-  void Run(const std::function<bool()>& done, const std::function<void()>& idle) {
+  // Runs the calls posted to the main thread until done() or, on each quiet 50 ms, checks
+  // interrupt.
+  static void Run(TNHlavniVlakno& hlavni, const std::function<bool()>& done,
+                  const std::function<void()>& idle) {
     while (!done()) {
-      std::function<void()> fn;
-      {
-        std::unique_lock<std::mutex> g(lock_);
-        cv_.wait_for(g, std::chrono::milliseconds(50), [&] { return !posted_.empty(); });
-        if (!posted_.empty()) {
-          fn = std::move(posted_.front());
-          posted_.pop_front();
-        }
-      }
-      if (fn)
-        fn();
+      if (hlavni.Cekej(std::chrono::milliseconds(50)))
+        hlavni.Vyrid();
       else
         idle();
     }
@@ -154,9 +135,6 @@ class TerminalPort : public TNWindowPort {
   int answer_;  // 1 yes, -1 no, 0 ask
   bool terminal_;
   std::string page_ = "Message";
-  std::mutex lock_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> posted_;
 };
 
 // Line breaks as the window holds them (CR LF); trailing ones dropped.
@@ -294,8 +272,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   TNComposer& c = *k.composer;
   TerminalPort port(in, out, err, answer, options.terminal);
   port.codeCommand = codeCommand;
-  g.SetPort(&port, false);
-  g.PrvniZmenaPrijemce = false;
+  g.SetPort(&port);
   // A single send needs neither the login nor the account check before it.
   g.PozadavekPrihlaseni.store(false);
   g.PozadavekUcetSMSmanager.store(false);
@@ -348,13 +325,14 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   k.Pripraveno();
   g.SpustPracovnika();
   bool cancelled = false;
-  port.Run([&] { return done; },
-           [&] {
-             if (!cancelled && options.interrupt && options.interrupt->load()) {
-               cancelled = true;
-               g.ZrusitOdesilani();
-             }
-           });
+  TerminalPort::Run(
+      g.Hlavni(), [&] { return done; },
+      [&] {
+        if (!cancelled && options.interrupt && options.interrupt->load()) {
+          cancelled = true;
+          g.ZrusitOdesilani();
+        }
+      });
   g.Zastav();
   g.NaVysledek = nullptr;
   g.SetPort(nullptr);

@@ -7,6 +7,7 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNUpdate.h"
+#include "sending/TNComposer.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNSetup.h"
 #include "tabledb/TNAppDatabases.h"
@@ -36,14 +37,14 @@ TNSetup& TNDomovskyServer::Setup() {
 std::string TNDomovskyServer::HttpSend(const std::string& url, bool busyCursor, TNWebData* reply) {
   // The cursor is the window's: set on the main thread, before and after, in order.
   if (busyCursor)
-    global_.PoslatNaHlavni([this] {
+    global_.Hlavni().Posli([this] {
       if (global_.Port()) global_.Port()->SetBusyCursor(true);
     });
   std::string body = TNWeb::HttpSend(Setup(), TNString(url.c_str()), false, reply, reply != nullptr,
                                      &global_.Ukoncit)
                          .Str();
   if (busyCursor)
-    global_.PoslatNaHlavni([this] {
+    global_.Hlavni().Posli([this] {
       if (global_.Port()) global_.Port()->SetBusyCursor(false);
     });
   if (global_.Ukoncit.load()) return std::string();
@@ -78,7 +79,7 @@ void TNDomovskyServer::NactiVypadky() {
     }
     global_.ServerDostupny.store(true);
   }
-  global_.NaHlavnimVlakne([this] { global_.StavovyRadek(); });
+  global_.NaHlavnimVlakne([this] { global_.PrevezmiVypadky(); });
 }
 
 void TNDomovskyServer::NactiUcet(bool busyCursor, bool showErrors) {
@@ -129,7 +130,7 @@ void TNDomovskyServer::NactiUcet(bool busyCursor, bool showErrors) {
   global_.NaHlavnimVlakne([this] {
     global_.NastavAktivitu("", false);
     global_.ZobrazKredit();
-    global_.NaplnOdesilatele();
+    if (kontext_.composer) kontext_.composer->Apply(TNComposerCmd::SettingsChanged{});
   });
 }
 
@@ -142,7 +143,7 @@ const char* TNDomovskyServer::HintStavu(bool prihlasen) {
 }
 
 void TNDomovskyServer::Udalost(std::function<void(const TNDomovskeUdalosti&)> fn) {
-  global_.PoslatNaHlavni([this, fn = std::move(fn)] { fn(Udalosti); });
+  global_.Hlavni().Posli([this, fn = std::move(fn)] { fn(Udalosti); });
 }
 
 void TNDomovskyServer::PrihlasKServeru() {
@@ -216,7 +217,7 @@ void TNDomovskyServer::PrihlasKServeru() {
       opakovatV_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     }
   }
-  global_.NaHlavnimVlakne([this] { global_.StavovyRadek(); });
+  global_.NaHlavnimVlakne([this] { global_.PrevezmiVypadky(); });
 }
 
 void TNDomovskyServer::Tik() {
@@ -279,7 +280,7 @@ bool TNDomovskyServer::VlastniAktualizace() {
   // Created once per run; a second login never starts another.
   if (aktualizace_) return false;
   TNUpdateOkoli okoli = TNUpdateOkoli::ZKontextu(kontext_);
-  okoli.NaHlavni = [this](std::function<void()> fn) { global_.PoslatNaHlavni(std::move(fn)); };
+  okoli.NaHlavni = [this](std::function<void()> fn) { global_.Hlavni().Posli(std::move(fn)); };
   okoli.UpozorniNaNovouVerzi = [this] {
     if (upozorneniZobrazeno_.exchange(true)) return;
     if (Udalosti.Informace)

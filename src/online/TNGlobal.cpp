@@ -8,10 +8,9 @@
 #include "core/TNText.h"
 #include "online/TNDomovskyServer.h"
 #include "online/TNKontext.h"
-#include "sending/TNBranyZdarma.h"
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
-#include "sending/TNPlacenaSMS.h"
+#include "sending/TNOdesilani.h"
 #include "sending/TNSMSmanager.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNArchiv.h"
@@ -31,17 +30,10 @@ std::string Castka(int32_t haleru) {
   return TNSkladani::Castka(haleru);
 }
 
-// Parts of the composer's state that a handler draws on the window.
-enum : unsigned {
-  kVstupy = 1,       // recipient, gateway, text (where the model changed them)
-  kStav = 2,         // summary line
-  kLimity = 4,       // text maximum, page title
-  kOdesilatele = 8,  // sender box
-  kPovoleni = 16,    // send controls
-  kJmeno = 32,       // recipient name label and the edit-contact menu item
-  kProuzek = 64,     // the "sent" strip
-  kVse = 127,
-};
+TNComposerCmd::SetOutages Vypadky(const TNGlobal& g) {
+  return {g.VypadekVodafone.load(), g.VypadekO2.load(), g.VypadekTMobile.load()};
+}
+
 }  // namespace
 
 TNGlobal::TNGlobal(TNKontext& kontext)
@@ -49,25 +41,23 @@ TNGlobal::TNGlobal(TNKontext& kontext)
   NazevProduktu = W("SMS Kurýrek");
   TextVerze = "3.15";
   KratkyTextVerze = "315";
-  mainThread_ = std::this_thread::get_id();
   SpustitRestart = [] { return false; };
-  // Progress lines reach the window through the main-thread queue, in the order they were
-  // added; a line added on the main thread shows at once.
+  // Progress lines reach the window through the main-thread dispatcher, in the order they
+  // were added; a line added on the main thread shows at once.
   TNOdesilanaZprava& z = *kontext_.zprava;
   z.NaRadek = [this](const TNString& line) {
-    std::string u = U(line);
-    PoslatNaHlavni([this, u] {
-      if (port_) port_->AddProgressLine(u);
+    hlavni_.Posli([this, u = U(line)] {
+      if (port_) port_->Udalost({TNSendEvent::Druh::Radek, u});
     });
   };
   z.NaVymazani = [this] {
-    PoslatNaHlavni([this] {
-      if (port_) port_->ClearProgress();
+    hlavni_.Posli([this] {
+      if (port_) port_->Udalost({TNSendEvent::Druh::Vymazani, {}});
     });
-    if (NaHlavnim()) VyridFrontu();
+    if (hlavni_.NaHlavnim()) hlavni_.Vyrid();
   };
   z.PoRadku = [this] {
-    if (NaHlavnim()) VyridFrontu();
+    if (hlavni_.NaHlavnim()) hlavni_.Vyrid();
   };
 }
 
@@ -79,10 +69,9 @@ TNGlobal::~TNGlobal() {
   z.PoRadku = nullptr;
 }
 
-void TNGlobal::SetPort(TNWindowPort* port, bool portComposes) {
+void TNGlobal::SetPort(TNWindowPort* port) {
   port_ = port;
-  portSklada_ = portComposes;
-  mainThread_ = std::this_thread::get_id();
+  hlavni_.NastavHlavni();
 }
 
 TNSetup& TNGlobal::Setup() {
@@ -95,58 +84,15 @@ TNOdesilanaZprava& TNGlobal::Zprava() {
   return *kontext_.zprava;
 }
 
-bool TNGlobal::NaHlavnim() const {
-  return std::this_thread::get_id() == mainThread_;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Main-thread calls of the worker.
 
-void TNGlobal::PoslatNaHlavni(std::function<void()> fn) {
-  auto v = std::make_shared<Volani>();
-  v->fn = std::move(fn);
-  {
-    std::lock_guard<std::mutex> g(queueLock_);
-    queue_.push_back(v);
-  }
-  queuePosted_.notify_all();
-  if (port_) port_->PostToMain([this] { VyridFrontu(); });
-}
-
 void TNGlobal::NaHlavnimVlakne(const std::function<void()>& fn) {
-  if (NaHlavnim() || !port_) {
+  if (!port_) {
     fn();
     return;
   }
-  auto v = std::make_shared<Volani>();
-  v->fn = fn;
-  v->waited = true;
-  {
-    std::lock_guard<std::mutex> g(queueLock_);
-    queue_.push_back(v);
-  }
-  queuePosted_.notify_all();
-  port_->PostToMain([this] { VyridFrontu(); });
-  std::unique_lock<std::mutex> g(queueLock_);
-  queueDone_.wait(g, [&] { return v->done; });
-}
-
-void TNGlobal::VyridFrontu() {
-  for (;;) {
-    std::shared_ptr<Volani> v;
-    {
-      std::lock_guard<std::mutex> g(queueLock_);
-      if (queue_.empty()) return;
-      v = queue_.front();
-      queue_.pop_front();
-    }
-    v->fn();
-    {
-      std::lock_guard<std::mutex> g(queueLock_);
-      v->done = true;
-    }
-    queueDone_.notify_all();
-  }
+  hlavni_.Proved(fn);
 }
 
 void TNGlobal::SpustPracovnika() {
@@ -157,8 +103,7 @@ void TNGlobal::SpustPracovnika() {
 
 void TNGlobal::PracovnikSkoncil() {
   // Zastav may be waiting for exactly this.
-  { std::lock_guard<std::mutex> g(queueLock_); }
-  queuePosted_.notify_all();
+  hlavni_.Probud();
 }
 
 bool TNGlobal::PracovnikBezi() const {
@@ -174,142 +119,28 @@ void TNGlobal::Zastav() {
   worker_->Probud();
   // The worker may be waiting for the main thread: keep serving it until it has ended.
   while (worker_->Bezi()) {
-    VyridFrontu();
-    std::unique_lock<std::mutex> g(queueLock_);
-    queuePosted_.wait_for(g, std::chrono::milliseconds(20),
-                          [&] { return !queue_.empty() || !worker_->Bezi(); });
+    hlavni_.Vyrid();
+    hlavni_.Cekej(std::chrono::milliseconds(20));
   }
-  VyridFrontu();
+  hlavni_.Vyrid();
   worker_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Composition rules: the composer model's, with the window's controls handed over.
-
-TNComposerState TNGlobal::ZOkna() {
-  TNComposer& c = Composer();
-  const TNComposerCmd::SetOutages vypadky{VypadekVodafone.load(), VypadekO2.load(),
-                                          VypadekTMobile.load()};
-  if (port_ && portSklada_)
-    c.Sync(port_->Prijemce(), port_->Brana(), port_->Text(), port_->Archivovat(),
-           port_->VymazatText(), port_->VymazatCislo(), vypadky);
-  else
-    c.Apply(vypadky);
-  return c.Stav();
-}
-
-void TNGlobal::DoOkna(unsigned co, const TNComposerState& predtim) {
-  const TNComposerState& s = Composer().Stav();
-  VelikostCasti.store(s.velikostCasti);
-  MaxJedna.store(s.maxJedna);
-  if (!port_ || !portSklada_) return;
-  TNWindowPort& w = *port_;
-  if (co & kVstupy) {
-    if (s.prijemce != predtim.prijemce) w.SetPrijemce(s.prijemce);
-    if (s.brana != predtim.brana) w.SetBrana(s.brana);
-    if (s.text != predtim.text) w.SetText(s.text);
-  }
-  if (co & kJmeno) {
-    w.SetJmenoPrijemce(s.jmenoPopisek, s.jmenoHint, s.kontakt);
-    w.SetUpravitPrijemceEnabled(s.upravitPrijemce);
-  }
-  if (co & kLimity) {
-    w.SetTextMaxLength(s.maxDelka);
-    w.SetNadpisZpravy(s.nadpis);
-  }
-  if (co & kStav) w.SetStatusText(s.stavovyRadek);
-  if (co & kProuzek) w.SetOdeslanoProuzek(s.odeslanoProuzek);
-  if (co & kOdesilatele) w.SetOdesilatele(s.odesilatele, s.odesilatel, s.odesilatelePovoleno);
-  if (co & kPovoleni) w.SetOdeslaniPovoleno(s.odeslaniPovoleno);
-}
-
-void TNGlobal::Limity(int brana, int32_t& p, int32_t& s, int32_t& m) {
-  const TNSkladani::Limity l = TNSkladani::LimityBrany(brana);
-  p = l.p;
-  s = l.s;
-  m = l.m;
-}
-
-bool TNGlobal::BranaMimoProvoz() {
-  if (!port_) return false;
-  return ZOkna().mimoProvoz;
-}
-
-std::string TNGlobal::TextStavovehoRadku(int32_t delka, int brana) {
-  return TNSkladani::StavovyRadek(TNSkladani::SpoctiSouhrn(
-      delka, VelikostCasti.load(), MaxJedna.load(), brana == 4 ? Setup().GetInt("SMSPayment") : 0));
-}
-
-void TNGlobal::StavovyRadek() {
-  if (!port_) return;
-  DoOkna(kStav, ZOkna());
-}
-
-void TNGlobal::ZmenaTextu() {
-  if (!port_) return;
-  const TNComposerState p = ZOkna();
-  Composer().Apply(TNComposerCmd::SetText{p.text});
-  DoOkna(kPovoleni | kStav | kProuzek, p);
-}
-
-void TNGlobal::ZmenaBrany() {
-  if (!port_) return;
-  const TNComposerState p = ZOkna();
-  // A refresh after the account check redraws the sender list; only a change by the user
-  // closes the "sent" strip.
-  if (obnovaBrany_)
-    Composer().Apply(TNComposerCmd::SettingsChanged{});
-  else
-    Composer().Apply(TNComposerCmd::SetGateway{p.brana});
-  DoOkna(kLimity | kStav | (obnovaBrany_ ? 0u : kProuzek) | kOdesilatele, p);
-  ZobrazKredit();
-}
+// The composer model's refreshes that come from outside the window.
 
 void TNGlobal::ObnovBranu() {
-  obnovaBrany_ = true;
-  ZmenaBrany();
-  obnovaBrany_ = false;
-}
-
-void TNGlobal::ZmenaPrijemce() {
-  if (!port_) return;
-  const TNComposerState p = ZOkna();
-  if (PrvniZmenaPrijemce)
-    Composer().Apply(TNComposerCmd::Restore{p.prijemce, p.brana, p.text});
-  else
-    Composer().Apply(TNComposerCmd::SetRecipient{p.prijemce});
-  PrvniZmenaPrijemce = false;
-  DoOkna(kVse, p);
+  Composer().Apply(TNComposerCmd::SettingsChanged{});
   ZobrazKredit();
 }
 
-void TNGlobal::VyberOperatora(const std::string& prijemce) {
-  if (!port_) return;
-  const TNComposerState p = ZOkna();
-  const int brana = TNSkladani::VyberOperatora(
-      prijemce, p.brana, Setup().GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
-  if (brana == p.brana) return;
-  Composer().Sync(p.prijemce, brana, p.text, p.archivovat, p.vymazatText, p.vymazatCislo,
-                  {VypadekVodafone.load(), VypadekO2.load(), VypadekTMobile.load()});
-  DoOkna(kVstupy, p);
-}
-
-void TNGlobal::NaplnOdesilatele() {
-  if (!port_) return;
-  const TNComposerState p = ZOkna();
-  Composer().Apply(TNComposerCmd::SettingsChanged{});
-  DoOkna(kOdesilatele, p);
-}
-
-void TNGlobal::ZmenaOdesilatele() {
-  if (!port_) return;
-  ZOkna();
-  Composer().Apply(TNComposerCmd::ChooseSender{port_->OdesilatelIndex()});
+void TNGlobal::PrevezmiVypadky() {
+  Composer().Apply(Vypadky(*this));
 }
 
 void TNGlobal::KlikCisloOdesilatele() {
   if (!port_) return;
-  const int b = ZOkna().brana;
+  const int b = Composer().Stav().brana;
   if (b == 1 || b == 4)
     UzivatelskyUcet();
   else
@@ -326,37 +157,10 @@ void TNGlobal::SMSmanagerUcet() {
   if (!port_) return;
   port_->DialogPage("SMSmanager");
   Setup().SetInt("SMSmanagerSenderID", 1, kSetupInt8);
-  ZmenaBrany();
+  Composer().Apply(TNComposerCmd::SetGateway{Composer().Stav().brana});
+  ZobrazKredit();
   PozadavekUcetSMSmanager.store(true);
   if (worker_) worker_->Probud();
-}
-
-void TNGlobal::NovyText() {
-  if (!port_) return;
-  const TNComposerState p = ZOkna();
-  Composer().Apply(TNComposerCmd::NewText{});
-  DoOkna(kVstupy | kPovoleni | kStav | kProuzek, p);
-}
-
-void TNGlobal::PovolOdeslani() {
-  if (!port_) return;
-  DoOkna(kPovoleni, ZOkna());
-}
-
-void TNGlobal::PouzijArchivovanou(int32_t index) {
-  if (!port_) return;
-  const TNComposerState p = ZOkna();
-  Composer().Apply(TNComposerCmd::UseArchived{index});
-  DoOkna(kVse, p);
-  ZobrazKredit();
-}
-
-TNString TNGlobal::NazevBrany(int32_t brana) const {
-  return W(TNSkladani::NazevBrany(brana, kontext_.homeServiceLabel));
-}
-
-TNString TNGlobal::TextPredvolby(int32_t predvolba) {
-  return W(TNSkladani::TextPredvolby(predvolba));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,8 +179,10 @@ void TNGlobal::OdeslatZpravu() {
   TNComposer& c = Composer();
   if (z.Aktivni.load()) return;  // one send at a time
 
-  ZmenaTextu();
-  ZmenaBrany();
+  // The outage flags as they are now; the gateway taken again as chosen closes the "sent" strip.
+  c.Apply(Vypadky(*this));
+  c.Apply(TNComposerCmd::SetGateway{c.Stav().brana});
+  ZobrazKredit();
 
   if (c.Stav().brana == 1 && s.GetText("VodafoneSender").Length() != 12) {
     w.Show(
@@ -399,9 +205,7 @@ void TNGlobal::OdeslatZpravu() {
       if (r != TNMsgResult::Ok) return;
       s.SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
     }
-    const TNComposerState p = c.Stav();
     c.Apply(TNComposerCmd::SetGateway{4});
-    DoOkna(kVstupy | kLimity | kStav | kOdesilatele, p);
   }
   const int brana = c.Stav().brana;
   if (brana == 4 && s.GetText("SmsUcet_Username").Length() < 3) {
@@ -470,11 +274,9 @@ void TNGlobal::OdeslatZpravu() {
   }
   z.RozdelNaCasti(c.Stav().maxJedna, c.Stav().velikostCasti);
   w.PlaySound(3);
-  w.StopOdeslanoTimer();
-  odeslanoTag_ = 0;
-  std::string cislo = "+420 " + U(z.Prijemce);
-  w.SetPrubehPrijemce(z.JmenoKontaktu.IsEmpty() ? cislo : U(z.JmenoKontaktu) + " [" + cislo + "]");
-  w.ShowPage("PrubehOdesilani");
+  const std::string cislo = "+420 " + U(z.Prijemce);
+  w.Udalost({TNSendEvent::Druh::Zacatek,
+             z.JmenoKontaktu.IsEmpty() ? cislo : U(z.JmenoKontaktu) + " [" + cislo + "]"});
   z.Zruseno.store(false);
   z.Aktivni.store(true);
   if (worker_) worker_->Probud();
@@ -489,31 +291,6 @@ void TNGlobal::ZrusitOdesilani() {
 
 void TNGlobal::Zpet() {
   if (port_) port_->ShowPage("Message");
-}
-
-void TNGlobal::TimerOdeslano() {
-  if (!port_) return;
-  if (odeslanoInterval_ == 1) {
-    odeslanoInterval_ = 1000;
-    port_->StartOdeslanoTimer(1000);
-    odeslanoTag_ = 3;
-    port_->ShowPage("ZpravaOdeslana");
-  }
-  if (odeslanoTag_ <= 0) {
-    port_->StopOdeslanoTimer();
-    odeslanoInterval_ = 0;
-    port_->ShowPage("Message");
-  } else {
-    --odeslanoTag_;
-    port_->SetOkCaption("OK (" + std::to_string(odeslanoTag_) + ")");
-  }
-}
-
-void TNGlobal::Btn2OK() {
-  if (!port_) return;
-  port_->StopOdeslanoTimer();
-  odeslanoInterval_ = 0;
-  port_->ShowPage("Message");
 }
 
 void TNGlobal::TimerHodiny() {
@@ -551,24 +328,10 @@ void TNGlobal::TimerHodiny() {
 int32_t TNGlobal::OdesliZpravu(int brana) {
   TNOdesilaciKontext k = kontext_.OdesilaciKontext();
   k.instId = InstID.load();
-  switch (brana) {
-    // Free portals: the picture code is asked through the window's "Captcha" page.
-    case 1:
-    case 2:
-    case 3:
-      return TNBranyZdarma::Odesli(k, brana, port_);
-    case 4: {
-      TNPlacenaSMS flow;
-      return flow.Odesli(k, brana);
-    }
-    case 5:
-    case 6: {
-      TNSMSmanager flow;
-      return flow.Odesli(k, brana);
-    }
-    default:
-      return kNeniBrana;
-  }
+  std::shared_ptr<TNOpisovac> opisovac;
+  if (port_) opisovac = std::make_shared<TNOknoKodu>(port_);
+  return TNOdesilani::Odesli(k, brana, std::move(opisovac),
+                             [this](std::function<void()> fn) { hlavni_.Posli(std::move(fn)); });
 }
 
 bool TNGlobal::ZjistiUcetSMSmanager() {
@@ -597,16 +360,14 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
           }
         }
       }
-      const TNComposerState p = ZOkna();
+      Composer().Apply(Vypadky(*this));
       Composer().Apply(TNComposerCmd::Delivered{z.VymazatText, z.VymazatCislo});
-      DoOkna(kVse, p);
       if (z.VymazatCislo) ZobrazKredit();
       w.PlaySound(1);
-      odeslanoInterval_ = 1;
-      w.StartOdeslanoTimer(1);
+      w.Udalost({TNSendEvent::Druh::Doruceno, {}});
     } else if (kod != TNBrany::kBezVysledku) {
       w.PlaySound(2);
-      w.ShowFailureButtons();
+      w.Udalost({TNSendEvent::Druh::Selhani, {}});
       if (kod == TNBrany::kPreruseno) z.PridejRadek("Přerušeno uživatelem.");
     }
   } else if (kod == TNBrany::kPreruseno) {

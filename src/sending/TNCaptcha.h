@@ -28,9 +28,9 @@ class TNCaptcha {
   static constexpr int32_t kCeka = 1;
   static constexpr int32_t kZruseno = -1;
 
-  // `naHlavnim` runs a call on the main thread later, without waiting for it (the window's
-  // PostToMain). A null `opisovac` gives up at once. The calls posted keep it alive, so a wait
-  // that ends while the picture is still shown leaves nothing dangling.
+  // `naHlavnim` runs a call on the main thread later, without waiting for it (the controller's
+  // TNHlavniVlakno::Posli). A null `opisovac` gives up at once. The calls posted keep it alive, so
+  // a wait that ends while the picture is still shown leaves nothing dangling.
   TNCaptcha(std::shared_ptr<TNOpisovac> opisovac,
             std::function<void(std::function<void()>)> naHlavnim);
   ~TNCaptcha();

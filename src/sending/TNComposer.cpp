@@ -306,20 +306,6 @@ void TNComposer::Proved(const TNComposerCommand& command) {
   Zverejni();
 }
 
-void TNComposer::Sync(const std::string& prijemce, int brana, const std::string& text,
-                      bool archivovat, bool vymazatText, bool vymazatCislo,
-                      const TNComposerCmd::SetOutages& vypadky) {
-  stav_.prijemce = prijemce;
-  stav_.brana = brana;
-  stav_.text = text;
-  stav_.archivovat = archivovat;
-  stav_.vymazatText = vymazatText;
-  stav_.vymazatCislo = vymazatCislo;
-  vypadky_ = vypadky;
-  Odvod();
-  Zverejni();
-}
-
 // combo0PrijemceChange. The first run after start-up keeps the restored gateway.
 void TNComposer::ZmenaPrijemce(bool prvni) {
   int32_t index = -1;

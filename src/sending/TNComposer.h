@@ -206,11 +206,6 @@ class TNComposer {
   // text over whole (kurk3-cli); empty when it fits.
   std::string ChybaDelky() const;
 
-  // The entries as a window that keeps its own controls holds them: taken over as they are,
-  // without running the rules of an edit; the summary is derived again.
-  void Sync(const std::string& prijemce, int brana, const std::string& text, bool archivovat,
-            bool vymazatText, bool vymazatCislo, const TNComposerCmd::SetOutages& vypadky);
-
  private:
   void Proved(const TNComposerCommand& command);
   void ZmenaPrijemce(bool prvni);

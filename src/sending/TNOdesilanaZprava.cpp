@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/TNMessageSink.h"
 #include "core/TNText.h"
 #include "platform/TNFileSystem.h"
-#include "sending/TNWindowPort.h"
 
 namespace {
 
@@ -64,19 +64,6 @@ void TNOdesilanaZprava::SetLogFile(const std::string& path) {
   std::lock_guard<std::mutex> g(lock_);
   logFile_ = path;
   logZapsano_ = 0;
-}
-
-bool TNOdesilanaZprava::NactiZOkna(TNWindowPort& port,
-                                   const std::function<TNString(const TNString&)>& jmenoKontaktu) {
-  TNSlozenaZprava m;
-  m.prijemce = port.Prijemce();
-  m.brana = port.Brana();
-  m.text = port.Text();
-  if (jmenoKontaktu) m.jmenoKontaktu = TNText::ToUtf8(jmenoKontaktu(TNText::FromUtf8(m.prijemce)));
-  m.archivovat = port.Archivovat();
-  m.vymazatText = port.VymazatText();
-  m.vymazatCislo = port.VymazatCislo();
-  return Napln(m, port);
 }
 
 bool TNOdesilanaZprava::Napln(const TNSlozenaZprava& m, TNMessageSink& sink) {

@@ -12,7 +12,6 @@
 #include "sending/TNSlozenaZprava.h"
 
 class TNMessageSink;
-class TNWindowPort;
 
 class TNOdesilanaZprava {
  public:
@@ -25,10 +24,6 @@ class TNOdesilanaZprava {
   // Fills the message from the message as composed and checks it; a failure is shown in a
   // message box ("Chyba") and returns false, the fields filled so far kept.
   bool Napln(const TNSlozenaZprava& zprava, TNMessageSink& sink);
-  // The same from a window that holds the composer's controls itself. jmenoKontaktu gives the
-  // name of the contact with the number, or the empty text (may be empty itself: no lookup).
-  bool NactiZOkna(TNWindowPort& port,
-                  const std::function<TNString(const TNString&)>& jmenoKontaktu);
   // Splits Text into numbered parts: s = single-message maximum, p = part size.
   void RozdelNaCasti(int32_t s, int32_t p);
   // One progress line (Windows-1250): kept in Prubeh, written to the log file, shown.

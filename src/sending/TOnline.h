@@ -49,10 +49,9 @@ class TOnlineHost {
   virtual void ZpracujVysledek(int32_t kod) = 0;
   // Worker-thread follow-up of a handled result.
   virtual void PoVysledku(int32_t kod) = 0;
-  virtual void ZmenaBrany() = 0;
   // The gateway box drawn again after the SMSmanager account check (a refresh, not a change
   // by the user: the "sent" strip stays).
-  virtual void ObnovBranu() { ZmenaBrany(); }
+  virtual void ObnovBranu() = 0;
   // Called on the worker's thread as its very last step.
   virtual void PracovnikSkoncil() {}
 };

@@ -1,15 +1,16 @@
 #pragma once
-// A scripted window for the controller: controls are plain fields, every box, page, dialog
-// and sound is recorded, answers come from queues, and calls posted to the main thread wait in
-// a queue that the test's thread runs (it plays the main thread).
+// A scripted window for the controller: what it shows lands in plain fields, every box, page,
+// dialog and sound is recorded, answers come from queues, and the calls posted to the main
+// thread are run by the test's thread (it plays the main thread). The message being composed
+// is the composer model's, as for the real window.
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/TNHlavniVlakno.h"
+#include "sending/TNOdpocet.h"
 #include "sending/TNWindowPort.h"
 
 struct ShownBox {
@@ -21,21 +22,7 @@ struct ShownBox {
 
 class FakePort : public TNWindowPort {
  public:
-  // Controls.
-  std::string prijemce;
-  int brana = 0;
-  std::string text;
-  int maxLength = 0;
-  bool archivovat = false, vymazatText = false, vymazatCislo = false;
-  std::vector<std::string> odesilatele;
-  int odesilatelIndex = -1;
-  bool odesilateleEnabled = true;
-  std::string jmenoCaption, jmenoHint;
-  int jmenoTag = 0;
-  bool upravitEnabled = false;
-  std::string nadpis;
-  bool odeslaniPovoleno = false;
-  bool odeslanoProuzek = false;
+  // What the window shows.
   std::string page = "Message";
   std::vector<std::string> pages;
   std::string prubehPrijemce;
@@ -43,7 +30,6 @@ class FakePort : public TNWindowPort {
   bool failureButtons = false;
   std::string okCaption;
   int timerInterval = 0;  // 0: stopped
-  std::string status;
   std::string activity;
   std::string credit, creditHint, smsmanagerPanel, smsmanagerHint;
   std::vector<int> sounds;
@@ -70,50 +56,37 @@ class FakePort : public TNWindowPort {
     return b == TNMsgButtons::YesNo || b == TNMsgButtons::YesNoCancel ? TNMsgResult::Yes
                                                                       : TNMsgResult::Ok;
   }
-  std::string Prijemce() override { return prijemce; }
-  void SetPrijemce(const std::string& n) override { prijemce = n; }
-  int Brana() override { return brana; }
-  void SetBrana(int i) override { brana = i; }
-  std::string Text() override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  void SetTextMaxLength(int c) override { maxLength = c; }
-  int TextMaxLength() override { return maxLength; }
-  bool Archivovat() override { return archivovat; }
-  bool VymazatText() override { return vymazatText; }
-  bool VymazatCislo() override { return vymazatCislo; }
-  void SetPoOdeslani(bool a, bool t, bool c) override {
-    archivovat = a;
-    vymazatText = t;
-    vymazatCislo = c;
-  }
-  void SetOdesilatele(const std::vector<std::string>& items, int sel, bool en) override {
-    odesilatele = items;
-    odesilatelIndex = sel;
-    odesilateleEnabled = en;
-  }
-  int OdesilatelIndex() override { return odesilatelIndex; }
-  void SetJmenoPrijemce(const std::string& c, const std::string& h, int tag) override {
-    jmenoCaption = c;
-    jmenoHint = h;
-    jmenoTag = tag;
-  }
-  void SetUpravitPrijemceEnabled(bool e) override { upravitEnabled = e; }
-  void SetNadpisZpravy(const std::string& t) override { nadpis = t; }
-  void SetOdeslaniPovoleno(bool e) override { odeslaniPovoleno = e; }
-  void SetOdeslanoProuzek(bool s) override { odeslanoProuzek = s; }
   void ShowPage(const std::string& p) override {
     page = p;
     pages.push_back(p);
     if (p == "PrubehOdesilani") failureButtons = false;
   }
   std::string ActivePage() override { return page; }
-  void SetPrubehPrijemce(const std::string& c) override { prubehPrijemce = c; }
-  void ClearProgress() override { progress.clear(); }
-  void AddProgressLine(const std::string& l) override { progress.push_back(l); }
-  void ShowFailureButtons() override { failureButtons = true; }
-  void SetOkCaption(const std::string& c) override { okCaption = c; }
-  void StartOdeslanoTimer(int ms) override { timerInterval = ms; }
-  void StopOdeslanoTimer() override { timerInterval = 0; }
+  void Udalost(const TNSendEvent& u) override {
+    using D = TNSendEvent::Druh;
+    switch (u.druh) {
+      case D::Zacatek:
+        Krok(odpocet.Zrus());
+        prubehPrijemce = u.text;
+        ShowPage("PrubehOdesilani");
+        break;
+      case D::Vymazani:
+        progress.clear();
+        break;
+      case D::Radek:
+        progress.push_back(u.text);
+        break;
+      case D::Selhani:
+        failureButtons = true;
+        break;
+      case D::Doruceno:
+        Krok(odpocet.Spust());
+        break;
+    }
+  }
+  // The window's countdown: a tick of its timer, its OK button.
+  void TikOdpoctu() { Krok(odpocet.Tik()); }
+  void StiskniOk() { Krok(odpocet.Ok()); }
   TNDialogAnswer DialogPage(const std::string& p, int, int) override {
     dialogs.push_back(p);
     if (onDialog) return onDialog(p);
@@ -126,7 +99,6 @@ class FakePort : public TNWindowPort {
     a.opened = true;
     return a;
   }
-  void SetStatusText(const std::string& t) override { status = t; }
   void SetActivity(const std::string& t, bool) override { activity = t; }
   void SetCreditPanel(const std::string& t, const std::string& h) override {
     credit = t;
@@ -141,13 +113,6 @@ class FakePort : public TNWindowPort {
   void UlozHodnotyNastaveni() override { ++savedWindowValues; }
   void CloseMainWindow() override { closed = true; }
 
-  void PostToMain(std::function<void()> fn) override {
-    {
-      std::lock_guard<std::mutex> g(lock_);
-      posted_.push_back(std::move(fn));
-    }
-    cv_.notify_all();
-  }
   // Runs posted calls until pred holds; false when it did not within the limit (a hang guard,
   // not a measurement).
   bool RunUntil(const std::function<bool()>& pred,
@@ -156,29 +121,24 @@ class FakePort : public TNWindowPort {
     for (;;) {
       RunPosted();
       if (pred()) return true;
-      std::unique_lock<std::mutex> g(lock_);
-      if (!cv_.wait_until(g, end, [&] { return !posted_.empty(); })) {
-        g.unlock();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !hlavni->Cekej(left)) {
         RunPosted();
         return pred();
       }
     }
   }
-  void RunPosted() {
-    for (;;) {
-      std::function<void()> fn;
-      {
-        std::lock_guard<std::mutex> g(lock_);
-        if (posted_.empty()) return;
-        fn = std::move(posted_.front());
-        posted_.pop_front();
-      }
-      fn();
-    }
-  }
+  void RunPosted() { hlavni->Vyrid(); }
+
+  // The controller's dispatcher (TNGlobal::Hlavni); the fixture sets it.
+  TNHlavniVlakno* hlavni = nullptr;
+  TNOdpocet odpocet;
 
  private:
-  std::mutex lock_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> posted_;
+  void Krok(const TNOdpocet::Krok& k) {
+    if (k.interval >= 0) timerInterval = k.interval;
+    if (!k.stranka.empty()) ShowPage(k.stranka);
+    if (!k.popisek.empty()) okCaption = k.popisek;
+  }
 };

@@ -6,11 +6,13 @@
 
 #include <ctime>
 
-#include "FakePort.h"
 #include "common/TestEnv.h"
 #include "core/TNText.h"
 #include "core_common/RecordingSink.h"
+#include "online/TNKontext.h"
+#include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
+#include "stores/TNKontakty.h"
 
 namespace {
 
@@ -76,17 +78,18 @@ TEST(Message, ContactNameAndLossyTextAreNoted) {
   EXPECT_FALSE(z.ZtratovyText);
 }
 
-TEST(Message, WindowControlsAreTakenAsComposed) {
-  FakePort port;
-  port.prijemce = "601111222";
-  port.brana = 2;
-  port.text = "Ahoj ☺";
-  port.vymazatText = true;
+TEST(Message, TheComposedMessageIsTakenWhole) {
+  TNKontext k;
+  int32_t jana = k.kontakty->Pridej("Jana");
+  (*k.kontakty)[jana].mobil = "601111222";
+  TNComposer& c = *k.composer;
+  c.Apply(TNComposerCmd::SetFlags{false, true, false});
+  c.Apply(TNComposerCmd::SetRecipient{"601111222"});
+  c.Apply(TNComposerCmd::SetGateway{2});
+  c.Apply(TNComposerCmd::SetText{"Ahoj ☺"});
+  RecordingSink sink;
   TNOdesilanaZprava z;
-  auto lookup = [](const TNString& n) {
-    return n.Str() == "601111222" ? TNText::FromUtf8("Jana") : TNString();
-  };
-  ASSERT_TRUE(z.NactiZOkna(port, lookup));
+  ASSERT_TRUE(z.Napln(c.ToMessage(), sink));
   EXPECT_EQ(z.JmenoKontaktu.Str(), "Jana");
   EXPECT_EQ(z.Brana, 2);
   EXPECT_TRUE(z.ZtratovyText);
@@ -94,10 +97,10 @@ TEST(Message, WindowControlsAreTakenAsComposed) {
   EXPECT_FALSE(z.Archivovat);
   EXPECT_TRUE(z.VymazatText);
   EXPECT_FALSE(z.VymazatCislo);
-  port.prijemce = "60111122";
-  EXPECT_FALSE(z.NactiZOkna(port, lookup));
-  ASSERT_EQ(port.boxes.size(), 1u);
-  EXPECT_EQ(port.boxes[0].text, "Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
+  c.Apply(TNComposerCmd::SetRecipient{"60111122"});
+  EXPECT_FALSE(z.Napln(c.ToMessage(), sink));
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, "Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
 }
 
 TEST(Message, SplittingIntoNumberedParts) {

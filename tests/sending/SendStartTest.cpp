@@ -1,5 +1,5 @@
-// Start of a send, result handling, countdown and watchdog through the scripted window
-// (no worker: the tests play its part).
+// Start of a send, result handling, countdown and watchdog through the scripted window; the
+// message is composed in the composer model (no worker: the tests play its part).
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -20,10 +20,8 @@ class SendStart : public ::testing::Test {
  protected:
   void SetUp() override {
     g().SetPort(&port);
-    g().PrvniZmenaPrijemce = false;
-    port.prijemce = "777123456";
-    port.brana = 5;
-    port.text = "Ahoj";
+    port.hlavni = &g().Hlavni();
+    Compose("777123456", 5, "Ahoj");
     s().SetText("SMSmanagerLogin", "uzivatel");
     s().SetText("SMSmanagerPass", "heslo");
     s().SetText("SmsUcet_Username", "pepa");
@@ -34,6 +32,16 @@ class SendStart : public ::testing::Test {
   TNGlobal& g() { return *k.global; }
   TNSetup& s() { return *k.setup; }
   TNOdesilanaZprava& z() { return *k.zprava; }
+  TNComposer& c() { return *k.composer; }
+  const TNComposerState& stav() { return k.composer->Stav(); }
+  // What the user enters: recipient, gateway, text.
+  void Compose(const std::string& to, int brana, const std::string& text) {
+    c().Apply(TNComposerCmd::SetRecipient{to});
+    c().Apply(TNComposerCmd::SetGateway{brana});
+    c().Apply(TNComposerCmd::SetText{text});
+  }
+  void Gateway(int brana) { c().Apply(TNComposerCmd::SetGateway{brana}); }
+  void AllFlags() { c().Apply(TNComposerCmd::SetFlags{true, true, true}); }
   TNKontext k;
   FakePort port;
 };
@@ -86,8 +94,8 @@ TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
     SetUp();
     port.boxes.clear();
     port.dialogs.clear();
-    port.brana = c.brana;
-    port.prijemce = "12";  // the recipient is checked only later
+    this->c().Apply(TNComposerCmd::SetRecipient{"12"});  // the recipient is checked only later
+    Gateway(c.brana);
     c.setup(s());
     g().OdeslatZpravu();
     ASSERT_EQ(port.boxes.size(), 1u) << c.name;
@@ -105,7 +113,7 @@ TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
 }
 
 TEST_F(SendStart, PaidPasswordFromPromptSettingOrRestart) {
-  port.brana = 4;
+  Gateway(4);
   s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", false);
   // Not remembered: the prompt is asked; cancelling it stops the send.
   port.dialogAnswers.push_back({true, false, ""});
@@ -143,7 +151,7 @@ TEST_F(SendStart, SenderNumberOfThePaidMessage) {
     s().SetBool("SmsUcet_OdesilatelAutorizovan", c.authorised);
     s().SetBool("SmsUcet_Odesilatel2Autorizovan", c.authorised);
     s().SetBool("SmsUcet_Odesilatel3Autorizovan", c.authorised);
-    port.brana = 4;
+    Gateway(4);
     g().OdeslatZpravu();
     ASSERT_TRUE(z().Aktivni.load());
     EXPECT_EQ(z().CisloOdesilatele.Str(), c.expected) << c.choice << c.authorised;
@@ -156,34 +164,34 @@ TEST_F(SendStart, OutageFallsBackToPaidAfterOneQuestion) {
   s().SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", false);
   s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", true);
   g().VypadekVodafone.store(true);
-  port.brana = 1;
+  Gateway(1);
   port.answers.push_back(TNMsgResult::Cancel);
   g().OdeslatZpravu();
   ASSERT_EQ(port.boxes.size(), 1u);
   EXPECT_EQ(port.boxes[0].caption, "Bezplatná brána není dostupná");
   EXPECT_EQ(port.boxes[0].buttons, TNMsgButtons::OkCancel);
   EXPECT_FALSE(z().Aktivni.load());
-  EXPECT_EQ(port.brana, 1);
+  EXPECT_EQ(stav().brana, 1);
 
   g().OdeslatZpravu();  // OK this time
   ASSERT_EQ(port.boxes.size(), 2u);
   EXPECT_TRUE(z().Aktivni.load());
   EXPECT_EQ(z().Brana, 4);
-  EXPECT_EQ(port.brana, 4);
+  EXPECT_EQ(stav().brana, 4);
   EXPECT_TRUE(s().GetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS"));
   ASSERT_GE(port.progress.size(), 6u);
   EXPECT_EQ(port.progress[0], "Bezplatná SMS brána není k dispozici.");
   EXPECT_EQ(port.progress[5], "Automatickou volbu můžete změnit v menu Nastavení.");
   z().Aktivni.store(false);
 
-  port.brana = 1;  // later sends skip the question
+  Gateway(1);  // later sends skip the question
   g().OdeslatZpravu();
   EXPECT_EQ(port.boxes.size(), 2u);
   EXPECT_EQ(z().Brana, 4);
 }
 
 TEST_F(SendStart, CharactersWithoutPlaceAreToldBeforeTheSend) {
-  port.text = "Ahoj ☺";
+  c().Apply(TNComposerCmd::SetText{"Ahoj ☺"});
   port.answers.push_back(TNMsgResult::Cancel);
   g().OdeslatZpravu();
   ASSERT_EQ(port.boxes.size(), 1u);
@@ -197,7 +205,7 @@ TEST_F(SendStart, CharactersWithoutPlaceAreToldBeforeTheSend) {
 TEST_F(SendStart, SuccessArchivesClearsAndCountsDown) {
   s().SetBool("Podpis_Vkladat", true);
   s().SetText("Podpis_Text", "--");
-  port.archivovat = port.vymazatText = port.vymazatCislo = true;
+  AllFlags();
   g().OdeslatZpravu();
   ASSERT_TRUE(z().Aktivni.load());
   g().ZpracujVysledek(1);
@@ -206,18 +214,18 @@ TEST_F(SendStart, SuccessArchivesClearsAndCountsDown) {
   EXPECT_EQ((*k.archiv)[0].mobil.Str(), "777123456");
   EXPECT_EQ((*k.archiv)[0].text.Str(), "Ahoj");
   EXPECT_EQ((*k.archiv)[0].brana, 5);
-  EXPECT_EQ(port.text, "\r\n--");
-  EXPECT_EQ(port.prijemce, "");
-  EXPECT_EQ(port.brana, 0);
+  EXPECT_EQ(stav().text, "\r\n--");
+  EXPECT_EQ(stav().prijemce, "");
+  EXPECT_EQ(stav().brana, 0);
   EXPECT_EQ(port.sounds.back(), 1);
-  EXPECT_TRUE(port.odeslanoProuzek);
+  EXPECT_TRUE(stav().odeslanoProuzek);
   EXPECT_EQ(port.timerInterval, 1);
   EXPECT_TRUE(g().PozadavekUcetSMSmanager.load());
 
   std::vector<std::string> captions;
   std::vector<std::string> pagesSeen;
   for (int tick = 0; tick < 10 && port.timerInterval != 0; ++tick) {
-    g().TimerOdeslano();
+    port.TikOdpoctu();
     captions.push_back(port.okCaption);
     pagesSeen.push_back(port.page);
   }
@@ -230,9 +238,9 @@ TEST_F(SendStart, SuccessArchivesClearsAndCountsDown) {
 TEST_F(SendStart, OkButtonEndsTheCountdown) {
   g().OdeslatZpravu();
   g().ZpracujVysledek(1);
-  g().TimerOdeslano();
+  port.TikOdpoctu();
   EXPECT_EQ(port.page, "ZpravaOdeslana");
-  g().Btn2OK();
+  port.StiskniOk();
   EXPECT_EQ(port.page, "Message");
   EXPECT_EQ(port.timerInterval, 0);
 }
@@ -243,10 +251,8 @@ TEST_F(SendStart, FailureAndInterruptionKeepTheMessage) {
     bool interruptedLine;
   } cases[] = {{0, false}, {-99, false}, {103, false}, {3997, true}};
   for (const Case& c : cases) {
-    port.archivovat = port.vymazatText = port.vymazatCislo = true;
-    port.prijemce = "777123456";
-    port.brana = 5;
-    port.text = "Ahoj";
+    AllFlags();
+    Compose("777123456", 5, "Ahoj");
     port.sounds.clear();
     g().OdeslatZpravu();
     ASSERT_TRUE(z().Aktivni.load());
@@ -257,8 +263,8 @@ TEST_F(SendStart, FailureAndInterruptionKeepTheMessage) {
               c.interruptedLine)
         << c.kod;
     EXPECT_EQ(k.archiv->Pocet(), 0) << c.kod;
-    EXPECT_EQ(port.text, "Ahoj");
-    EXPECT_EQ(port.prijemce, "777123456");
+    EXPECT_EQ(stav().text, "Ahoj");
+    EXPECT_EQ(stav().prijemce, "777123456");
     EXPECT_EQ(port.page, "PrubehOdesilani");
   }
   g().Zpet();
@@ -330,7 +336,7 @@ namespace {
 
 TEST_F(SendStart, RestartedProgramResendsTheKeptMessage) {
   // What the restarted window restored from the settings: recipient, gateway, text.
-  port.brana = 4;
+  Gateway(4);
   s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", false);
   g().PoRestartu.store(true);
   g().TimerStart();
@@ -351,12 +357,9 @@ TEST_F(SendStart, NormalStartSendsNothing) {
   EXPECT_FALSE(g().PracovnikBezi());
 }
 
-TEST_F(SendStart, APortWithoutComposerSendsWhatTheModelHolds) {
-  g().SetPort(&port, false);
-  port.prijemce = "123";  // never read
-  port.brana = 0;
-  port.text = "";
+TEST_F(SendStart, SendsWhatTheModelHolds) {
   TNComposer& c = *k.composer;
+  c.Apply(TNComposerCmd::NewMessage{});
   s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
   c.Apply(TNComposerCmd::SetFlags{true, true, false});
   c.Apply(TNComposerCmd::SetText{"Ahoj"});
@@ -371,7 +374,6 @@ TEST_F(SendStart, APortWithoutComposerSendsWhatTheModelHolds) {
   EXPECT_TRUE(z().Archivovat);
   EXPECT_TRUE(z().VymazatText);
   EXPECT_FALSE(z().VymazatCislo);
-  EXPECT_EQ(port.prijemce, "123");  // nor drawn on
   // The delivery renews the model's text as the message asked.
   g().ZpracujVysledek(1);
   EXPECT_EQ(c.Stav().text, "");

@@ -52,7 +52,7 @@ class Host : public TOnlineHost {
     changed.notify_all();
   }
   void PoVysledku(int32_t) override {}
-  void ZmenaBrany() override {
+  void ObnovBranu() override {
     {
       std::lock_guard<std::mutex> g(lock);
       ++gatewayChanges;

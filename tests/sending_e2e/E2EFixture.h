@@ -12,6 +12,7 @@
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNSetup.h"
@@ -51,7 +52,7 @@ class StandinTest : public ::testing::Test {
     s.SetText("SmsUcet_Pass", TNText::FromUtf8("tajné heslo"));
     s.SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", true);
     g().SetPort(&port);
-    g().PrvniZmenaPrijemce = false;
+    port.hlavni = &g().Hlavni();
     g().PozadavekPrihlaseni.store(false);
     g().PozadavekUcetSMSmanager.store(false);
     g().NaVysledek = [this](int32_t kod) {
@@ -74,14 +75,20 @@ class StandinTest : public ::testing::Test {
     result = 3998;
     port.progress.clear();
     port.sounds.clear();
-    port.prijemce = to;
-    port.brana = brana;
-    port.text = text;
-    port.archivovat = true;
+    Compose(to, brana, text);
     g().OdeslatZpravu();
     EXPECT_TRUE(k->zprava->Aktivni.load());
     EXPECT_TRUE(port.RunUntil([&] { return handled; }));
     return result;
+  }
+
+  // What the user enters, with "archive" ticked and nothing cleared after the send.
+  void Compose(const std::string& to, int brana, const std::string& text) {
+    TNComposer& c = *k->composer;
+    c.Apply(TNComposerCmd::SetFlags{true, false, false});
+    c.Apply(TNComposerCmd::SetRecipient{to});
+    c.Apply(TNComposerCmd::SetGateway{brana});
+    c.Apply(TNComposerCmd::SetText{text});
   }
 
   TNGlobal& g() { return *k->global; }

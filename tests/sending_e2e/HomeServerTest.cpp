@@ -34,7 +34,7 @@ TEST_F(HomeServer, AccountCommandRunsOnTheWorkerAndStopEndsAHangingRequest) {
   EXPECT_EQ(port.cursor, std::vector<bool>{true});
   // The main thread is free: what is posted to it runs while the request hangs.
   bool ran = false;
-  port.PostToMain([&] { ran = true; });
+  g().Hlavni().Posli([&] { ran = true; });
   ASSERT_TRUE(port.RunUntil([&] { return ran; }, std::chrono::milliseconds(1000)));
   EXPECT_EQ(port.credit, "");
 

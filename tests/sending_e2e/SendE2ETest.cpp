@@ -199,10 +199,7 @@ TEST_F(SMSmanagerSend, CancelDuringTheRequest) {
   r.action = ReplyAction::Hang;
   r.delayMs = 8000;
   Standin().Script(r);
-  port.prijemce = "777123456";
-  port.brana = 5;
-  port.text = "Ahoj";
-  port.archivovat = true;
+  Compose("777123456", 5, "Ahoj");
   handled = false;
   g().OdeslatZpravu();
   ASSERT_TRUE(port.RunUntil(
@@ -223,10 +220,7 @@ TEST_F(SMSmanagerSend, SuccessArrivingAfterCancelCountsAsInterrupted) {
   r.body = "OK|77|420777123456";
   r.delayMs = 1500;
   Standin().Script(r);
-  port.prijemce = "777123456";
-  port.brana = 6;
-  port.text = "Ahoj";
-  port.archivovat = true;
+  Compose("777123456", 6, "Ahoj");
   handled = false;
   g().OdeslatZpravu();
   ASSERT_TRUE(port.RunUntil(
@@ -441,10 +435,7 @@ TEST_F(PaidSend, CancelDuringTheRequest) {
   r.action = ReplyAction::Hang;
   r.delayMs = 8000;
   Standin().Script(r);
-  port.prijemce = "777123456";
-  port.brana = 4;
-  port.text = "Ahoj";
-  port.archivovat = true;
+  Compose("777123456", 4, "Ahoj");
   handled = false;
   g().OdeslatZpravu();
   ASSERT_TRUE(port.RunUntil(

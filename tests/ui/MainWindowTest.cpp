@@ -226,7 +226,6 @@ TEST_F(MainWindowTest, TheTextBoxKeepsToTheGatewaysLimit) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
   Child<QComboBox>("combo0Brana")->setCurrentIndex(3);
-  kontext->global->ZmenaBrany();
   EXPECT_EQ(w->TextMaxLength(), 160);
   Child<QPlainTextEdit>("memo00Text")->clear();
   Child<QPlainTextEdit>("memo00Text")->setFocus();

@@ -93,7 +93,10 @@ TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* regist
 TfrmMain::~TfrmMain() {
   StopSequence();
   if (kontext_.composer && odber_ >= 0) kontext_.composer->Unsubscribe(odber_);
-  if (kontext_.global && kontext_.global->Port() == this) kontext_.global->SetPort(nullptr);
+  if (kontext_.global && kontext_.global->Port() == this) {
+    kontext_.global->Hlavni().NastavBudik(nullptr);
+    kontext_.global->SetPort(nullptr);
+  }
   if (zvuk_) zvuk_->Stop();
   delete view_;
   view_ = nullptr;
@@ -170,7 +173,7 @@ void TfrmMain::BuildUi() {
   connect(timerLogin, &QTimer::timeout, this,
           [this] { kontext_.global->PozadavekPrihlaseni.store(true); });
   connect(timerHodiny, &QTimer::timeout, this, [this] { kontext_.global->TimerHodiny(); });
-  connect(timerOdeslano, &QTimer::timeout, this, [this] { kontext_.global->TimerOdeslano(); });
+  connect(timerOdeslano, &QTimer::timeout, this, [this] { KrokOdpoctu(odpocet_.Tik()); });
 
   connect(m_ui->btnInfoZavrit, &QToolButton::clicked, this, [this] {
     SkryjInformaci();
@@ -277,7 +280,7 @@ void TfrmMain::BuildProgressPages() {
   big.setPointSize(big.pointSize() + 6);
   big.setBold(true);
   m_ui->label2Odeslano->setFont(big);
-  connect(m_ui->btn2OK, &QPushButton::clicked, this, [this] { kontext_.global->Btn2OK(); });
+  connect(m_ui->btn2OK, &QPushButton::clicked, this, [this] { KrokOdpoctu(odpocet_.Ok()); });
 }
 
 QAction* TfrmMain::Akce(QMenu* m, const char* name, const QString& text,
@@ -580,7 +583,13 @@ void TfrmMain::Startup(int argc, char** argv) {
   // 1. the window's own state
   dialogDepth_ = 0;
   focusRequest_ = 0;
-  g.SetPort(this, false);
+  g.SetPort(this);
+  // What other threads hand to the main thread runs from the event loop, as soon as it is free
+  // (a modal box's own loop included).
+  g.Hlavni().NastavBudik([this, &g] {
+    QMetaObject::invokeMethod(
+        this, [&g] { g.Hlavni().Vyrid(); }, Qt::QueuedConnection);
+  });
   odber_ = Sklad().Subscribe([this](const TNComposerState& stav) { Vykresli(stav); });
   TNMessageBox::SetParentWindow(this);
   // 2. where a second start finds us
@@ -1406,37 +1415,42 @@ void TfrmMain::SetOdeslanoProuzek(bool shown) {
   m_ui->p0Odeslano->setFixedHeight(shown ? 24 : 0);
 }
 
-void TfrmMain::SetPrubehPrijemce(const std::string& caption) {
-  m_ui->label1Prijemce->setText(Q(caption));
+void TfrmMain::Udalost(const TNSendEvent& u) {
+  using D = TNSendEvent::Druh;
+  switch (u.druh) {
+    case D::Zacatek:
+      KrokOdpoctu(odpocet_.Zrus());
+      m_ui->label1Prijemce->setText(Q(u.text));
+      ShowPage("PrubehOdesilani");
+      break;
+    case D::Vymazani:
+      m_ui->list1Stav->clear();
+      break;
+    case D::Radek:
+      m_ui->list1Stav->addItem(Q(u.text));
+      m_ui->list1Stav->setCurrentRow(m_ui->list1Stav->count() - 1);
+      m_ui->list1Stav->scrollToItem(m_ui->list1Stav->currentItem());
+      break;
+    case D::Selhani:
+      m_ui->btn1ZrusitOdesilaniSMS->setEnabled(false);
+      m_ui->p1Tlacitka->setFixedHeight(29);
+      m_ui->btn1Zpet->setFocus();
+      break;
+    case D::Doruceno:
+      KrokOdpoctu(odpocet_.Spust());
+      break;
+  }
 }
 
-void TfrmMain::ClearProgress() {
-  m_ui->list1Stav->clear();
-}
-
-void TfrmMain::AddProgressLine(const std::string& line) {
-  m_ui->list1Stav->addItem(Q(line));
-  m_ui->list1Stav->setCurrentRow(m_ui->list1Stav->count() - 1);
-  m_ui->list1Stav->scrollToItem(m_ui->list1Stav->currentItem());
-}
-
-void TfrmMain::ShowFailureButtons() {
-  m_ui->btn1ZrusitOdesilaniSMS->setEnabled(false);
-  m_ui->p1Tlacitka->setFixedHeight(29);
-  m_ui->btn1Zpet->setFocus();
-}
-
-void TfrmMain::SetOkCaption(const std::string& caption) {
-  m_ui->btn2OK->setText(Q(caption));
-}
-
-void TfrmMain::StartOdeslanoTimer(int intervalMs) {
-  timerOdeslano->setInterval(intervalMs);
-  timerOdeslano->start();
-}
-
-void TfrmMain::StopOdeslanoTimer() {
-  timerOdeslano->stop();
+void TfrmMain::KrokOdpoctu(const TNOdpocet::Krok& k) {
+  if (k.interval == 0) {
+    timerOdeslano->stop();
+  } else if (k.interval > 0) {
+    timerOdeslano->setInterval(k.interval);
+    timerOdeslano->start();
+  }
+  if (!k.stranka.empty()) ShowPage(k.stranka);
+  if (!k.popisek.empty()) m_ui->btn2OK->setText(Q(k.popisek));
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
@@ -1474,8 +1488,4 @@ void TfrmMain::PlaySound(int request) {
 
 void TfrmMain::CloseMainWindow() {
   close();
-}
-
-void TfrmMain::PostToMain(std::function<void()> fn) {
-  QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }

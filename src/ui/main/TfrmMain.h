@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sending/TNOdpocet.h"
 #include "sending/TNWindowPort.h"
 #include "ui/main/TNDialogStranka.h"
 #include "ui/main/TNFrontaInformaci.h"
@@ -95,43 +96,27 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   // --- TNWindowPort -------------------------------------------------------------------
   TNMsgResult Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
                    TNMsgButtons buttons) override;
-  std::string Prijemce() override;
-  void SetPrijemce(const std::string& number) override;
-  int Brana() override;
-  void SetBrana(int index) override;
-  std::string Text() override;
-  void SetText(const std::string& text) override;
-  void SetTextMaxLength(int characters) override;
-  int TextMaxLength() override;
-  bool Archivovat() override;
-  bool VymazatText() override;
-  bool VymazatCislo() override;
-  void SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCislo) override;
-  void SetOdesilatele(const std::vector<std::string>& items, int selected, bool enabled) override;
-  int OdesilatelIndex() override;
-  void SetJmenoPrijemce(const std::string& caption, const std::string& hint, int tag) override;
-  void SetUpravitPrijemceEnabled(bool enabled) override;
-  void SetNadpisZpravy(const std::string& title) override;
-  void SetOdeslaniPovoleno(bool enabled) override;
-  void SetOdeslanoProuzek(bool shown) override;
   void ShowPage(const std::string& page) override;
   std::string ActivePage() override;
-  void SetPrubehPrijemce(const std::string& caption) override;
-  void ClearProgress() override;
-  void AddProgressLine(const std::string& line) override;
-  void ShowFailureButtons() override;
-  void SetOkCaption(const std::string& caption) override;
-  void StartOdeslanoTimer(int intervalMs) override;
-  void StopOdeslanoTimer() override;
+  void Udalost(const TNSendEvent& udalost) override;
   TNDialogAnswer DialogPage(const std::string& page, int value = 0, int item = 0) override;
-  void SetStatusText(const std::string& text) override;
   void SetActivity(const std::string& text, bool showIcon) override;
   void SetCreditPanel(const std::string& text, const std::string& hint) override;
   void SetSMSmanagerPanel(const std::string& text, const std::string& hint) override;
   void SetBusyCursor(bool busy) override;
   void PlaySound(int request) override;
   void CloseMainWindow() override;
-  void PostToMain(std::function<void()> fn) override;
+
+  // --- the composer's controls as they stand ------------------------------------------
+  std::string Prijemce();  // combo0Prijemce text
+  int Brana();             // combo0Brana item index, 0..6
+  std::string Text();      // memo00Text, line breaks as "\r\n"
+  // memo00Text maximum length for typing; a longer text already in the box stays whole.
+  int TextMaxLength();
+  bool Archivovat();
+  bool VymazatText();
+  bool VymazatCislo();
+  int OdesilatelIndex();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -154,6 +139,21 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void NastavTitulek();
   // Brings the title bar back onto the work area (a stored place from another screen layout).
   void DrzTitulekNaObrazovce();
+  // The composer's controls drawn from the model (never calling back into it).
+  void SetPrijemce(const std::string& number);
+  void SetBrana(int index);
+  void SetText(const std::string& text);
+  void SetTextMaxLength(int characters);
+  void SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCislo);
+  void SetOdesilatele(const std::vector<std::string>& items, int selected, bool enabled);
+  void SetJmenoPrijemce(const std::string& caption, const std::string& hint, int tag);
+  void SetUpravitPrijemceEnabled(bool enabled);
+  void SetNadpisZpravy(const std::string& title);
+  void SetOdeslaniPovoleno(bool enabled);
+  void SetOdeslanoProuzek(bool shown);
+  void SetStatusText(const std::string& text);
+  // One step of the "sent" page's countdown: its timer, page and OK caption.
+  void KrokOdpoctu(const TNOdpocet::Krok& krok);
   void RozvrhniPrijemce();
   void RozvrhniNadpis();
   TNComposer& Sklad();
@@ -202,9 +202,10 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   int animationTicks_ = 0;
   int textMax_ = 760;
   int odber_ = -1;         // the composer subscription
+  TNOdpocet odpocet_;      // timerOdeslano's countdown
   QString nadpis_;         // the whole title of the composer; the labels may show less
   QFont nadpisFont_;       // the title's own font, before it is made smaller to fit
-  bool updating_ = false;  // a change made through the port: the controller is not called
+  bool updating_ = false;  // a change drawn from the model: it is not handed back to it
   bool firstActivation_ = true;
   bool stopped_ = false;
   bool quitWhenShown_ = false;

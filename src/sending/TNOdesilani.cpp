@@ -1,0 +1,62 @@
+#include "sending/TNOdesilani.h"
+
+#include <array>
+
+#include "core/TNText.h"
+#include "sending/TNO2SMS.h"
+#include "sending/TNPlacenaSMS.h"
+#include "sending/TNSMSmanager.h"
+#include "sending/TNTMobileSMS.h"
+#include "sending/TNVodafoneSMS.h"
+#include "sending/TNWindowPort.h"
+#include "sending/TOnline.h"
+
+bool TNOknoKodu::OpisKod(const std::string&, std::string& kod) {
+  if (port_ == nullptr) return false;
+  const TNDialogAnswer a = port_->DialogPage("Captcha");
+  if (!a.opened || !a.confirmed) return false;
+  kod = TNText::FromUtf8(a.text).Str();
+  return true;
+}
+
+namespace TNOdesilani {
+
+namespace {
+
+template <class Flow>
+std::unique_ptr<TNBrana> Vytvor() {
+  return std::make_unique<Flow>();
+}
+
+// Gateway 0 is "choose a gateway": no flow.
+const std::array<Sluzba, 7> kSluzby = {{
+    {nullptr, false},
+    {&Vytvor<TNVodafoneSMS>, true},
+    {&Vytvor<TNO2SMS>, true},
+    {&Vytvor<TNTMobileSMS>, true},
+    {&Vytvor<TNPlacenaSMS>, false},
+    {&Vytvor<TNSMSmanager>, false},
+    {&Vytvor<TNSMSmanager>, false},
+}};
+
+}  // namespace
+
+const Sluzba& SluzbaBrany(int brana) {
+  static const Sluzba zadna;
+  if (brana < 0 || brana >= static_cast<int>(kSluzby.size())) return zadna;
+  return kSluzby[static_cast<size_t>(brana)];
+}
+
+int32_t Odesli(const TNOdesilaciKontext& k, int brana, std::shared_ptr<TNOpisovac> opisovac,
+               std::function<void(std::function<void()>)> naHlavnim) {
+  const Sluzba& s = SluzbaBrany(brana);
+  if (s.vytvor == nullptr) return kNeniBrana;
+  std::unique_ptr<TNBrana> flow = s.vytvor();
+  if (!s.kod) return flow->Odesli(k, brana);
+  TNCaptcha captcha(std::move(opisovac), std::move(naHlavnim));
+  TNOdesilaciKontext kontext = k;
+  kontext.captcha = &captcha;
+  return flow->Odesli(kontext, brana);
+}
+
+}  // namespace TNOdesilani
