@@ -397,32 +397,48 @@ void TNDomovskyServer::ZobrazNovinku() {
 // Account test.
 
 bool TNDomovskyServer::OverUcet(const TNString& uzivatel, const TNString& heslo) {
-  const std::string url = kontext_.ZakladniAdresa.Str() +
-                          "test-user-account.php?Username=" + TNWeb::ZakodujUrl(uzivatel).Str() +
-                          "&Password=" + TNWeb::ZakodujUrl(heslo).Str();
-  TNWebData d;
-  int32_t kod = -1;
   std::string text;
-  if (!HttpSend(url, true, &d).empty()) {
-    const int32_t i = d.Najdi("ReturnCode", 0);
-    if (i >= 0) kod = d[i].Cislo;
-    const int32_t t = d.Najdi("ReturnText", 0);
-    if (t >= 0) text = U(d[t].Hodnota);
-  }
+  const int32_t kod = HttpReturn(AdresaTestuUctu(uzivatel, heslo), true, &text);
   global_.NaHlavnimVlakne([&] {
     TNMessageSink& w =
         global_.Port() ? static_cast<TNMessageSink&>(*global_.Port()) : MessageSink();
-    if (kod == -1)
-      w.Show(
-          "Spojení se serverem se nepodařilo navázat!\nZkontrolujte, zda jste připojeni k "
-          "internetu a opakujte akci.",
-          "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
-    else if (kod == 1)
-      w.Show(text, "Dokončeno", TNMsgIcon::None, TNMsgButtons::Ok);
-    else
-      w.Show(text, "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+    OznamVysledek(w, kod, text, std::string());
   });
   return kod == 1;
+}
+
+std::string TNDomovskyServer::AdresaTestuUctu(const TNString& uzivatel,
+                                              const TNString& heslo) const {
+  return kontext_.ZakladniAdresa.Str() +
+         "test-user-account.php?Username=" + TNWeb::ZakodujUrl(uzivatel).Str() +
+         "&Password=" + TNWeb::ZakodujUrl(heslo).Str();
+}
+
+int32_t TNDomovskyServer::HttpReturn(const std::string& url, bool busyCursor, std::string* text) {
+  TNWebData d;
+  int32_t kod = -1;
+  if (text) text->clear();
+  if (!HttpSend(url, busyCursor, &d).empty()) {
+    const int32_t i = d.Najdi("ReturnCode", 0);
+    if (i >= 0) kod = d[i].Cislo;
+    const int32_t t = d.Najdi("ReturnText", 0);
+    if (t >= 0 && text) *text = U(d[t].Hodnota);
+  }
+  return kod;
+}
+
+void TNDomovskyServer::OznamVysledek(TNMessageSink& sink, int32_t kod,
+                                     const std::string& textOdpovedi, const std::string& text) {
+  const std::string& zprava = textOdpovedi.empty() ? text : textOdpovedi;
+  if (kod == -1)
+    sink.Show(
+        "Spojení se serverem se nepodařilo navázat!\nZkontrolujte, zda jste připojeni k "
+        "internetu a opakujte akci.",
+        "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+  else if (kod == 1)
+    sink.Show(zprava, "Dokončeno", TNMsgIcon::None, TNMsgButtons::Ok);
+  else
+    sink.Show(zprava, "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class TNKontext;
 class TNSetup;
 class TNWebData;
 class TNUpdate;
+class TNMessageSink;
 class TAktualizace;
 
 // One text advertisement of the strip.
@@ -85,6 +86,17 @@ class TNDomovskyServer {
   void ZobrazNovinku();
   // "test-user-account.php": tells the user the server's answer; true when it accepted them.
   bool OverUcet(const TNString& uzivatel, const TNString& heslo);
+  // A request whose reply tells ReturnCode and ReturnText: the numeric code, or -1 when the
+  // request failed or the reply has no ReturnCode; text (when given) receives ReturnText,
+  // empty when the reply has none. Never on the main thread.
+  int32_t HttpReturn(const std::string& url, bool busyCursor, std::string* text);
+  // The account test's address (both values query-encoded).
+  std::string AdresaTestuUctu(const TNString& uzivatel, const TNString& heslo) const;
+  // What HttpReturn's caller shows when asked to: the connection message for -1, the reply's
+  // text (or the caller's text when the reply had none) as "Dokončeno" for 1, as "Chyba"
+  // otherwise.
+  static void OznamVysledek(TNMessageSink& sink, int32_t kod, const std::string& textOdpovedi,
+                            const std::string& text);
   // Called on each pass of the worker: the retry of a failed login when no window timer runs.
   void Tik();
 

@@ -102,6 +102,18 @@ void MainWindowTest::Stop() {
   registry.reset();
 }
 
+void MainWindowTest::WhenDialog(const std::string& page, std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer(w.get());
+  QObject::connect(poll, &QTimer::timeout, w.get(), [poll, page, act] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d || d->objectName() != QString::fromStdString(page) || !d->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    act(d);
+  });
+  poll->start(10);
+}
+
 std::vector<int> MainWindowTest::Sounds() {
   std::lock_guard<std::mutex> g(soundLock_);
   return sounds_;

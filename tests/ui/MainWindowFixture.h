@@ -56,6 +56,19 @@ class MainWindowTest : public ::testing::Test {
     return c;
   }
   QAction* Menu(const char* name) { return Child<QAction>(name); }
+  // Runs act on the universal dialog of that page as soon as it is the active modal window
+  // (it may open later, from a command that waits for it). Each call handles one opening.
+  void WhenDialog(const std::string& page, std::function<void(QWidget*)> act);
+  // A control of a dialog by object name; a missing one fails the test.
+  template <typename T>
+  static T* Ctl(QWidget* dialog, const char* name) {
+    T* c = dialog ? dialog->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!c) {
+      ADD_FAILURE() << "the dialog has no " << name;
+      throw std::runtime_error(std::string("no control ") + name);
+    }
+    return c;
+  }
   std::vector<std::string> ProgressLines();
   std::string StatusText();
 

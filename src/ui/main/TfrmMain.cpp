@@ -28,6 +28,7 @@
 #include "core/TNCommon.h"
 #include "core/TNDirs.h"
 #include "core/TNText.h"
+#include "online/TNDomovskyServer.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "platform/TNRegistry.h"
@@ -98,6 +99,8 @@ TfrmMain::~TfrmMain() {
     kontext_.global->SetPort(nullptr);
   }
   if (zvuk_) zvuk_->Stop();
+  // Requests whose answer the window did not live to see.
+  for (; kurzoryPozadi_ > 0; --kurzoryPozadi_) QApplication::restoreOverrideCursor();
   delete view_;
   view_ = nullptr;
 }
@@ -670,6 +673,7 @@ void TfrmMain::StopSequence() {
   stopped_ = true;
   // 1. the worker ends its loop (it may still need the window while it finishes)
   kontext_.global->Zastav();
+  pozadi_.Ukonci();  // their requests ended with the controller's stop
   timerHodiny->stop();
   timerStart->stop();
   // 2.
@@ -1095,6 +1099,35 @@ QWidget* TfrmMain::DialogWindow(int slot) {
 
 void TfrmMain::OtevriForum() {
   OpenLinkSetting("WebSupport");
+}
+
+void TfrmMain::HttpReturn(const std::string& url, bool busyCursor, bool showMessages,
+                          const std::string& text, QObject* owner,
+                          std::function<void(int32_t)> hotovo) {
+  if (busyCursor) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++kurzoryPozadi_;
+  }
+  QPointer<QObject> vlastnik(owner);
+  const bool sVlastnikem = owner != nullptr;
+  auto vysledek = [this, busyCursor, showMessages, text, vlastnik, sVlastnikem,
+                   hotovo = std::move(hotovo)](int32_t kod, const std::string& textOdpovedi) {
+    if (busyCursor) {
+      QApplication::restoreOverrideCursor();
+      --kurzoryPozadi_;
+    }
+    if (showMessages)
+      TNDomovskyServer::OznamVysledek(TNMessageBox::Instance(), kod, textOdpovedi, text);
+    if (hotovo && (!sVlastnikem || vlastnik)) hotovo(kod);
+  };
+  TNDomovskyServer& domov = kontext_.global->Domov();
+  pozadi_.Spust([this, &domov, url, vysledek = std::move(vysledek)] {
+    std::string textOdpovedi;
+    const int32_t kod = domov.HttpReturn(url, false, &textOdpovedi);
+    // Queued on the window: dropped when the window is gone first.
+    QMetaObject::invokeMethod(
+        this, [vysledek, kod, textOdpovedi] { vysledek(kod, textOdpovedi); }, Qt::QueuedConnection);
+  });
 }
 
 TNDialogAnswer TfrmMain::DialogPage(const std::string& page, int value, int item) {

@@ -16,6 +16,7 @@
 #include "sending/TNWindowPort.h"
 #include "ui/main/TNDialogStranka.h"
 #include "ui/main/TNFrontaInformaci.h"
+#include "ui/main/TNPozadi.h"
 #include "ui/main/TNZalozky.h"
 
 class QAction;
@@ -74,6 +75,12 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void ZrusPozadavekFocusu() { focusRequest_ = 0; }
   void PozadavekFocusu() { focusRequest_ = 1; }
   void OtevriForum();
+  // A home-server request whose reply tells ReturnCode and ReturnText, run off the main thread
+  // while the window stays responsive (with the busy cursor when asked). With showMessages the
+  // outcome is told in a box (text stands in for a reply without ReturnText); then hotovo gets
+  // the code, -1 for a failed request, on the main thread, unless owner is gone by then.
+  void HttpReturn(const std::string& url, bool busyCursor, bool showMessages,
+                  const std::string& text, QObject* owner, std::function<void(int32_t)> hotovo);
   const std::string& AppTitle() const { return appTitle_; }
 
   // --- information strip ---------------------------------------------------------------
@@ -191,6 +198,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   TNView* view_ = nullptr;
   TNFrontaInformaci fronta_;
   TNZalozky zalozky_;
+  TNPozadi pozadi_;        // the dialogs' requests
+  int kurzoryPozadi_ = 0;  // busy cursors those requests still hold
   std::unique_ptr<TZvuk> zvuk_;
   std::function<void(int, const std::string&)> soundPlayer_;
   std::map<std::string, QWidget*> pages_;

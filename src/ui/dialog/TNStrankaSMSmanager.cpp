@@ -1,0 +1,77 @@
+#include "ui/dialog/TNStrankaSMSmanager.h"
+
+#include "core/TNCommon.h"
+#include "core/TNText.h"
+#include "online/TNKontext.h"
+#include "stores/TNSetup.h"
+#include "ui/dialog/TfrmUnidlg.h"
+#include "ui/main/TNMessageBox.h"
+#include "ui_TNStrankaSMSmanager.h"
+
+namespace {
+
+QString Q(const TNString& s) {
+  return QString::fromStdString(TNText::ToUtf8(s));
+}
+TNString T(const QString& s) {
+  return TNText::FromUtf8(s.toStdString());
+}
+
+}  // namespace
+
+TNStrankaSMSmanager::TNStrankaSMSmanager(TfrmUnidlg& dialog)
+    : TNStranka(dialog), m_ui(std::make_unique<Ui::TNStrankaSMSmanager>()) {
+  m_ui->setupUi(this);
+  connect(m_ui->btn31NovyUcet, &QPushButton::clicked, this, [this] { btn31NovyUcetClick(); });
+  connect(m_ui->btn31Support, &QPushButton::clicked, this, [this] { btn31SupportClick(); });
+}
+
+TNStrankaSMSmanager::~TNStrankaSMSmanager() = default;
+
+bool TNStrankaSMSmanager::Priprav() {
+  const TNSetup& s = *Kontext().setup;
+  m_ui->edit31SMSmanagerLogin->setText(Q(s.GetText("SMSmanagerLogin")));
+  m_ui->edit31SMSmanagerPass->setText(Q(s.GetText("SMSmanagerPass")));
+  m_ui->edit31Sender->setText(Q(s.GetText("SMSmanagerSender")));
+  return true;
+}
+
+void TNStrankaSMSmanager::Aktivuj() {
+  m_ui->edit31SMSmanagerLogin->setFocus();
+}
+
+TNUlozeni TNStrankaSMSmanager::Uloz() {
+  const QString sender = m_ui->edit31Sender->text();
+  if (!sender.isEmpty() && sender.size() != 12) {
+    TNMessageBox::Box(
+        "Číslo odesílatele musí být vyplněno 12místným číslem ve tvaru 420777123456!\n"
+        " - 420 je mezinárodní předvolba Vašeho čísla odesílatele\n"
+        " - Místo 777123456 doplňte Vaše číslo jako číslo odesílatele\n"
+        "Odesílatele musíte nejprve aktivovat ve svém účtu na " +
+            Kontext().smsmanagerWeb +
+            "\n\nPokud nechcete číslo odesílatele zadávat, nechte pole prázdné.",
+        "Chyba", TNMsgIcon::Error);
+    m_ui->edit31Sender->setFocus();
+    return {false, false, false};
+  }
+  TNSetup& s = *Kontext().setup;
+  s.SetText("SMSmanagerLogin", T(m_ui->edit31SMSmanagerLogin->text()), kSetupText16);
+  s.SetText("SMSmanagerPass", T(m_ui->edit31SMSmanagerPass->text()), kSetupText16);
+  s.SetText("SMSmanagerSender", T(sender), kSetupText16);
+  // Written with the other settings later, as every change of this account is.
+  return {true, false, false};
+}
+
+void TNStrankaSMSmanager::OtevriWeb(const char* cesta) {
+  std::string web = Kontext().smsmanagerWeb;
+  while (!web.empty() && web.back() == '/') web.pop_back();
+  Kontext().common->OpenLink((web + cesta).c_str(), false);
+}
+
+void TNStrankaSMSmanager::btn31NovyUcetClick() {
+  OtevriWeb("/registrace/");
+}
+
+void TNStrankaSMSmanager::btn31SupportClick() {
+  OtevriWeb("/kontakt/");
+}
