@@ -187,18 +187,20 @@ std::string TNCommon::LinkUrl(const char* url, bool withReferrer) const {
   return result;
 }
 
-void TNCommon::OpenLink(const char* url, bool withReferrer) {
+bool TNCommon::OpenLink(const char* url, bool withReferrer) {
   const std::string target = LinkUrl(url, withReferrer);
   // Addresses come from the home server too; only web and mail links go to the desktop's opener,
   // which would otherwise run whatever a file: or custom-scheme link names.
   if (!SchemeAllowed(target)) {
     Log(TNText::Utf8ToCp1250("Odkaz nebyl otevřen (nepovolený tvar adresy): ").c_str(),
         target.c_str());
-    return;
+    return false;
   }
-  if (!TNBrowser::Open(target)) {
+  if (!(Opener ? Opener(target) : TNBrowser::Open(target))) {
     Log(TNText::Utf8ToCp1250("Prohlížeč se nepodařilo spustit: ").c_str(), target.c_str());
+    return false;
   }
+  return true;
 }
 
 void TNCommon::ReadReferrer(const std::string& programFolder) {

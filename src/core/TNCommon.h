@@ -3,6 +3,7 @@
 // the daily log, record-file primitives, file copy and folder paths, and the name collation
 // table of the contacts.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -30,8 +31,11 @@ class TNCommon {
   static std::string CheckPasswordPair(const TNString& edit, const TNString& repeat,
                                        bool* focusRepeat = nullptr);
 
-  // Links: appends the referrer code when asked, starts the browser without a shell.
-  void OpenLink(const char* url, bool withReferrer);
+  // Links: appends the referrer code when asked, starts the browser without a shell; false when
+  // the address was refused or no browser could be started.
+  bool OpenLink(const char* url, bool withReferrer);
+  // What starts the browser (TNBrowser::Open unless replaced, e.g. by a test).
+  std::function<bool(const std::string&)> Opener;
   // The address OpenLink would open (referrer appended when asked and known).
   std::string LinkUrl(const char* url, bool withReferrer) const;
   // Reads "referent.dat" from the program folder into referrer.

@@ -23,7 +23,7 @@ std::string U(const TNString& s) {
 
 TNDomovskyServer::TNDomovskyServer(TNGlobal& global) : global_(global), kontext_(global.Kontext()) {
   SpustitAktualizaci = [this] { return VlastniAktualizace(); };
-  OtevritOdkaz = [this](const std::string& url) { kontext_.common->OpenLink(url.c_str(), false); };
+  OtevritOdkaz = [this](const std::string& url) { global_.OtevriOdkaz(url, false); };
 }
 
 TNDomovskyServer::~TNDomovskyServer() {
@@ -290,6 +290,9 @@ bool TNDomovskyServer::VlastniAktualizace() {
   };
   okoli.PridejInformaci = [this](int typ, const std::string& text, const std::string& hint) {
     if (Udalosti.Informace) Udalosti.Informace(typ, text, hint);
+  };
+  okoli.StatusVersionBlink = [this](TNBarvaVerze barva, const std::string& hint) {
+    if (Udalosti.StatusVersionBlink) Udalosti.StatusVersionBlink(barva, hint);
   };
   update_ = std::make_unique<TNUpdate>(std::move(okoli));
   update_->Nacti();

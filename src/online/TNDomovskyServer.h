@@ -22,6 +22,7 @@ class TNWebData;
 class TNUpdate;
 class TNMessageSink;
 class TAktualizace;
+enum class TNBarvaVerze;
 
 // One text advertisement of the strip.
 struct TNReklama {
@@ -48,6 +49,8 @@ struct TNDomovskeUdalosti {
   std::function<void(int32_t typ, const std::string& text, const std::string& hint)> Informace;
   // The program's window comes back to the front (after a news link opened the browser).
   std::function<void()> DoPopredi;
+  // The update thread's version panel: font colour and hint (an empty hint keeps the old one).
+  std::function<void(TNBarvaVerze barva, const std::string& hint)> StatusVersionBlink;
 };
 
 class TNDomovskyServer {

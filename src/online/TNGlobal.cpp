@@ -433,11 +433,42 @@ void TNGlobal::Kredit() {
   TNSetup& s = Setup();
   if (s.GetText("SmsUcet_Username").Length() < 3 || s.GetInt("SmsUcet_ID") == -1)
     port_->DialogPage("SmsUcet");
-  if (kontext_.common) kontext_.common->OpenLink(domov_->AdresaKreditu().c_str(), true);
+  OtevriOdkaz(domov_->AdresaKreditu(), true);
   PozadejUcet();
 }
 
-void TNGlobal::ZkontrolujNarozeniny() {}
+bool TNGlobal::OtevriOdkaz(const std::string& url, bool referrer) {
+  if (!kontext_.common) return false;
+  if (kontext_.common->OpenLink(url.c_str(), referrer)) return true;
+  if (port_)
+    port_->Show("Odkaz se nepodařilo otevřít v prohlížeči:\n" +
+                    kontext_.common->LinkUrl(url.c_str(), referrer),
+                "Chyba", TNMsgIcon::Error, TNMsgButtons::Ok);
+  return false;
+}
+
+std::vector<TNNarozeniny> TNGlobal::Narozeniny(const TNKontakty& kontakty, int den, int mesic) {
+  std::vector<TNNarozeniny> vysledek;
+  for (int32_t i = 0; i < kontakty.Pocet(); ++i) {
+    const TNKontakt& k = kontakty[i];
+    if (k.upozornovat == 0 || k.narozeni.day != den || k.narozeni.month != mesic) continue;
+    vysledek.push_back({i, U(k.jmeno) + " má dnes narozeniny."});
+  }
+  return vysledek;
+}
+
+void TNGlobal::ZkontrolujNarozeniny() {
+  if (port_) {
+    NaHlavnimVlakne([this] {
+      if (!kontext_.kontakty || !NaInformaci) return;
+      TNTime dnes;
+      dnes.SetNow();
+      for (const TNNarozeniny& n : Narozeniny(*kontext_.kontakty, dnes.day, dnes.month))
+        NaInformaci(1, n.kontakt, n.text, kHintNarozenin);
+    });
+  }
+  PozadavekNarozeniny.store(false);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Home-server requests: the client's, on the worker.

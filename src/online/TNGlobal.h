@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/TNHlavniVlakno.h"
 #include "core/TNString.h"
@@ -18,6 +19,13 @@ class TNSetup;
 class TNDomovskyServer;
 class TNOdesilanaZprava;
 class TNComposer;
+class TNKontakty;
+
+// An entry of the birthday check for the information queue (type 1).
+struct TNNarozeniny {
+  int32_t kontakt = -1;  // index in the contacts store
+  std::string text;      // "<name> má dnes narozeniny."
+};
 
 class TNGlobal : public TOnlineHost {
  public:
@@ -92,8 +100,21 @@ class TNGlobal : public TOnlineHost {
   // The "Kredit..." command: the account page first when no account is known, the shop in
   // the browser, then the account request on the worker.
   void Kredit();
-  // Birthday check of the contacts; comes with the status panels work, today it does nothing.
+  // Birthday check of the contacts (the worker asks for it once after a successful login): an
+  // entry of type 1 per contact with a reminder whose birthday is today, then the request is
+  // cleared. The contacts store belongs to the main thread, so it is read there.
   void ZkontrolujNarozeniny() override;
+  // The contacts with the reminder on whose birthday falls on that day and month, in store order.
+  static std::vector<TNNarozeniny> Narozeniny(const TNKontakty& kontakty, int den, int mesic);
+  static constexpr const char* kHintNarozenin =
+      "Kliknutím sem otevřete okno s informacemi o kontaktu a možností poslat SMS";
+  // An entry for the window's information queue (type, value, text, hint), on the main thread.
+  std::function<void(int32_t typ, int32_t hodnota, const std::string& text,
+                     const std::string& hint)>
+      NaInformaci;
+  // Opens an address in the browser (main thread); a link that cannot be opened is reported in
+  // a box. False when it was not opened.
+  bool OtevriOdkaz(const std::string& url, bool referrer);
 
   // --- worker ---------------------------------------------------------------------------
   bool ZjistiUcetSMSmanager() override;

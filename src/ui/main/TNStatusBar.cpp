@@ -12,6 +12,7 @@ TNStatusBar::TNStatusBar(const std::vector<QPixmap>* images, QObject* parent)
     : QObject(parent), images_(images) {
   start_ = TNGradient::FromBgr(kStart);
   end_ = TNGradient::FromBgr(kEnd);
+  font_ = TNGradient::FromBgr(kFont);
 }
 
 TNStatusBar::~TNStatusBar() {
@@ -149,6 +150,15 @@ void TNStatusBar::Icon(int index, bool show) {
   }
 }
 
+void TNStatusBar::FontColour(const QColor& colour) {
+  font_ = colour;
+  if (!hovered_ && label_) {
+    QPalette pal = label_->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label_->setPalette(pal);
+  }
+}
+
 void TNStatusBar::SetVisible(bool visible) {
   if (panel_) panel_->setVisible(visible);
 }
@@ -156,7 +166,7 @@ void TNStatusBar::SetVisible(bool visible) {
 void TNStatusBar::SetHover(bool on) {
   hovered_ = on;
   QPalette pal = label_->palette();
-  pal.setColor(QPalette::WindowText, TNGradient::FromBgr(on ? kHoverFont : kFont));
+  pal.setColor(QPalette::WindowText, on ? TNGradient::FromBgr(kHoverFont) : font_);
   label_->setPalette(pal);
   QFont f = label_->font();
   f.setUnderline(on);

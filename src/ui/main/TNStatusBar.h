@@ -35,6 +35,8 @@ class TNStatusBar : public QObject {
   void Text(std::optional<QString> text, std::optional<QString> hint);
   void Hint(const QString& hint);
   void Icon(int index, bool show);
+  // The label's font colour outside the hover.
+  void FontColour(const QColor& colour);
   void SetVisible(bool visible);
 
   QWidget* Panel() const { return panel_; }
@@ -61,7 +63,7 @@ class TNStatusBar : public QObject {
   QLabel* label_ = nullptr;
   QLabel* icon_ = nullptr;
   QLabel* click_ = nullptr;
-  QColor start_, end_;
+  QColor start_, end_, font_;
   int clickNumber_ = 0;
   int textWidth_ = 0;
   int widthMode_ = -1;

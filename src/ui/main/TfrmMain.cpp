@@ -93,6 +93,7 @@ TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* regist
 
 TfrmMain::~TfrmMain() {
   StopSequence();
+  OdpojDomov();
   if (kontext_.composer && odber_ >= 0) kontext_.composer->Unsubscribe(odber_);
   if (kontext_.global && kontext_.global->Port() == this) {
     kontext_.global->Hlavni().NastavBudik(nullptr);
@@ -173,8 +174,10 @@ void TfrmMain::BuildUi() {
   timerReklama = makeTimer("timerReklama", 7000, false);
   connect(timerStart, &QTimer::timeout, this, &TfrmMain::TimerStartTick);
   connect(timerAnimace, &QTimer::timeout, this, &TfrmMain::TimerAnimaceTick);
-  connect(timerLogin, &QTimer::timeout, this,
-          [this] { kontext_.global->PozadavekPrihlaseni.store(true); });
+  connect(timerLogin, &QTimer::timeout, this, [this] {
+    timerLogin->stop();
+    kontext_.global->TimerLogin();
+  });
   connect(timerHodiny, &QTimer::timeout, this, [this] { kontext_.global->TimerHodiny(); });
   connect(timerOdeslano, &QTimer::timeout, this, [this] { KrokOdpoctu(odpocet_.Tik()); });
 
@@ -259,8 +262,7 @@ void TfrmMain::BuildComposer() {
   });
   connect(m_ui->btn0Odeslat, &QPushButton::clicked, this,
           [this] { kontext_.global->OdeslatZpravu(); });
-  connect(m_ui->btn0AboutGate, &QPushButton::clicked, this,
-          [this] { NeniKDispozici("Info o bráně"); });
+  connect(m_ui->btn0AboutGate, &QPushButton::clicked, this, [this] { InfoOBrane(); });
   auto afterSend = [this](QCheckBox* box, const char* key, const char* item) {
     connect(box, &QCheckBox::toggled, this, [this, key, item](bool on) {
       if (updating_) return;
@@ -389,7 +391,7 @@ void TfrmMain::BuildMenus() {
   auto ucet = [this] { kontext_.global->UzivatelskyUcet(); };
   auto smsmanager = [this] { kontext_.global->SMSmanagerUcet(); };
   Akce(sms, "mnuUzivatelskyUcet", QStringLiteral("Uživatelský účet..."), none, ucet);
-  Akce(sms, "mnuKredit", QStringLiteral("Kredit..."), none, [this] { NeniKDispozici("Kredit"); });
+  Akce(sms, "mnuKredit", QStringLiteral("Kredit..."), none, [this] { kontext_.global->Kredit(); });
   Akce(sms, "mnuSMSmanagerUcet", QStringLiteral("SMSmanager účet..."), none, smsmanager);
   sms->addSeparator();
   Akce(sms, "mnuVymazatText", QStringLiteral("Vymazat text"), K(Qt::SHIFT | Qt::Key_Delete),
@@ -509,18 +511,21 @@ void TfrmMain::BuildMenus() {
       ->setCheckable(true);
   nastaveni->addSeparator();
   Akce(nastaveni, "mnuZavritReklamniPruh", QStringLiteral("Zavřít horní reklamní pruh"), none,
-       [this] { PrepniNastaveni(menu["mnuZavritReklamniPruh"], "ZavritHorniReklamniPruh"); })
+       [this] {
+         PrepniReklamu("mnuZavritReklamniPruh", &TNDomovskyServer::PrepniZavritPruh, false);
+       })
       ->setCheckable(true);
   Akce(nastaveni, "mnuZakazatDialogReklamu", QStringLiteral("Zakázat Dialogová reklamní sdělení"),
        none,
-       [this] { PrepniNastaveni(menu["mnuZakazatDialogReklamu"], "ZakazatDialogovouReklamu"); })
+       [this] {
+         PrepniReklamu("mnuZakazatDialogReklamu", &TNDomovskyServer::PrepniDialogovouReklamu,
+                       false);
+       })
       ->setCheckable(true);
   Akce(nastaveni, "mnuZakazatInfoReklamu",
        QStringLiteral("Zakázat reklamní sdělení v Informačním pruhu"), none,
        [this] {
-         const bool show = !kontext_.setup->GetBool("ShowInfoPanelAds");
-         kontext_.setup->SetBool("ShowInfoPanelAds", show);
-         menu["mnuZakazatInfoReklamu"]->setChecked(!show);
+         PrepniReklamu("mnuZakazatInfoReklamu", &TNDomovskyServer::PrepniReklamuVInformacich, true);
        })
       ->setCheckable(true);
 
@@ -538,11 +543,11 @@ void TfrmMain::BuildMenus() {
   Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrek..."), none,
        [this] { UniDialog("UvitaciDialog"); });
   Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."),
-       K(Qt::CTRL | Qt::Key_H), [this] { OpenLinkSetting("Homepage"); });
+       K(Qt::CTRL | Qt::Key_H), [this] { OtevriWeb("Homepage"); });
   Akce(napoveda, "mnuPodpora", QStringLiteral("Technická podpora a řešení problémů..."), none,
-       [this] { OpenLinkSetting("WebSupport"); });
+       [this] { OtevriWeb("WebSupport"); });
   Akce(napoveda, "mnuDoporucit", QStringLiteral("Doporučit program známému..."), none,
-       [this] { NeniKDispozici("Doporučit"); });
+       [this] { Doporucit(); });
   napoveda->addSeparator();
   Akce(napoveda, "mnuOProgramu", QStringLiteral("O programu..."), K(Qt::SHIFT | Qt::Key_F1),
        [this] { UniDialog("OProgramu"); });
@@ -594,6 +599,7 @@ void TfrmMain::Startup(int argc, char** argv) {
         this, [&g] { g.Hlavni().Vyrid(); }, Qt::QueuedConnection);
   });
   odber_ = Sklad().Subscribe([this](const TNComposerState& stav) { Vykresli(stav); });
+  PripojDomov();
   TNMessageBox::SetParentWindow(this);
   // 2. where a second start finds us
   if (registry_) {
@@ -608,7 +614,7 @@ void TfrmMain::Startup(int argc, char** argv) {
   NactiKryptogramy();
   // 10. the text menu and the shortcuts made at run time (done while building the menus)
   NastavTextovePopupMenu();
-  view_->SetVersionText(QString::asprintf("%d.%02d", g.Major, g.Minor));
+  ZobrazVerzi();
   // 13. the one tab, the message button pressed, the information strip closed
   zalozky_.onShowPage = [this](const std::string& page) {
     if (pages_.count(page)) ShowPage(page);
@@ -681,6 +687,7 @@ void TfrmMain::StopSequence() {
   // 3.-4.
   UlozHodnotyNastaveni();
   kontext_.UlozNastaveni();
+  NainstalujAktualizaci();
   // 5.
   if (registry_) {
     registry_->WriteInts({{"AppHWND", 0}, {"MainHWND", 0}});
@@ -871,7 +878,8 @@ void TfrmMain::AktivujNastaveni() {
   menu["mnuZakazatDialogReklamu"]->setChecked(s.GetBool("ZakazatDialogovouReklamu"));
   menu["mnuAutoAktualizace"]->setChecked(s.GetBool("PovolitAutomatickouAktualizaci"));
   menu["mnuZakazatInfoReklamu"]->setChecked(!s.GetBool("ShowInfoPanelAds"));
-  m_ui->pTextAd->setFixedHeight(0);  // no advertisement has arrived yet
+  NastavReklamniPruh(kontext_.global->Domov().VyskaReklamnihoPruhu());
+  ZobrazReklamu();
   menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
   const bool status = s.GetBool("ShowStatusBar");
   menu["mnuStavovyRadek"]->setChecked(status);
@@ -1098,7 +1106,7 @@ QWidget* TfrmMain::DialogWindow(int slot) {
 }
 
 void TfrmMain::OtevriForum() {
-  OpenLinkSetting("WebSupport");
+  OtevriWeb("WebSupport");
 }
 
 void TfrmMain::HttpReturn(const std::string& url, bool busyCursor, bool showMessages,
@@ -1155,27 +1163,8 @@ void TfrmMain::EditCommand(void (*op)(QWidget*)) {
   if (w && w->window() == this) op(w);
 }
 
-void TfrmMain::OpenLinkSetting(const char* key) {
-  kontext_.common->OpenLink(kontext_.setup->GetText(key).c_str(), true);
-}
-
-void TfrmMain::StatusClick(TNStatusBar* panel) {
-  switch (panel->ClickNumber()) {
-    case 4:
-      OpenLinkSetting("WebSupport");
-      break;
-    case 9:
-      kontext_.global->UzivatelskyUcet();
-      break;
-    case 10:
-      kontext_.global->SMSmanagerUcet();
-      break;
-    default:
-      break;
-  }
-}
-
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (StavFilter(watched, event)) return true;
   if (event->type() == QEvent::ShortcutOverride) {
     // The editors would take these keys for themselves (Shift+Del as Cut, Ctrl+D as delete,
     // Ctrl+Enter as a line break): the window's commands come first.

@@ -29,7 +29,9 @@ class TNView;
 class TNStatusBar;
 class TZvuk;
 class TNComposer;
+class TNDomovskyServer;
 struct TNComposerState;
+enum class TNBarvaVerze;
 namespace Ui {
 class TfrmMain;
 }
@@ -89,6 +91,24 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void ZobrazInformaci(int index);
   void SkryjInformaci();
   void VymazAktivniInformaci();
+  // Closes the strip, removes that entry and shows the newest of the rest.
+  void VymazAktivniInformaci(int index);
+  // The strip's click: the action of the entry shown (by its type), then the entry goes.
+  void InfoClick();
+  // The notice of a newer version (entry of type 0), queued unless one waits, and shown.
+  void UpozorniNaNovouVerzi();
+
+  // --- status panels and the advertisement strip ---------------------------------------
+  // Version panel: font colour and, when hint is not empty, its hint.
+  void StatusVersionBlink(TNBarvaVerze barva, const std::string& hint);
+  void ZobrazVerzi();
+  // timerReklama's tick: the next advertisement of the rotation.
+  void ZobrazReklamu();
+  // "Info o bráně" for the chosen gateway; the text for gateway index brana.
+  void InfoOBrane();
+  static std::string TextInfaOBrane(int brana, const std::string& webVyrobce);
+  // "Doporučit program známému...".
+  void Doporucit();
   TNFrontaInformaci& Fronta() { return fronta_; }
   TNZalozky& Zalozky() { return zalozky_; }
   TNView* View() const { return view_; }
@@ -181,7 +201,21 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void TimerStartTick();
   void TimerAnimaceTick();
   void StatusClick(TNStatusBar* panel);
-  void OpenLinkSetting(const char* key);
+  // The home server's, the update's and the birthday check's events; OdpojDomov drops them.
+  void PripojDomov();
+  void OdpojDomov();
+  bool StavFilter(QObject* watched, QEvent* event);
+  bool OtevriOdkaz(const std::string& url, bool referrer);
+  // An address the login delivers (the product page while unknown), with the referrer.
+  void OtevriWeb(const char* klic);
+  void InfoHover(bool on);
+  void NastavReklamniPruh(int vyska);
+  void ReklamaHover(bool on);
+  // An advertisement switch of the "Nastavení" menu; obracene: the check mark shows the inverse.
+  void PrepniReklamu(const char* polozka, bool (TNDomovskyServer::*prepni)(), bool obracene);
+  // At close, after the worker and the update thread have stopped: a ready update is
+  // installed, "update.dat" removed otherwise.
+  void NainstalujAktualizaci();
   void LimitText();
   std::string SetupText(const char* key) const;
 
