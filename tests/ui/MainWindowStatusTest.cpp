@@ -250,6 +250,68 @@ TEST_F(StatusTest, TheStripClickActsByTheEntrysType) {
   EXPECT_FALSE(label->font().underline());
 }
 
+TEST_F(StatusTest, NewsItemsArePresentedAndAcknowledged) {
+  struct Case {
+    const char* type;
+    TNMsgResult answer;
+    bool boxShown;
+    bool acknowledged;
+    bool opened;
+  } cases[] = {
+      {"0", TNMsgResult::Ok, false, false, false},     // strip entry, acknowledged by its click
+      {"1", TNMsgResult::Yes, true, true, true},       // question box
+      {"1", TNMsgResult::No, true, true, false},       //
+      {"1", TNMsgResult::Cancel, true, false, false},  // asked again next time
+      {"2", TNMsgResult::Ok, true, true, true},        // notice box
+  };
+  const std::string news = Standin().HttpBase() + "/products/sms-pigeon/news/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(static_cast<int>(c.answer)));
+    Value("home.news.type", c.type);
+    ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) { s.SetInt("PocetSpusteni2", 5); }));
+    TNMessageBox::ClearAnswers();
+    TNMessageBox::ClearHistory();
+    if (c.boxShown) TNMessageBox::PushAnswer(c.answer);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    kontext->common->Opener = [this](const std::string& url) {
+      links.push_back(url);
+      return true;
+    };
+    links.clear();
+    ASSERT_TRUE(WaitFor([&] { return !ServerHint().isEmpty(); }));
+    const auto shown = TNMessageBox::History();
+    if (c.boxShown) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].caption, "Nová verze adresáře");
+      const std::string tail =
+          std::string(
+              "\n\nTento typ reklamy můžete vypnout v menu Nastavení - Zakázat dialogovou "
+              "reklamu.") +
+          (c.type[0] == '1' ? "\n\nKliknutím na \"Storno\" odložíte dotaz na příště." : "");
+      EXPECT_EQ(shown[0].text, "Adresář nově umí skupiny kontaktů." + tail);
+      EXPECT_EQ(shown[0].buttons, c.type[0] == '1' ? TNMsgButtons::YesNoCancel : TNMsgButtons::Ok);
+      EXPECT_EQ(w->Fronta().Pocet(), 0);
+    } else {
+      EXPECT_TRUE(shown.empty());
+      ASSERT_EQ(w->Fronta().Pocet(), 1);
+      EXPECT_EQ(w->Fronta()[0].typ, 4);
+      EXPECT_EQ(w->Fronta()[0].text, "Nová verze adresáře");
+      EXPECT_EQ(w->Fronta()[0].hint, "Adresář nově umí skupiny kontaktů.");
+      EXPECT_EQ(kontext->setup->GetInt("Novinky_ID"), 0);
+      Click(Child<QLabel>("labelInfo"));
+      EXPECT_EQ(links, std::vector<std::string>{news});
+    }
+    if (c.boxShown) {
+      EXPECT_EQ(kontext->setup->GetInt("Novinky_ID"), c.acknowledged ? 1 : 0);
+      // The box's link goes without the referrer mark.
+      EXPECT_EQ(links, c.opened ? std::vector<std::string>{news} : std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(kontext->setup->GetInt("Novinky_ID"), 1);
+    }
+    Stop();
+  }
+}
+
 TEST_F(StatusTest, ALinkThatCannotOpenSaysSo) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
