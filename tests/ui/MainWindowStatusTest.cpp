@@ -12,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "core/TNCommon.h"
 #include "core/TNText.h"
+#include "online/TAktualizace.h"
 #include "online/TNDomovskyServer.h"
 #include "online/TNUpdate.h"
 #include "stores/TNKontakty.h"
@@ -695,6 +696,39 @@ TEST_F(StatusTest, ADownloadedUpdateIsAnnouncedAndInstalledAtClose) {
   ::unsetenv("KURK3_PROGRAM_DIR");
   EXPECT_EQ(kurk3test::ReadFileBytes(program + "novy.txt"), "obsah nove verze");
   EXPECT_TRUE(kurk3test::ReadFileBytes(state).empty());
+}
+
+// An update downloaded without the window's thread (an earlier run, kurk3-cli) waits in
+// "update.dat": the close installs it when it is newer than the program, and removes it.
+TEST_F(StatusTest, AWaitingUpdateIsInstalledAtCloseOnlyWhenNewer) {
+  struct Case {
+    const char* version;
+    bool installed;
+  } cases[] = {{"316", true}, {"315", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::string program = kurk3test::MakeTempDir("program");
+    ::setenv("KURK3_PROGRAM_DIR", program.c_str(), 1);
+    Value("update.version", c.version);
+    Value("update.files", "cekajici.txt;");
+    Value("update.folders", "?;");
+    Value("update.file.cekajici.txt", "stazeno drive");
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
+    EXPECT_EQ(kontext->global->Domov().Update(), nullptr);
+    {
+      TNUpdate earlier(TNUpdateOkoli::ZKontextu(*kontext));
+      ASSERT_TRUE(TAktualizace::HledejAktualizaci(earlier));
+      ASSERT_TRUE(earlier.Pripraveno());
+    }
+    const std::string state = kontext->dirs->ToUpdateFolder() + "update.dat";
+    ASSERT_FALSE(kurk3test::ReadFileBytes(state).empty());
+    Stop();
+    ::unsetenv("KURK3_PROGRAM_DIR");
+    EXPECT_EQ(kurk3test::ReadFileBytes(program + "cekajici.txt"),
+              c.installed ? "stazeno drive" : "");
+    EXPECT_TRUE(kurk3test::ReadFileBytes(state).empty());
+  }
 }
 
 TEST_F(StatusTest, AnUnfinishedUpdateStateIsRemovedAtClose) {

@@ -336,12 +336,16 @@ void TfrmMain::InfoOBrane() {
 void TfrmMain::NainstalujAktualizaci() {
   TNDomovskyServer& d = kontext_.global->Domov();
   d.ZastavAktualizaci();
-  // Without an update thread in this run the state is not loaded: the installation then only
-  // removes "update.dat", as it does for a download that did not finish.
   std::unique_ptr<TNUpdate> vlastni;
   TNUpdate* u = d.Update();
   if (u == nullptr) {
+    // No update thread in this run: an update downloaded earlier (or by kurk3-cli) may wait in
+    // "update.dat". One that is not newer than this program is never installed, only removed.
     vlastni = std::make_unique<TNUpdate>(TNUpdateOkoli::ZKontextu(kontext_));
+    if (!vlastni->Nacti() || vlastni->NovaVerze <= kontext_.global->CisloVerze) {
+      vlastni->Zahajeno = false;
+      vlastni->Dokonceno = false;
+    }
     u = vlastni.get();
   }
   TNUpdateOkoli& o = u->Okoli();
