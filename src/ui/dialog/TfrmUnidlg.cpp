@@ -216,9 +216,8 @@ void TfrmUnidlg::BuildMenus() {
   a = mnuNapoveda->addAction(QStringLiteral("Uživatelská příručka..."));
   a->setObjectName(QStringLiteral("mnuNapovedaPrirucka"));
   a->setVisible(false);
-  a = mnuNapoveda->addAction(QStringLiteral("Domovská www stránka..."), this, [this] {
-    Kontext().common->OpenLink(Kontext().setup->GetText("Homepage").c_str(), true);
-  });
+  a = mnuNapoveda->addAction(QStringLiteral("Domovská www stránka..."), this,
+                             [this] { main_.OtevriWeb("Homepage"); });
   a->setObjectName(QStringLiteral("mnuHomepage"));
   a = mnuNapoveda->addAction(QStringLiteral("Diskusní fórum..."), this,
                              [this] { main_.OtevriForum(); });

@@ -77,6 +77,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void ZrusPozadavekFocusu() { focusRequest_ = 0; }
   void PozadavekFocusu() { focusRequest_ = 1; }
   void OtevriForum();
+  // A web address of the home server's list (the product page until it is known), with the
+  // referrer; a link that cannot open says so in a box.
+  void OtevriWeb(const char* klic);
   // A home-server request whose reply tells ReturnCode and ReturnText, run off the main thread
   // while the window stays responsive (with the busy cursor when asked). With showMessages the
   // outcome is told in a box (text stands in for a reply without ReturnText); then hotovo gets
@@ -206,8 +209,6 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void OdpojDomov();
   bool StavFilter(QObject* watched, QEvent* event);
   bool OtevriOdkaz(const std::string& url, bool referrer);
-  // An address the login delivers (the product page while unknown), with the referrer.
-  void OtevriWeb(const char* klic);
   void InfoHover(bool on);
   void NastavReklamniPruh(int vyska);
   void ReklamaHover(bool on);
