@@ -1,11 +1,18 @@
 // Start-up of kurk3 with a full data folder (10,000 archived messages, 1,000 contacts) to its
-// first shown window and back out, timed as whole processes by hyperfine against a bare Qt
-// window program; hyperfine's summary gives the ratio.
+// first shown window and back out, against a bare Qt window program: 15 paired runs (the order
+// inside a pair alternates), each program's wall time and peak resident memory as whole
+// processes, and the ratios of the medians.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/TNDirs.h"
 #include "core/TNText.h"
@@ -45,6 +52,44 @@ bool FillData() {
     kontakty[k].brana = 2;
   }
   return archiv.Uloz(dirs) && kontakty.Uloz(dirs);
+}
+
+struct Run {
+  double ms = 0;
+  long peakKb = 0;
+  bool ok = false;
+};
+
+Run RunOnce(const std::string& program, const std::vector<std::string>& args) {
+  Run r;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    // Qt's notes on the offscreen platform are not figures.
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid) return r;
+  r.ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  r.peakKb = usage.ru_maxrss;
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return r;
+}
+
+template <typename T>
+T Median(std::vector<T> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -88,12 +133,36 @@ int main(int argc, char** argv) {
       std::printf("export %s='%s'\n", name, std::getenv(name));
     return 0;
   }
-  std::printf(
-      "kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window\n");
-  std::fflush(stdout);
-  const std::string cmd = "hyperfine -N --style basic --warmup 2 --runs 15 \"'" + bin +
-                          "kurk3' --quit-when-shown\" \"'" + bin + "startup_bare_window'\"";
-  const int rc = std::system(cmd.c_str());
+  const std::string kurk3 = bin + "kurk3";
+  const std::string bare = bin + "startup_bare_window";
+  constexpr int kWarmup = 2;
+  constexpr int kPairs = 15;
+  std::vector<double> ms[2];
+  std::vector<long> kb[2];
+  bool ok = true;
+  for (int i = 0; i < kWarmup + kPairs; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      const int which = (i + k) % 2;  // 0 kurk3, 1 the bare window
+      const Run r = which == 0 ? RunOnce(kurk3, {"--quit-when-shown"}) : RunOnce(bare, {});
+      if (!r.ok) {
+        std::fprintf(stderr, "bench_startup: %s did not end well\n", which == 0 ? "kurk3" : "bare");
+        ok = false;
+      }
+      if (i < kWarmup) continue;
+      ms[which].push_back(r.ms);
+      kb[which].push_back(r.peakKb);
+    }
+  }
   std::system(("rm -rf '" + root + "'").c_str());
-  return rc == 0 ? 0 : 1;
+  if (!ok) return 1;
+  std::printf(
+      "kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window, %d "
+      "paired runs, medians\n",
+      kPairs);
+  std::printf("%-14s %10s %12s\n", "", "wall ms", "peak KiB");
+  std::printf("%-14s %10.1f %12ld\n", "kurk3", Median(ms[0]), Median(kb[0]));
+  std::printf("%-14s %10.1f %12ld\n", "bare window", Median(ms[1]), Median(kb[1]));
+  std::printf("%-14s %9.2fx %11.2fx\n", "ratio", Median(ms[0]) / Median(ms[1]),
+              static_cast<double>(Median(kb[0])) / static_cast<double>(Median(kb[1])));
+  return 0;
 }

@@ -129,6 +129,28 @@ bool TNKontext::UlozNastaveni() {
   return setup->Save(*dirs);
 }
 
+bool TNKontext::UlozData() {
+  bool ok = true;
+  if (global->UlozitKontakty) ok = kontakty->Uloz(*dirs) && ok;
+  return UlozNastaveni() && ok;
+}
+
+bool TNKontext::UlozVse() {
+  bool ok = true;
+  if (users) ok = users->Save(*dirs) && ok;
+  ok = UlozNastaveni() && ok;
+  if (global->UlozitKontakty) ok = kontakty->Uloz(*dirs) && ok;
+  if (global->UlozitArchiv) ok = archiv->Uloz(*dirs) && ok;
+  return ok;
+}
+
+bool TNKontext::NastavPortable(bool zapnout) {
+  dirs->Portable = zapnout;
+  const bool zapsano = dirs->WritePortable(true);
+  if (zapnout) dirs->Portable = zapsano;
+  return zapsano;
+}
+
 std::string TNKontext::CestaLogu() {
   return dirs->ToUsersFolder(true, true) + "sms_log.txt";
 }

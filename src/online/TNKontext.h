@@ -78,6 +78,15 @@ class TNKontext {
   void Pripraveno();
   // Writes the settings file; false when it could not be written.
   bool UlozNastaveni();
+  // The contacts (where they are kept) and the settings; false when one could not be written.
+  bool UlozData();
+  // Every store into the folders of the mode in force: the profile list, the settings, and the
+  // contacts and archive where they are kept; false when one could not be written.
+  bool UlozVse();
+  // Portable mode on or off, with "portable.dat" written (a failure is told through
+  // MessageSink). Turning it on does not happen without the file; turning it off does. True
+  // when the file was written. The stores are not moved: UlozVse writes them into the new mode.
+  bool NastavPortable(bool zapnout);
   // What a gateway flow needs of the context (the installation number is the controller's).
   TNOdesilaciKontext OdesilaciKontext();
   // The single-instance lock. A program started by the watchdog's restart waits up to ten

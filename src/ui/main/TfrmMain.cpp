@@ -666,6 +666,12 @@ void TfrmMain::DokonciInicializaciProgramu() {
 
 void TfrmMain::TimerStartTick() {
   timerStart->stop();
+  // The first frame comes first: the sound device and the worker's first requests (which load
+  // the network libraries) wait until a shown window has been drawn once.
+  if (isVisible() && !isMinimized() && !firstPaint_) {
+    startPoSnimku_ = true;
+    return;
+  }
   if (!zvuk_) {
     zvuk_ = std::make_unique<TZvuk>(kontext_.dirs->programFolder + "Sounds/", soundPlayer_);
     zvuk_->Povol(kontext_.setup->GetBool("PovolitZvuk"));
@@ -747,6 +753,7 @@ void TfrmMain::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!firstPaint_) {
     firstPaint_ = true;
+    if (startPoSnimku_) timerStart->start();
     QuitWhenShownAndReady();
   }
 }
@@ -934,8 +941,7 @@ void TfrmMain::Vykresli(const TNComposerState& s) {
 
 bool TfrmMain::UlozVse() {
   UlozHodnotyNastaveni();
-  if (kontext_.global->UlozitKontakty) kontext_.kontakty->Uloz(*kontext_.dirs);
-  kontext_.UlozNastaveni();
+  kontext_.UlozData();
   SkryjInformaci();
   return true;
 }
@@ -1246,8 +1252,7 @@ void TfrmMain::mnuPortableClick() {
             "Opravdu si přejete nyní vypnout režim Portable?",
             "Vypnutí režimu Portable", TNMsgIcon::Question,
             TNMsgButtons::YesNo) == TNMsgResult::Yes) {
-      d.Portable = false;
-      if (d.WritePortable(true))
+      if (kontext_.NastavPortable(false))
         TNMessageBox::Box(
             "Režim Portable byl vypnut a veškerá data aplikace se nyní budou ukládat "
             "do lokálních složek v tomto počítači.\nDoporučujeme ukončit a znovu "
@@ -1268,9 +1273,7 @@ void TfrmMain::mnuPortableClick() {
                 "aktivovat režim Portable?",
             "Podpora režimu Portable", TNMsgIcon::Question,
             TNMsgButtons::YesNo) == TNMsgResult::Yes) {
-      d.Portable = true;
-      d.Portable = d.WritePortable(true);
-      if (d.Portable)
+      if (kontext_.NastavPortable(true))
         TNMessageBox::Box(
             "Nastavení podpory přenosných disků bylo úspěšně změněno.\nDoporučujeme "
             "ukončit a znovu spustit aplikaci.",
@@ -1279,10 +1282,7 @@ void TfrmMain::mnuPortableClick() {
   }
   menu["mnuPortable"]->setChecked(d.Portable);
   // Everything is written into the folders of the mode now in force.
-  if (kontext_.users) kontext_.users->Save(d);
-  kontext_.UlozNastaveni();
-  if (kontext_.global->UlozitKontakty) kontext_.kontakty->Uloz(d);
-  if (kontext_.global->UlozitArchiv) kontext_.archiv->Uloz(d);
+  kontext_.UlozVse();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -255,6 +255,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   bool quitWhenShown_ = false;
   // The benchmark's end: the first frame is drawn and the first activation has run.
   bool firstPaint_ = false;
+  bool startPoSnimku_ = false;  // timerStart's work waits for the first frame
   bool activated_ = false;
   void QuitWhenShownAndReady();
 };
