@@ -116,6 +116,12 @@ class TNGlobal : public TOnlineHost {
   // a box. False when it was not opened.
   bool OtevriOdkaz(const std::string& url, bool referrer);
 
+  // --- archive prompts (TNGlobalArchiv.cpp) ---------------------------------------------
+  // Ask before deleting one archived message (index into the archive) or all of them; on Yes
+  // the archive changes and is written at once (UlozitArchiv). True when it changed.
+  bool VymazZpravu(int32_t index);
+  bool VymazArchiv();
+
   // --- worker ---------------------------------------------------------------------------
   bool ZjistiUcetSMSmanager() override;
   int32_t OdesliZpravu(int brana) override;

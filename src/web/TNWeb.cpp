@@ -211,33 +211,51 @@ int32_t TNWeb::ZjistitProxy(TNString& host, TNString& port) {
 
 int32_t TNWeb::OveritProxy(const TNString& host, const TNString& port, bool overit,
                            const TNString& uzivatel, const TNString& heslo) {
+  int32_t vysledek;
+  {
+    BusyCursor busy(true);
+    vysledek = ZkusProxy(!host.IsEmpty(), host, port, overit, uzivatel, heslo);
+  }
+  OznamOvereniProxy(vysledek);
+  return vysledek;
+}
+
+int32_t TNWeb::ZkusProxy(bool pouzit, const TNString& host, const TNString& port, bool overit,
+                         const TNString& uzivatel, const TNString& heslo,
+                         const std::atomic<bool>* preruseni) {
   try {
     TNHttpClient client;
     client.Clear();
     client.UserAgent = kUserAgent;
-    NastavKlienta(client, !host.IsEmpty(), host, port, overit, uzivatel, heslo);
+    client.Cancel = preruseni;
+    NastavKlienta(client, pouzit, host, port, overit, uzivatel, heslo);
     const std::string url = TNDeployment::Current().BaseAddress() + "test.php";
-    bool ok;
-    {
-      BusyCursor busy(true);
-      ok = client.HTTPMethod("get", url);
-    }
-    if (!ok) {
-      Tell(kSpojeniSelhalo, "Chyba", TNMsgIcon::Error);
-      return -1;
-    }
-    if (client.Document == "[ServerCheck:1:]") {
-      Tell("Spojení proběhlo úspěšně.\nUložte nastavení proxy serveru a pokračujte v práci.",
-           "Úspěšné spojení", TNMsgIcon::Info);
-      return 1;
-    }
-    Tell(
-        "Spojení bylo navázáno, ale kontrolní řetězec nesouhlasí.\nNastavení proxy serveru je "
-        "ale pravděpodobně správné.\nV případě potíží kontaktujte výrobce programu.",
-        "Chyba", TNMsgIcon::Error);
-    return 0;
+    if (!client.HTTPMethod("get", url)) return -1;
+    return client.Document == "[ServerCheck:1:]" ? 1 : 0;
   } catch (...) {
-    Tell(kSpojeniSelhalo, "Výjimka", TNMsgIcon::Error);
     return -2;
   }
+}
+
+const char* TNWeb::TextOvereniProxy(int32_t vysledek, const char** caption) {
+  const char* c = "Chyba";
+  const char* text = kSpojeniSelhalo;
+  if (vysledek == 1) {
+    c = "Úspěšné spojení";
+    text = "Spojení proběhlo úspěšně.\nUložte nastavení proxy serveru a pokračujte v práci.";
+  } else if (vysledek == 0) {
+    text =
+        "Spojení bylo navázáno, ale kontrolní řetězec nesouhlasí.\nNastavení proxy serveru je ale "
+        "pravděpodobně správné.\nV případě potíží kontaktujte výrobce programu.";
+  } else if (vysledek != -1) {
+    c = "Výjimka";
+  }
+  if (caption) *caption = c;
+  return text;
+}
+
+void TNWeb::OznamOvereniProxy(int32_t vysledek) {
+  const char* caption = nullptr;
+  const char* text = TextOvereniProxy(vysledek, &caption);
+  Tell(text, caption, vysledek == 1 ? TNMsgIcon::Info : TNMsgIcon::Error);
 }

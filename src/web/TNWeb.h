@@ -48,6 +48,15 @@ class TNWeb {
   // body, -1 no connection, -2 an exception; the user is told through the message sink.
   static int32_t OveritProxy(const TNString& host, const TNString& port, bool overit,
                              const TNString& uzivatel, const TNString& heslo);
+  // The same test without telling anyone and without the cursor, for a caller that runs it
+  // off the main thread: pouzit false tries the connection without a proxy; a raised preruseni
+  // ends it at once (-1). OznamOvereniProxy then tells the outcome through the message sink.
+  static int32_t ZkusProxy(bool pouzit, const TNString& host, const TNString& port, bool overit,
+                           const TNString& uzivatel, const TNString& heslo,
+                           const std::atomic<bool>* preruseni = nullptr);
+  static void OznamOvereniProxy(int32_t vysledek);
+  // The text (and caption) that tells the outcome of a connection test.
+  static const char* TextOvereniProxy(int32_t vysledek, const char** caption = nullptr);
 
   // Applies the proxy of the settings store (none when nastaveni is null) and the deployment's
   // CA file to a client.

@@ -40,8 +40,8 @@ class CaptchaTest : public MainWindowTest {
         page->close();
         return;
       }
-      auto* edit = page->findChild<QLineEdit*>(QStringLiteral("editCaptcha"));
-      auto* send = page->findChild<QPushButton*>(QStringLiteral("btnCaptchaOdeslat"));
+      auto* edit = page->findChild<QLineEdit*>(QStringLiteral("edit30Captcha"));
+      auto* send = page->findChild<QPushButton*>(QStringLiteral("btnUlozit"));
       // An empty code is refused with its message and the page stays open.
       TNMessageBox::ClearHistory();
       TNMessageBox::PushAnswer(TNMsgResult::Ok);

@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, TheThirtyThirdDialogIsRefused) {
   // A page nobody has built yet says so by its name.
   TfrmMain::SetDialogTovarna({});
   TNMessageBox::ClearHistory();
-  Menu("mnuProxy")->trigger();
+  EXPECT_EQ(w->UniDialog("Nastaveni"), 0);
   shown = TNMessageBox::History();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "Tato funkce zatím není k dispozici.");

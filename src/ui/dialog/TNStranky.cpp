@@ -2,9 +2,13 @@
 #include <map>
 
 #include "ui/dialog/TNStranka.h"
+#include "ui/dialog/TNStrankaArchiv.h"
+#include "ui/dialog/TNStrankaCaptcha.h"
+#include "ui/dialog/TNStrankaProxy.h"
 #include "ui/dialog/TNStrankaSMSmanager.h"
 #include "ui/dialog/TNStrankaSmsUcet.h"
 #include "ui/dialog/TNStrankaZadatHeslo.h"
+#include "ui/dialog/TNStrankyMale.h"
 #include "ui/dialog/TfrmUnidlg.h"
 
 void TfrmUnidlg::RegistrujVestavene() {
@@ -12,10 +16,15 @@ void TfrmUnidlg::RegistrujVestavene() {
   if (done) return;
   done = true;
   const std::map<std::string, TNTvurceStranky> pages = {
-      // {"Proxy", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaProxy(d); }},
       {"SmsUcet", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaSmsUcet(d); }},
       {"SMSmanager", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaSMSmanager(d); }},
       {"ZadatHesloSmsUctu", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaZadatHeslo(d); }},
+      {"Archiv", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaArchiv(d); }},
+      {"Proxy", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaProxy(d); }},
+      {"Captcha", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaCaptcha(d); }},
+      {"OProgramu", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaOProgramu(d); }},
+      {"UvitaciDialog", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaUvitani(d); }},
+      {"Podpis", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaPodpis(d); }},
   };
   for (const auto& [name, tvurce] : pages) Registruj(name, tvurce);
 }

@@ -367,7 +367,9 @@ void TfrmUnidlg::changeEvent(QEvent* event) {
     setProperty("deactivated", false);
     FormActivate();
   } else if (!isActiveWindow()) {
-    setProperty("deactivated", true);
+    // Only a nested dialog counts; a message box leaves the page as it is.
+    auto* nested = qobject_cast<TfrmUnidlg*>(QApplication::activeModalWidget());
+    if (nested && nested != this) setProperty("deactivated", true);
   }
 }
 

@@ -39,7 +39,6 @@
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 #include "stores/TNUsers.h"
-#include "ui/dialog/TNCaptchaDialog.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
@@ -1145,18 +1144,6 @@ void TfrmMain::HttpReturn(const std::string& url, bool busyCursor, bool showMess
 }
 
 TNDialogAnswer TfrmMain::DialogPage(const std::string& page, int value, int item) {
-  if (page == "Captcha") {
-    // The free gateways wait for this page: it is the one page the send needs a person for.
-    TNCaptchaDialog dialog(TNCaptcha::CestaObrazku(), this);
-    ++dialogDepth_;
-    const bool confirmed = dialog.exec() == QDialog::Accepted;
-    --dialogDepth_;
-    TNDialogAnswer answer;
-    answer.opened = true;
-    answer.confirmed = confirmed;
-    if (confirmed) answer.text = dialog.Kod();
-    return answer;
-  }
   lastAnswer_ = TNDialogAnswer();
   const int slot = UniDialog(page, value, item);
   TNDialogAnswer answer = lastAnswer_;

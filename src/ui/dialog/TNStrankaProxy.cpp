@@ -1,0 +1,144 @@
+#include "ui/dialog/TNStrankaProxy.h"
+
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPointer>
+
+#include "core/TNText.h"
+#include "online/TNKontext.h"
+#include "stores/TNSetup.h"
+#include "ui/dialog/TfrmUnidlg.h"
+#include "ui_TNStrankaProxy.h"
+#include "web/TNWeb.h"
+
+namespace {
+
+QString Q(const TNString& stored) {
+  return QString::fromStdString(TNText::ToUtf8(stored));
+}
+
+TNString S(const QString& text) {
+  return TNText::FromUtf8(text.toStdString());
+}
+
+}  // namespace
+
+TNStrankaProxy::TNStrankaProxy(TfrmUnidlg& dialog)
+    : TNStranka(dialog), m_ui(std::make_unique<Ui::TNStrankaProxy>()) {
+  m_ui->setupUi(this);
+  for (QCheckBox* c : {m_ui->checkPouzivatProxy, m_ui->checkPouzivatOvereniProxy}) {
+    connect(c, &QCheckBox::clicked, this, [this] { checkPouzivatProxyClick(); });
+    c->installEventFilter(this);
+  }
+  connect(m_ui->btnAutoProxy, &QPushButton::clicked, this, [this] { btnAutoProxyClick(); });
+  connect(m_ui->btnNastaveniProxy, &QPushButton::clicked, this,
+          [this] { btnNastaveniProxyClick(); });
+}
+
+TNStrankaProxy::~TNStrankaProxy() {
+  // A test still running ends at once; its outcome is of no use to anyone now.
+  zrusit_ = true;
+  if (overeni_.joinable()) overeni_.join();
+}
+
+void TNStrankaProxy::Aktivuj() {
+  NactiNastaveniProxy();
+}
+
+void TNStrankaProxy::NactiNastaveniProxy() {
+  const TNSetup& s = *Kontext().setup;
+  m_ui->checkPouzivatProxy->setChecked(s.GetBool("Proxy_Pouzivat"));
+  m_ui->editProxyHost->setText(Q(s.GetText("Proxy_Host")));
+  m_ui->editProxyPort->setText(Q(s.GetText("Proxy_Port")));
+  m_ui->checkPouzivatOvereniProxy->setChecked(s.GetBool("Proxy_Overovat"));
+  m_ui->editProxyUser->setText(Q(s.GetText("Proxy_User")));
+  m_ui->editProxyPass->setText(Q(s.GetText("Proxy_Pass")));
+  checkPouzivatProxyClick();
+  m_ui->checkPouzivatProxy->setFocus();
+}
+
+void TNStrankaProxy::checkPouzivatProxyClick() {
+  const bool pouzit = m_ui->checkPouzivatProxy->isChecked();
+  const bool overit = pouzit && m_ui->checkPouzivatOvereniProxy->isChecked();
+  for (QWidget* w :
+       {static_cast<QWidget*>(m_ui->labelProxyHost), static_cast<QWidget*>(m_ui->editProxyHost),
+        static_cast<QWidget*>(m_ui->labelProxyPort), static_cast<QWidget*>(m_ui->editProxyPort),
+        static_cast<QWidget*>(m_ui->checkPouzivatOvereniProxy)})
+    w->setEnabled(pouzit);
+  for (QWidget* w :
+       {static_cast<QWidget*>(m_ui->labelProxyUser), static_cast<QWidget*>(m_ui->editProxyUser),
+        static_cast<QWidget*>(m_ui->labelProxyPass), static_cast<QWidget*>(m_ui->editProxyPass)})
+    w->setEnabled(overit);
+}
+
+bool TNStrankaProxy::eventFilter(QObject* watched, QEvent* event) {
+  // A key released on either box (the space bar ticks it) sets the enabled states as well.
+  if (event->type() == QEvent::KeyRelease &&
+      (watched == m_ui->checkPouzivatProxy || watched == m_ui->checkPouzivatOvereniProxy))
+    checkPouzivatProxyClick();
+  return false;
+}
+
+void TNStrankaProxy::btnAutoProxyClick() {
+  TNString host, port;
+  const int32_t r = TNWeb::ZjistitProxy(host, port);
+  if (r == 1) {
+    m_ui->checkPouzivatProxy->setChecked(true);
+    m_ui->checkPouzivatOvereniProxy->setChecked(false);
+    m_ui->editProxyHost->setText(Q(host));
+    m_ui->editProxyPort->setText(Q(port));
+  } else if (r == 0) {
+    m_ui->checkPouzivatProxy->setChecked(false);
+    m_ui->checkPouzivatOvereniProxy->setChecked(false);
+  }
+  checkPouzivatProxyClick();
+}
+
+void TNStrankaProxy::btnNastaveniProxyClick() {
+  if (overeni_.joinable()) return;
+  // The values on the page, saved or not.
+  const bool pouzit = m_ui->checkPouzivatProxy->isChecked();
+  const bool overit = m_ui->checkPouzivatOvereniProxy->isChecked();
+  const TNString host = S(m_ui->editProxyHost->text()), port = S(m_ui->editProxyPort->text()),
+                 user = S(m_ui->editProxyUser->text()), pass = S(m_ui->editProxyPass->text());
+  m_ui->btnNastaveniProxy->setEnabled(false);
+  m_ui->labelProxyStav->setText(QStringLiteral("Ověřuji spojení se serverem..."));
+  Dialog().setCursor(Qt::BusyCursor);
+  zrusit_ = false;
+  QPointer<TNStrankaProxy> self(this);
+  overeni_ = std::thread([this, self, pouzit, overit, host, port, user, pass] {
+    const int32_t r = TNWeb::ZkusProxy(pouzit, host, port, overit, user, pass, &zrusit_);
+    if (zrusit_) return;
+    QMetaObject::invokeMethod(
+        this,
+        [self, r] {
+          if (self) self->OvereniSkoncilo(r);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TNStrankaProxy::OvereniSkoncilo(int vysledek) {
+  if (overeni_.joinable()) overeni_.join();
+  Dialog().unsetCursor();
+  m_ui->labelProxyStav->clear();
+  m_ui->btnNastaveniProxy->setEnabled(true);
+  TNWeb::OznamOvereniProxy(vysledek);
+}
+
+void TNStrankaProxy::UlozNastaveniProxy() {
+  TNSetup& s = *Kontext().setup;
+  s.SetBool("Proxy_Pouzivat", m_ui->checkPouzivatProxy->isChecked());
+  s.SetText("Proxy_Host", S(m_ui->editProxyHost->text()));
+  s.SetText("Proxy_Port", S(m_ui->editProxyPort->text()));
+  s.SetBool("Proxy_Overovat", m_ui->checkPouzivatOvereniProxy->isChecked());
+  s.SetText("Proxy_User", S(m_ui->editProxyUser->text()));
+  s.SetText("Proxy_Pass", S(m_ui->editProxyPass->text()));
+}
+
+TNUlozeni TNStrankaProxy::Uloz() {
+  UlozNastaveniProxy();
+  TNUlozeni u;
+  u.nastaveni = true;
+  return u;
+}

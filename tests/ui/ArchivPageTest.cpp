@@ -1,0 +1,321 @@
+// The archive page: the list newest first, the preview, reuse in the composer and the two
+// deletions, each asked first and written at once.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "DialogPageFixture.h"
+#include "core/TNText.h"
+#include "platform/TNFileSystem.h"
+#include "sending/TNComposer.h"
+#include "stores/TNArchiv.h"
+
+namespace kurk3uitest {
+namespace {
+
+TNString W(const std::string& utf8) {
+  return TNText::FromUtf8(utf8);
+}
+
+class ArchivPageTest : public DialogPageTest {
+ protected:
+  // Three messages; newest first they are Druhá (T-Mobile), Jan Novák's (O2), Třetí (paid).
+  void Fill() {
+    TNArchiv& a = *kontext->archiv;
+    a.Vymaz();  // what an earlier test left
+    struct M {
+      const char* name;
+      const char* number;
+      int gateway;
+      const char* text;
+      uint16_t day, month, hour, minute, second;
+    } messages[] = {
+        {"Jan Novák", "601234567", 2, "Ahoj\r\nJak se máš?", 10, 3, 9, 5, 7},
+        {"", "777123456", 3, "Druhá", 11, 3, 14, 0, 0},
+        {"", "720111222", 4, "Třetí", 1, 2, 8, 0, 0},
+    };
+    for (const M& m : messages) {
+      const int32_t i = a.Pridej(0, W(m.number), false, W(m.text), W(m.name), m.gateway);
+      ASSERT_GE(i, 0);
+      TNTime& t = a[i].odeslano;
+      t.day = m.day;
+      t.month = m.month;
+      t.year = 2024;
+      t.hour = m.hour;
+      t.minute = m.minute;
+      t.second = m.second;
+    }
+    a.nutnoRadit = true;
+    ASSERT_TRUE(a.Uloz(*kontext->dirs));
+  }
+  std::string ArchivePath() { return kontext->dirs->ToMailFolder() + "sms-archive.dat"; }
+  std::string FileBytes() {
+    std::string bytes;
+    EXPECT_TRUE(TNFileSystem::ReadAll(ArchivePath(), bytes));
+    return bytes;
+  }
+  // What the file must hold after `change` is made through the store to its present content.
+  std::string Expected(const std::function<void(TNArchiv&)>& change) {
+    TNArchiv b;
+    EXPECT_TRUE(b.NactiSoubor(ArchivePath()));
+    change(b);
+    const std::string path = kurk3test::TestRoot() + "expected-archive.dat";
+    EXPECT_TRUE(b.UlozSoubor(path));
+    std::string bytes;
+    EXPECT_TRUE(TNFileSystem::ReadAll(path, bytes));
+    return bytes;
+  }
+  static void ClickRow(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(list->item(row)).center());
+  }
+  static std::string Str(const QString& s) { return s.toStdString(); }
+  // The commands that follow the selection, all enabled or all disabled.
+  static void ExpectCommands(TfrmUnidlg* d, bool enabled) {
+    for (const char* name : {"btn12VymazatZpravuZArchivu", "btn12PouzitJakoNovouZpravu",
+                             "check12PouzitCislo", "btnUlozit"})
+      EXPECT_EQ(In<QWidget>(d, name)->isEnabled(), enabled) << name;
+    for (const char* name : {"mnuPouzitJakoNovouZpravu", "mnuVymazatZpravuZArchivu",
+                             "mnuPopupPouzitJakoNovouZpravu", "mnuPopupVymazatZpravu"})
+      EXPECT_EQ(In<QAction>(d, name)->isEnabled(), enabled) << name;
+    EXPECT_TRUE(In<QAction>(d, "mnuVymazatCelyArchiv")->isEnabled());
+    EXPECT_TRUE(In<QAction>(d, "mnuPopupVymazatVsechnyZpravy")->isEnabled());
+  }
+};
+
+TEST_F(ArchivPageTest, ListsNewestFirstAndPreviewsTheChosenMessage) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  bool checked = false;
+  WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+    EXPECT_EQ(Str(d->windowTitle()), "Archív odeslaných SMS");
+    EXPECT_EQ(Str(In<QPushButton>(d, "btnUlozit")->text()),
+              "Použít vybranou SMS jako novou zprávu");
+    auto* bar = In<QMenuBar>(d, "JvMainMenu1");
+    QStringList menus;
+    for (QAction* m : bar->actions()) menus << m->text();
+    EXPECT_EQ(menus, QStringList({"Soubor", "Archív", "Nápověda"}));
+    EXPECT_EQ(Str(In<QLabel>(d, "label12StatusText")->text()),
+              "Počet odeslaných zpráv ve Vašem archívu: 3");
+    auto* list = In<QListWidget>(d, "list12Archiv");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 49);
+    // Each item as drawn: a number without a name bare, a contact's name with the number in
+    // brackets, a text of two lines joined by one blank.
+    EXPECT_EQ(Str(list->item(0)->data(Qt::AccessibleTextRole).toString()),
+              "+420 777123456 (T-Mobile)\n11.3.2024 | 14:00:00   Druhá");
+    EXPECT_EQ(Str(list->item(1)->data(Qt::AccessibleTextRole).toString()),
+              "Jan Novák [+420 601234567] (O2)\n10.3.2024 | 9:05:07   Ahoj Jak se máš?");
+    Snimek(d, "archive");
+    // Opening selects the first message and shows it.
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->hasFocus());
+    auto* komu = In<QLineEdit>(d, "edit12NahledKomu");
+    auto* nahled = In<QPlainTextEdit>(d, "memo12Nahled");
+    EXPECT_EQ(Str(komu->text()), "+420 777123456");
+    EXPECT_EQ(Str(nahled->toPlainText()), "Druhá");
+    EXPECT_EQ(nahled->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(komu->isReadOnly() && nahled->isReadOnly());
+    ClickRow(list, 1);
+    EXPECT_EQ(Str(komu->text()), "Jan Novák [+420 601234567]");
+    EXPECT_EQ(Str(nahled->toPlainText()), "Ahoj\nJak se máš?");
+    ExpectCommands(d, true);
+    // A key moves the selection and the preview follows.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(Str(komu->text()), "+420 720111222");
+    // The right button chooses the message under the pointer and opens the pop-up menu.
+    ClickRow(list, 0, Qt::RightButton);
+    EXPECT_EQ(list->currentRow(), 0);
+    auto* popup = In<QMenu>(d, "popupArchiv");
+    EXPECT_TRUE(WaitFor([&] { return popup->isVisible(); }, 2000));
+    popup->close();
+    // Below the last item nothing is chosen.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(20, list->viewport()->height() - 3));
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(komu->text().isEmpty() && nahled->toPlainText().isEmpty());
+    ExpectCommands(d, false);
+    // The preview's frame shows where the focus is.
+    auto* frame = In<QWidget>(d, "p12Nahled1");
+    nahled->setFocus();
+    EXPECT_TRUE(frame->styleSheet().contains(QStringLiteral("49,106,197")));
+    list->setFocus();
+    EXPECT_TRUE(frame->styleSheet().contains(QStringLiteral("black")));
+    checked = true;
+    d->close();
+  });
+  EXPECT_EQ(w->UniDialog("Archiv"), 0);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(ArchivPageTest, TheChosenMessageBecomesTheNewOneWithOrWithoutItsNumber) {
+  struct Case {
+    bool number;
+    bool doubleClick;
+    int row;
+    std::string recipient;
+    int gateway;
+    std::string text;
+  } cases[] = {
+      {true, false, 1, "601234567", 2, "Ahoj\r\nJak se máš?"},
+      {false, true, 2, "", 0, "Třetí"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number ? "with the number" : "text only");
+    ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) { s.SetBool("Podpis_Vkladat", false); }));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Fill());
+    bool settingAtOnce = false;
+    WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+      auto* check = In<QCheckBox>(d, "check12PouzitCislo");
+      EXPECT_TRUE(check->isChecked());  // the default
+      auto* list = In<QListWidget>(d, "list12Archiv");
+      ClickRow(list, c.row);
+      if (!c.number) {
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+        settingAtOnce = !kontext->setup->GetBool("DoNoveZpravyPouzitCisloPrijemce");
+      }
+      if (c.doubleClick) {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           list->visualItemRect(list->item(c.row)).center());
+      } else {
+        QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
+      }
+    });
+    EXPECT_EQ(w->UniDialog("Archiv"), 0);
+    EXPECT_EQ(w->DialogDepth(), 0);
+    if (!c.number) {
+      EXPECT_TRUE(settingAtOnce);
+    }
+    const TNComposerState& st = kontext->composer->Stav();
+    EXPECT_EQ(st.prijemce, c.recipient);
+    EXPECT_EQ(st.brana, c.gateway);
+    EXPECT_EQ(st.text, c.text);
+    EXPECT_EQ(Str(Child<QComboBox>("combo0Prijemce")->currentText()), c.recipient);
+    Stop();
+  }
+}
+
+TEST_F(ArchivPageTest, DeletingOneMessageAsksFirstAndWritesTheArchiveAtOnce) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Fill());
+    const std::string before = FileBytes();
+    // Jan Novák's message is listed second; the store removes it from the file's order.
+    const std::string after = Expected([](TNArchiv& b) {
+      for (int32_t i = 0; i < b.Pocet(); ++i) b[i].oznaceni = b[i].mobil.Str() == "601234567";
+      b.OdstranOznacene();
+    });
+    bool checked = false;
+    WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+      auto* list = In<QListWidget>(d, "list12Archiv");
+      ClickRow(list, 1);
+      TNMessageBox::ClearHistory();
+      TNMessageBox::PushAnswer(yes ? TNMsgResult::Yes : TNMsgResult::No);
+      QTest::mouseClick(In<QPushButton>(d, "btn12VymazatZpravuZArchivu"), Qt::LeftButton);
+      const auto shown = TNMessageBox::History();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].text, "Opravdu si přejete vymazat vybranou zprávu z archívu?");
+      EXPECT_EQ(shown[0].caption, "Vymazání zprávy");
+      EXPECT_EQ(shown[0].buttons, TNMsgButtons::YesNo);
+      EXPECT_EQ(FileBytes(), yes ? after : before);
+      EXPECT_EQ(list->count(), yes ? 2 : 3);
+      EXPECT_EQ(Str(In<QLabel>(d, "label12StatusText")->text()),
+                yes ? "Počet odeslaných zpráv ve Vašem archívu: 2"
+                    : "Počet odeslaných zpráv ve Vašem archívu: 3");
+      // The list is loaded anew: nothing chosen, nothing previewed.
+      EXPECT_EQ(list->currentRow(), -1);
+      EXPECT_TRUE(In<QLineEdit>(d, "edit12NahledKomu")->text().isEmpty());
+      EXPECT_TRUE(In<QPlainTextEdit>(d, "memo12Nahled")->toPlainText().isEmpty());
+      ExpectCommands(d, false);
+      checked = true;
+      d->close();
+    });
+    EXPECT_EQ(w->UniDialog("Archiv"), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(kontext->archiv->Pocet(), yes ? 2 : 3);
+    Stop();
+  }
+}
+
+TEST_F(ArchivPageTest, DeletingTheWholeArchiveAsksFirstAndKeepsTheNumbering) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Fill());
+    const std::string before = FileBytes();
+    const std::string after = Expected([](TNArchiv& b) { b.Vymaz(); });
+    const int32_t next = kontext->archiv->DalsiCislo();
+    bool checked = false;
+    WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+      TNMessageBox::ClearHistory();
+      TNMessageBox::PushAnswer(yes ? TNMsgResult::Yes : TNMsgResult::No);
+      In<QAction>(d, "mnuVymazatCelyArchiv")->trigger();
+      const auto shown = TNMessageBox::History();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].text,
+                "Opravdu si přejete vymazat všechny zprávy z archívu?\nPOZOR: Vymazané zprávy již "
+                "nebude možné obnovit!");
+      EXPECT_EQ(shown[0].caption, "Vymazání celého archívu");
+      EXPECT_EQ(shown[0].buttons, TNMsgButtons::YesNo);
+      EXPECT_EQ(FileBytes(), yes ? after : before);
+      EXPECT_EQ(In<QListWidget>(d, "list12Archiv")->count(), yes ? 0 : 3);
+      checked = true;
+      d->close();
+    });
+    EXPECT_EQ(w->UniDialog("Archiv"), 0);
+    EXPECT_TRUE(checked);
+    if (yes) {
+      // A message archived after the clearing takes the next number still.
+      TNArchiv b;
+      ASSERT_TRUE(b.NactiSoubor(ArchivePath()));
+      EXPECT_EQ(b.Pocet(), 0);
+      EXPECT_EQ(b.DalsiCislo(), next);
+    }
+    Stop();
+  }
+}
+
+TEST_F(ArchivPageTest, AnEmptyArchiveOffersOnlyTheClearing) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  kontext->archiv->Vymaz();
+  ASSERT_TRUE(kontext->archiv->Uloz(*kontext->dirs));
+  bool checked = false;
+  WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+    EXPECT_EQ(Str(In<QLabel>(d, "label12StatusText")->text()),
+              "Počet odeslaných zpráv ve Vašem archívu: 0");
+    EXPECT_TRUE(In<QLineEdit>(d, "edit12NahledKomu")->text().isEmpty());
+    EXPECT_TRUE(In<QPlainTextEdit>(d, "memo12Nahled")->toPlainText().isEmpty());
+    ExpectCommands(d, false);
+    // Delete with nothing chosen says so; the clearing still asks.
+    TNMessageBox::ClearHistory();
+    TNMessageBox::PushAnswer(TNMsgResult::Ok);
+    QTest::keyClick(In<QListWidget>(d, "list12Archiv"), Qt::Key_Delete);
+    TNMessageBox::PushAnswer(TNMsgResult::No);
+    In<QAction>(d, "mnuPopupVymazatVsechnyZpravy")->trigger();
+    const auto shown = TNMessageBox::History();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text,
+              "Není vybrána žádná SMS k vymazání!\nKliknutím vyberte SMS a akci opakujte.");
+    EXPECT_EQ(shown[0].caption, "Vyberte SMS");
+    EXPECT_EQ(shown[1].caption, "Vymazání celého archívu");
+    checked = true;
+    d->close();
+  });
+  EXPECT_EQ(w->UniDialog("Archiv"), 0);
+  EXPECT_TRUE(checked);
+}
+
+}  // namespace
+}  // namespace kurk3uitest

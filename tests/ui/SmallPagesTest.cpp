@@ -1,0 +1,108 @@
+// The about, welcome and signature pages.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "DialogPageFixture.h"
+#include "core/TNText.h"
+#include "online/TNGlobal.h"
+
+namespace kurk3uitest {
+namespace {
+
+using SmallPagesTest = DialogPageTest;
+
+std::string Str(const QString& s) {
+  return s.toStdString();
+}
+
+TEST_F(SmallPagesTest, TheAboutPageNamesTheProductAndItsVersion) {
+  struct Case {
+    const char* suffix;
+    const char* title;
+  } cases[] = {{"", "SMS Kurýrek 3.15"}, {"beta", "SMS Kurýrek 3.15 beta"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    kontext->global->Pripona = TNText::FromUtf8(c.suffix);
+    bool checked = false;
+    WhenOpen("OProgramu", [&](TfrmUnidlg* d) {
+      Snimek(d, "about");
+      EXPECT_EQ(Str(d->windowTitle()), "O programu SMS Kurýrek 3");
+      EXPECT_EQ(Str(In<QLabel>(d, "labelNadpis")->text()), "SMS Kurýrek 3");
+      EXPECT_EQ(Str(In<QLabel>(d, "labelSubNadpis")->text()),
+                "© Quenlor. Všechna práva vyhrazena.");
+      EXPECT_EQ(Str(In<QLabel>(d, "label1Nadpis")->text()), c.title);
+      EXPECT_EQ(Str(In<QLabel>(d, "label1NadpisStin")->text()), c.title);
+      EXPECT_EQ(Str(In<QLabel>(d, "label1Verze")->text()), "  verze 3.15  ");
+      EXPECT_FALSE(In<QLabel>(d, "label1Popis")->text().isEmpty());
+      EXPECT_TRUE(In<QPushButton>(d, "btnUlozit")->isHidden());
+      auto* close = In<QPushButton>(d, "btnZavrit");
+      EXPECT_FALSE(close->isHidden());
+      EXPECT_EQ(Str(close->toolTip()), "Zavře okno O programu SMS Kurýrek 3");
+      checked = true;
+      QTest::mouseClick(close, Qt::LeftButton);
+    });
+    EXPECT_EQ(w->UniDialog("OProgramu"), 0);
+    EXPECT_TRUE(checked);
+    Stop();
+  }
+}
+
+TEST_F(SmallPagesTest, TheWelcomePageOnlyCloses) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  bool checked = false;
+  WhenOpen("UvitaciDialog", [&](TfrmUnidlg* d) {
+    Snimek(d, "welcome");
+    EXPECT_EQ(Str(In<QLabel>(d, "label25Nadpis")->text()),
+              "Vítáme Vás v aplikaci Quenlor SMS Kurýrek!");
+    EXPECT_TRUE(In<QLabel>(d, "label25Text")->text().contains(QStringLiteral("Nápověda")));
+    EXPECT_TRUE(In<QPushButton>(d, "btnUlozit")->isHidden());
+    checked = true;
+    d->close();
+  });
+  EXPECT_EQ(w->UniDialog("UvitaciDialog"), 0);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(SmallPagesTest, TheSignatureIsStoredAndKeptWhenItsInsertionIsOff) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+    s.SetBool("Podpis_Vkladat", true);
+    s.SetText("Podpis_Text", TNText::FromUtf8("S pozdravem\r\nJan"));
+  }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  bool checked = false;
+  WhenOpen("Podpis", [&](TfrmUnidlg* d) {
+    auto* box = In<QCheckBox>(d, "check26VkladatPodpis");
+    auto* memo = In<QPlainTextEdit>(d, "memo26TextPodpisu");
+    Snimek(d, "signature");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(Str(memo->toPlainText()), "S pozdravem\nJan");
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    for (const QChar ch : QStringLiteral("Třebíč"))
+      QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    // The box takes no more than 2048 characters.
+    const QString typed = memo->toPlainText();
+    memo->insertPlainText(QString(3000, QLatin1Char('x')));
+    EXPECT_EQ(memo->toPlainText().size(), 2048);
+    EXPECT_TRUE(memo->toPlainText().startsWith(typed));
+    memo->setPlainText(typed);
+    checked = true;
+    QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
+  });
+  EXPECT_EQ(w->UniDialog("Podpis"), 0);
+  EXPECT_TRUE(checked);
+  const auto s = Stored();
+  EXPECT_FALSE(s->GetBool("Podpis_Vkladat"));
+  EXPECT_EQ(TNText::ToUtf8(s->GetText("Podpis_Text")), "S pozdravem\r\nJan\r\nTřebíč");
+  EXPECT_EQ(s->GetType("Podpis_Text"), kSetupText16);
+}
+
+}  // namespace
+}  // namespace kurk3uitest
