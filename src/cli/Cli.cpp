@@ -22,7 +22,9 @@ namespace kurk3cli {
   X("archive", RunArchive)    \
   X("profiles", RunProfiles)  \
   X("send", RunSendCommand)   \
-  X("update", RunUpdate)
+  X("update", RunUpdate)      \
+  X("proxy", RunProxy)        \
+  X("signature", RunSignature)
 
 #define KURK3_DECLARE(word, function) int function(CliContext& cx);
 KURK3_CLI_COMMANDS(KURK3_DECLARE)

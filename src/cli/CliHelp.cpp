@@ -253,6 +253,73 @@ const std::vector<CommandHelp> kCommands = {
          {"4", "instalace selhala"},
      },
      {}},
+    {"proxy",
+     "proxy server pro všechna spojení programu",
+     {
+         {"set",
+          "[--use ano|ne] [--host ADRESA] [--port PORT] [--auth ano|ne] [--user JMÉNO] "
+          "[--password]",
+          "Nastaví uvedené položky proxy serveru; ostatní zůstanou. Hodnoty se ukládají tak, jak "
+          "jsou zadány, každá nejvýše 256 znaků."},
+         {"test", "",
+          "Ověří spojení s domovským serverem s uloženým nastavením proxy serveru a vypíše "
+          "výsledek."},
+     },
+     {
+         {"--use", "ANO|NE", "set", "posílat spojení přes proxy server", "ano ne"},
+         {"--host", "ADRESA", "set", "adresa proxy serveru", ""},
+         {"--port", "PORT", "set", "port proxy serveru", ""},
+         {"--auth", "ANO|NE", "set", "přihlašovat se k proxy serveru jménem a heslem", "ano ne"},
+         {"--user", "JMÉNO", "set", "uživatelské jméno u proxy serveru", ""},
+         {"--password", "", "set",
+          "heslo k proxy serveru: na terminálu si o ně řekne bez opisu, jinak je přečte z "
+          "prvního řádku standardního vstupu",
+          ""},
+     },
+     {
+         "Heslo se ukládá šifrovaně jako ostatní hesla služeb; na příkazový řádek se nezadává.",
+         "Jméno a heslo se proxy serveru posílají, jen když jsou zapnuté obě volby --use i "
+         "--auth; vypnutím se uložené hodnoty nesmažou.",
+         kLockedNote,
+     },
+     {
+         {"kurk3-cli proxy set --use ano --host proxy.firma.cz --port 3128",
+          "spojení půjdou přes proxy server"},
+         {"kurk3-cli proxy set --auth ano --user jan --password", "přihlašování k proxy serveru"},
+         {"kurk3-cli proxy test", "ověří spojení"},
+     },
+     {
+         {"0", "nastaveno; test: spojení proběhlo úspěšně"},
+         {"1", "chybný vstup (hodnota delší než 256 znaků nebo se znakem mimo Windows-1250)"},
+         {"2", "chybné použití"},
+         {"3", "program SMS Kurýrek běží, proto se nic nezměnilo"},
+         {"4", "nastavení se nepodařilo zapsat"},
+         {"6", "test: spojení bylo navázáno, ale kontrolní řetězec nesouhlasí"},
+         {"7", "test: spojení se serverem se nepodařilo navázat"},
+     },
+     {}},
+    {"signature",
+     "automatický podpis nových zpráv",
+     {
+         {"set", "[TEXT | --stdin] [--insert ano|ne]",
+          "Uloží text podpisu (nejvýše 2048 znaků) a nebo jen zapne či vypne jeho vkládání do "
+          "každé nové zprávy. Vypnutí text podpisu ponechá."},
+     },
+     {
+         {"--insert", "ANO|NE", "set", "vkládat podpis do každé nové zprávy", "ano ne"},
+         {"--stdin", "", "set", "text podpisu přečte ze standardního vstupu (i víc řádků)", ""},
+     },
+     {
+         "Podpis stojí v nové zprávě na druhém řádku; první zůstane pro text zprávy.",
+         kLockedNote,
+     },
+     {
+         {"kurk3-cli signature set 'S pozdravem Jan' --insert ano",
+          "podpis se bude vkládat do nových zpráv"},
+         {"kurk3-cli signature set --stdin < podpis.txt", "podpis o více řádcích ze souboru"},
+     },
+     {},
+     {}},
 };
 
 const std::vector<HelpOption> kCommon = {

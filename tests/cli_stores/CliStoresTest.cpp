@@ -616,3 +616,77 @@ TEST_F(CliStores, ListsShowControlCharactersEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliStores, ProxySetStoresWhatItIsGivenAndRefusesBadInput) {
+  EXPECT_EQ(Cli({"proxy", "set", "--use", "ano", "--host", "proxy.firma.cz", "--port", "3128",
+                 "--auth", "ano", "--user", "jan", "--password"},
+                "tajné heslo\n")
+                .status,
+            0);
+  TNSetup s;
+  ASSERT_TRUE(s.Load(dirs));
+  EXPECT_TRUE(s.GetBool("Proxy_Pouzivat"));
+  EXPECT_TRUE(s.GetBool("Proxy_Overovat"));
+  EXPECT_EQ(s.GetText("Proxy_Host").Str(), "proxy.firma.cz");
+  EXPECT_EQ(s.GetText("Proxy_Port").Str(), "3128");
+  EXPECT_EQ(s.GetText("Proxy_User").Str(), "jan");
+  EXPECT_EQ(TNText::ToUtf8(s.GetText("Proxy_Pass")), "tajné heslo");
+  // Stored protected, never in the clear.
+  EXPECT_EQ(ReadFileBytes(SetupPath()).find("tajn"), std::string::npos);
+  // Turning the proxy off keeps the values.
+  EXPECT_EQ(Cli({"proxy", "set", "--use", "ne"}).status, 0);
+  TNSetup off;
+  ASSERT_TRUE(off.Load(dirs));
+  EXPECT_FALSE(off.GetBool("Proxy_Pouzivat"));
+  EXPECT_EQ(off.GetText("Proxy_Host").Str(), "proxy.firma.cz");
+
+  const std::string before = ReadFileBytes(SetupPath());
+  struct Bad {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } bad[] = {
+      {{"proxy", "set", "--host", std::string(257, 'a')},
+       1,
+       "Adresa serveru smí mít nejvýše 256 znaků."},
+      {{"proxy", "set", "--use", "možná"}, 1, "Volba --use chce ano nebo ne"},
+      {{"proxy", "set", "--user", "Jan 😀"}, 1, ""},
+      {{"proxy", "set"}, 2, "Zadejte, co se má nastavit"},
+      {{"proxy"}, 2, "Použití: kurk3-cli proxy"},
+  };
+  for (const Bad& b : bad) {
+    const Result r = Cli(b.args);
+    EXPECT_EQ(r.status, b.status) << r.err;
+    EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(SetupPath()), before) << r.err;
+  }
+}
+
+TEST_F(CliStores, SignatureSetKeepsItsLinesAndItsTextWhenTurnedOff) {
+  EXPECT_EQ(
+      Cli({"signature", "set", "--stdin", "--insert", "ano"}, "Jan Novák\n777 123 456\n").status,
+      0);
+  TNSetup s;
+  ASSERT_TRUE(s.Load(dirs));
+  EXPECT_TRUE(s.GetBool("Podpis_Vkladat"));
+  EXPECT_EQ(TNText::ToUtf8(s.GetText("Podpis_Text")), "Jan Novák\r\n777 123 456");
+  EXPECT_EQ(s.GetType("Podpis_Text"), kSetupText16);
+  EXPECT_EQ(Cli({"signature", "set", "--insert", "ne"}).status, 0);
+  TNSetup off;
+  ASSERT_TRUE(off.Load(dirs));
+  EXPECT_FALSE(off.GetBool("Podpis_Vkladat"));
+  EXPECT_EQ(TNText::ToUtf8(off.GetText("Podpis_Text")), "Jan Novák\r\n777 123 456");
+
+  const std::string before = ReadFileBytes(SetupPath());
+  const Result longer = Cli({"signature", "set", std::string(2049, 'x')});
+  EXPECT_EQ(longer.status, 1);
+  EXPECT_NE(longer.err.find("Podpis smí mít nejvýše 2048 znaků."), std::string::npos);
+  EXPECT_EQ(Cli({"signature", "set"}).status, 2);
+  EXPECT_EQ(Cli({"signature", "set", "a", "b"}).status, 2);
+  EXPECT_EQ(ReadFileBytes(SetupPath()), before);
+  EXPECT_EQ(Cli({"signature", "set", std::string(2048, 'x')}).status, 0);
+}
+
+}  // namespace

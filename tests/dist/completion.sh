@@ -28,7 +28,9 @@ check() {  # expected, words...
     echo "kurk3-cli ${*:2} <TAB>: expected '$expected', got '$got'"; fail=1
   fi
 }
-check "--help --version archive contacts help profiles send settings update " kurk3-cli ""
+check "--help --version archive contacts help profiles proxy send settings signature update " kurk3-cli ""
+check "set test " kurk3-cli proxy ""
+check "ano ne " kurk3-cli proxy set --use ""
 check "--help --install " kurk3-cli update --
 check "add edit export import list remove " kurk3-cli contacts ""
 check "edit export " kurk3-cli contacts e
