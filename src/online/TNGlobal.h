@@ -77,6 +77,16 @@ class TNGlobal : public TOnlineHost {
   void UzivatelskyUcet();       // mnuUzivatelskyUcetClick: page "SmsUcet", then the account
   void SMSmanagerUcet();        // mnuSMSmanagerUcetClick: page "SMSmanager", then the check
 
+  // --- contacts (main thread; TNGlobalKontakty.cpp) -------------------------------------
+  static constexpr int32_t kMaxKontaktu = 1000;  // the windows add no contact beyond this
+  // The contact's number and gateway become the recipient; an index outside the contacts
+  // empties the recipient and sets no gateway.
+  void VyberKontakt(int32_t index);
+  // Asks, then removes the contact and writes the contacts file; true when it was removed.
+  bool VymazKontakt(int32_t index);
+  // "Nelze přidat další kontakty..." when the limit is reached; true when one more may be added.
+  bool MuzePridatKontakt();
+
   // --- results, status panels, home-server requests of the send path ------------------
   void ZpracujVysledek(int32_t kod) override;
   // The requests that follow a result (outages, news after a delivery, the home credit after a

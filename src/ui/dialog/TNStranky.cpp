@@ -2,8 +2,12 @@
 #include <map>
 
 #include "ui/dialog/TNStranka.h"
+#include "ui/dialog/TNStrankaAdresar.h"
 #include "ui/dialog/TNStrankaArchiv.h"
 #include "ui/dialog/TNStrankaCaptcha.h"
+#include "ui/dialog/TNStrankaGroups.h"
+#include "ui/dialog/TNStrankaNarozeniny.h"
+#include "ui/dialog/TNStrankaNovyKontakt.h"
 #include "ui/dialog/TNStrankaProxy.h"
 #include "ui/dialog/TNStrankaSMSmanager.h"
 #include "ui/dialog/TNStrankaSmsUcet.h"
@@ -16,6 +20,10 @@ void TfrmUnidlg::RegistrujVestavene() {
   if (done) return;
   done = true;
   const std::map<std::string, TNTvurceStranky> pages = {
+      {"AdresarKontaktu", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaAdresar(d); }},
+      {"NovyKontakt", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaNovyKontakt(d); }},
+      {"Narozeniny", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaNarozeniny(d); }},
+      {"Groups", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaGroups(d); }},
       {"SmsUcet", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaSmsUcet(d); }},
       {"SMSmanager", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaSMSmanager(d); }},
       {"ZadatHesloSmsUctu", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaZadatHeslo(d); }},

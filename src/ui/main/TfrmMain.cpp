@@ -190,7 +190,7 @@ void TfrmMain::BuildUi() {
   });
   connect(m_ui->btnHome, &QToolButton::clicked, this, [this] { ShowPage("Home"); });
   connect(m_ui->btnMail, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
-  connect(m_ui->btnContacts, &QToolButton::clicked, this, [this] { UniDialog("AdresarKontaktu"); });
+  connect(m_ui->btnContacts, &QToolButton::clicked, this, [this] { mnuAdresarKontaktuClick(); });
   connect(m_ui->btnNovaZprava, &QToolButton::clicked, this,
           [this] { menu["mnuNovaSMS"]->trigger(); });
   connect(m_ui->btnVymazatText, &QToolButton::clicked, this,
@@ -201,17 +201,14 @@ void TfrmMain::BuildUi() {
           [this] { menu["mnuDoporucit"]->trigger(); });
   connect(m_ui->btnArchiv, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
   connect(m_ui->btnAdresarKontaktu2, &QToolButton::clicked, this,
-          [this] { UniDialog("AdresarKontaktu"); });
+          [this] { mnuAdresarKontaktuClick(); });
 }
 
 void TfrmMain::BuildComposer() {
   // The sidebar.
   m_ui->pMenuNadpis->SetColours(TNGradient::FromBgr(TNStatusBar::kStart),
                                 TNGradient::FromBgr(TNStatusBar::kEnd));
-  connect(m_ui->btnOtevritAdresar, &QPushButton::clicked, this,
-          [this] { menu["mnuAdresarKontaktu"]->trigger(); });
-  for (QPushButton* b : {m_ui->btnPridatKontakt, m_ui->btnUpravitKontakt})
-    connect(b, &QPushButton::clicked, this, [this] { UniDialog("NovyKontakt", 0, -1); });
+  BuildKontakty();
   m_ui->splitSidebar->setStretchFactor(1, 1);
   connect(m_ui->splitSidebar, &QSplitter::splitterMoved, this, [this] {
     // The sidebar never gets narrower than 30 px; its width is kept in the settings.
@@ -438,23 +435,17 @@ void TfrmMain::BuildMenus() {
 
   QMenu* kontakty = sub("mnuKontakty", QStringLiteral("Kontakty"));
   Akce(kontakty, "mnuAdresarKontaktu", QStringLiteral("Adresář kontaktů..."), K(Qt::Key_F5),
-       [this] { UniDialog("AdresarKontaktu"); });
+       [this] { mnuAdresarKontaktuClick(); });
   kontakty->addSeparator();
   Akce(kontakty, "mnuPridatKontakt", QStringLiteral("Přidat nový kontakt..."),
-       K(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { UniDialog("NovyKontakt", 0, -1); });
+       K(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { mnuPridatKontaktClick(); });
   Akce(kontakty, "mnuUpravitKontakt", QStringLiteral("Upravit kontakt / Zobrazit detail..."), none,
-       [this] {
-         const int row = m_ui->listKontakty->currentRow();
-         if (row >= 0) UniDialog("NovyKontakt", 0, row);
-       });
+       [this] { mnuUpravitKontaktClick(); });
   Akce(kontakty, "mnuVymazatKontakt", QStringLiteral("Vymazat kontakt"), none,
-       [this] { NeniKDispozici("Vymazat kontakt"); });
+       [this] { mnuVymazatKontaktClick(); });
   Akce(kontakty, "mnuUpravitAktualnihoPrijemce",
        QStringLiteral("Upravit / Zobrazit detail aktuálního příjemce..."), none,
-       [this] {
-         const int tag = m_ui->label0RecipientName->property("tag").toInt();
-         if (tag >= 0) UniDialog("NovyKontakt", 0, tag);
-       })
+       [this] { label0RecipientNameClick(); })
       ->setEnabled(false);
   QAction* groups = Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."),
                          none, [this] { UniDialog("Groups"); });
@@ -645,17 +636,7 @@ void TfrmMain::Startup(int argc, char** argv) {
 }
 
 void TfrmMain::DokonciInicializaciProgramu() {
-  // The contact list of the sidebar.
-  m_ui->listKontakty->clear();
-  TNKontakty& k = *kontext_.kontakty;
-  if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
-    k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
-  QStringList names;
-  names.reserve(static_cast<qsizetype>(k.poradi.size()));
-  for (int32_t i : k.poradi)
-    if (i >= 0 && i < k.Pocet()) names.append(Q(TNText::ToUtf8(k[i].jmeno)));
-  m_ui->listKontakty->addItems(names);  // one insertion for the whole list
-  m_ui->labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(m_ui->listKontakty->count()));
+  NactiSeznamKontaktu();
   AktivujNastaveni();
   kontext_.global->ZobrazKredit();
   timerStart->start();
@@ -1180,8 +1161,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (watched == m_ui->label0RecipientName) {
-      const int tag = m_ui->label0RecipientName->property("tag").toInt();
-      UniDialog("NovyKontakt", 0, tag >= 0 ? tag : -1);
+      label0RecipientNameClick();
       return true;
     }
   }

@@ -117,6 +117,19 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   TNView* View() const { return view_; }
   TZvuk* Zvuk() const { return zvuk_.get(); }
 
+  // --- contacts sidebar (TfrmMainKontakty.cpp) -----------------------------------------
+  void NactiSeznamKontaktu();
+  void NastavKontaktniPolozky(bool enabled);
+  void VyberRychlyKontakt();
+  // The sidebar forgets its selection (a contact was chosen elsewhere).
+  void ZrusVyberKontaktu();
+  void mnuAdresarKontaktuClick();
+  void mnuPridatKontaktClick();
+  void mnuUpravitKontaktClick();
+  void mnuVymazatKontaktClick();
+  void mnuNastavitJakoPrijemceClick();
+  void label0RecipientNameClick();
+
   // Portable mode switch of the File menu.
   void mnuPortableClick();
 
@@ -258,4 +271,12 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   bool startPoSnimku_ = false;  // timerStart's work waits for the first frame
   bool activated_ = false;
   void QuitWhenShownAndReady();
+  // The sidebar's controls, menus and event rules.
+  void BuildKontakty();
+  bool KontaktyUdalost(QObject* watched, QEvent* event);
+  void listKontaktyClick();
+  friend class TNKontaktyFiltr;
+  QMenu* popupRKontakty = nullptr;
+  // Last member: gone before the rest of the window, so no event reaches a window half destroyed.
+  std::unique_ptr<QObject> kontaktyFiltr_;
 };

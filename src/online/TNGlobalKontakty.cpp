@@ -1,0 +1,61 @@
+// The controller's contact operations the windows share: putting a contact into the composer,
+// removing one after asking, and the limit of the address book.
+#include "core/TNDirs.h"
+#include "core/TNMessageSink.h"
+#include "core/TNText.h"
+#include "online/TNGlobal.h"
+#include "online/TNKontext.h"
+#include "sending/TNComposer.h"
+#include "sending/TNWindowPort.h"
+#include "stores/TNKontakty.h"
+
+namespace {
+
+TNMsgResult Zeptej(TNWindowPort* port, const std::string& text, const std::string& caption,
+                   TNMsgIcon icon, TNMsgButtons buttons) {
+  if (port) return port->Show(text, caption, icon, buttons);
+  return MessageSink().Show(text, caption, icon, buttons);
+}
+
+}  // namespace
+
+void TNGlobal::VyberKontakt(int32_t index) {
+  TNKontakty& k = *kontext_.kontakty;
+  TNComposer& c = Composer();
+  if (index < 0 || index >= k.Pocet()) {
+    c.Apply(TNComposerCmd::SetRecipient{""});
+    c.Apply(TNComposerCmd::SetGateway{0});
+    return;
+  }
+  // The contact's own gateway first (none for a value the box does not hold); the number's
+  // rules then decide as for a typed number.
+  const int32_t brana = k[index].brana;
+  c.Apply(TNComposerCmd::SetGateway{brana >= 0 && brana <= 6 ? brana : 0});
+  c.Apply(TNComposerCmd::ChooseContact{index});
+}
+
+bool TNGlobal::VymazKontakt(int32_t index) {
+  TNKontakty& k = *kontext_.kontakty;
+  if (index < 0 || index >= k.Pocet()) return false;
+  const std::string otazka =
+      "Opravdu si přejete vymazat kontakt " + TNText::ToUtf8(k[index].jmeno) + "?";
+  if (Zeptej(port_, otazka, "Vymazání kontaktu", TNMsgIcon::Question, TNMsgButtons::YesNo) !=
+      TNMsgResult::Yes)
+    return false;
+  k.OznacVse(0);
+  k[index].oznaceni = 1;
+  k.OdstranOznacene();
+  k.nutnoRadit = true;
+  if (UlozitKontakty) k.Uloz(*kontext_.dirs);
+  return true;
+}
+
+bool TNGlobal::MuzePridatKontakt() {
+  if (kontext_.kontakty->Pocet() < kMaxKontaktu) return true;
+  Zeptej(port_,
+         "Nelze přidat další kontakty do Adresáře!\nMaximální počet kontaktů je " +
+             std::to_string(kMaxKontaktu) +
+             ".\n\nPokud Vám kapacita nestačí, kontaktujte, prosíme, naši technickou podporu.",
+         "Nelze přidat další kontakty", TNMsgIcon::Info, TNMsgButtons::Ok);
+  return false;
+}

@@ -1,0 +1,344 @@
+// The contacts sidebar of the main window: the list of names, its mouse and key rules, its
+// menu and buttons, the window's contact commands and the recipient's name label.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include "core/TNText.h"
+#include "online/TNGlobal.h"
+#include "online/TNKontext.h"
+#include "sending/TNComposer.h"
+#include "stores/TNKontakty.h"
+#include "ui/main/TNMessageBox.h"
+#include "ui/main/TfrmMain.h"
+#include "ui_TfrmMain.h"
+
+namespace {
+
+constexpr int kVyskaRadku = 18;
+
+// A row of the sidebar: the contact's name, or the mark of an entry that lost its contact.
+class TNKresleniJmena : public QStyledItemDelegate {
+ public:
+  TNKresleniJmena(QListWidget* list, const TNKontakty& kontakty)
+      : QStyledItemDelegate(list), list_(list), kontakty_(kontakty) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), kVyskaRadku};
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (list_->count() == 0) return;
+    const int row = index.row();
+    const bool vybrany = (option.state & QStyle::State_Selected) || row == list_->currentRow();
+    const QPalette& pal = list_->palette();
+    QColor pozadi = pal.color(QPalette::Base), text = pal.color(QPalette::Text);
+    if (vybrany && list_->hasFocus()) {
+      pozadi = pal.color(QPalette::Active, QPalette::Highlight);
+      text = pal.color(QPalette::Active, QPalette::HighlightedText);
+    } else if (vybrany) {
+      pozadi = QColor(222, 217, 188);
+      text = Qt::black;
+    }
+    QString jmeno = QStringLiteral("CHYBA APLIKACE!");
+    if (row < static_cast<int>(kontakty_.poradi.size()) && kontakty_.poradi[row] >= 0 &&
+        kontakty_.poradi[row] < kontakty_.Pocet())
+      jmeno = QString::fromStdString(TNText::ToUtf8(kontakty_[kontakty_.poradi[row]].jmeno));
+    p->save();
+    p->fillRect(option.rect, pozadi);
+    p->setPen(text);
+    p->setFont(list_->font());
+    p->drawText(option.rect.adjusted(6, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, jmeno);
+    p->restore();
+  }
+
+ private:
+  QListWidget* list_;
+  const TNKontakty& kontakty_;
+};
+
+}  // namespace
+
+// The sidebar's events go to the window's rules.
+class TNKontaktyFiltr : public QObject {
+ public:
+  explicit TNKontaktyFiltr(TfrmMain& w) : w_(w) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return w_.KontaktyUdalost(watched, event) || QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmMain& w_;
+};
+
+void TfrmMain::BuildKontakty() {
+  QListWidget* list = m_ui->listKontakty;
+  list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty));
+  list->setProperty("tag", 0);
+  list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  kontaktyFiltr_ = std::make_unique<TNKontaktyFiltr>(*this);
+  QObject* filtr = kontaktyFiltr_.get();
+  list->installEventFilter(filtr);
+  list->viewport()->installEventFilter(filtr);
+  m_ui->label0RecipientName->installEventFilter(filtr);
+  connect(list, &QListWidget::currentRowChanged, this, [this] { listKontaktyClick(); });
+
+  popupRKontakty = new QMenu(this);
+  popupRKontakty->setObjectName(QStringLiteral("popupRKontakty"));
+  struct Polozka {
+    const char* name;
+    const char* text;
+    void (TfrmMain::*fn)();
+  };
+  for (const Polozka& p :
+       {Polozka{"popNastavitJakoPrijemce", "Nastavit jako příjemce SMS",
+                &TfrmMain::mnuNastavitJakoPrijemceClick},
+        Polozka{"popAdresarKontaktu", "Otevřít Adresář kontaktů...",
+                &TfrmMain::mnuAdresarKontaktuClick},
+        Polozka{"popPridatKontakt", "Přidat nový kontakt...", &TfrmMain::mnuPridatKontaktClick},
+        Polozka{"popUpravitKontakt", "Upravit kontakt / Detail...",
+                &TfrmMain::mnuUpravitKontaktClick},
+        Polozka{"popVymazatKontakt", "Vymazat kontakt", &TfrmMain::mnuVymazatKontaktClick},
+        Polozka{"popOProgramu", "O programu...", nullptr}}) {
+    if (std::string(p.name) == "popOProgramu") popupRKontakty->addSeparator();
+    auto fn = p.fn;
+    QAction* a = popupRKontakty->addAction(QString::fromUtf8(p.text), this, [this, fn] {
+      if (fn)
+        (this->*fn)();
+      else
+        UniDialog("OProgramu");
+    });
+    a->setObjectName(QString::fromLatin1(p.name));
+    if (std::string(p.name) == "popNastavitJakoPrijemce") popupRKontakty->addSeparator();
+  }
+
+  connect(m_ui->btnOtevritAdresar, &QPushButton::clicked, this,
+          [this] { mnuAdresarKontaktuClick(); });
+  connect(m_ui->btnPridatKontakt, &QPushButton::clicked, this, [this] { mnuPridatKontaktClick(); });
+  connect(m_ui->btnUpravitKontakt, &QPushButton::clicked, this,
+          [this] { mnuUpravitKontaktClick(); });
+  connect(m_ui->btnVymazatKontakt, &QPushButton::clicked, this,
+          [this] { mnuVymazatKontaktClick(); });
+}
+
+void TfrmMain::NactiSeznamKontaktu() {
+  TNKontakty& k = *kontext_.kontakty;
+  if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
+    k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QListWidget* list = m_ui->listKontakty;
+  const int row = list->currentRow();
+  {
+    const QSignalBlocker quiet(list);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(k.poradi.size()));
+    for (int32_t i : k.poradi)
+      names.append(i >= 0 && i < k.Pocet() ? QString::fromStdString(TNText::ToUtf8(k[i].jmeno))
+                                           : QString());
+    list->addItems(names);  // one insertion for the whole list
+    list->setUpdatesEnabled(true);
+    m_ui->labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(list->count()));
+    if (auto* stin = findChild<QLabel*>(QStringLiteral("labelKontaktyStin")))
+      stin->setText(m_ui->labelKontakty->text());
+    if (row >= 0 && row < list->count()) list->setCurrentRow(row);
+  }
+  listKontaktyClick();
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::NastavKontaktniPolozky(bool enabled) {
+  for (const char* name : {"mnuUpravitKontakt", "mnuVymazatKontakt"})
+    menu[name]->setEnabled(enabled);
+  for (const char* name : {"popNastavitJakoPrijemce", "popUpravitKontakt", "popVymazatKontakt"})
+    if (QAction* a = popupRKontakty->findChild<QAction*>(QString::fromLatin1(name)))
+      a->setEnabled(enabled);
+  for (QPushButton* b : {m_ui->btnUpravitKontakt, m_ui->btnVymazatKontakt}) {
+    b->setEnabled(enabled);
+    QPalette pal = b->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      pal.setColor(g, QPalette::ButtonText, enabled ? QColor(Qt::black) : QColor(Qt::gray));
+    b->setPalette(pal);
+  }
+}
+
+void TfrmMain::VyberRychlyKontakt() {
+  TNKontakty& k = *kontext_.kontakty;
+  const int row = m_ui->listKontakty->currentRow();
+  if (row >= 0 && row < static_cast<int>(k.poradi.size())) {
+    k.pozice[TNKontakty::kHlavniKontakt] = k.poradi[row];
+    NastavKontaktniPolozky(true);
+  } else {
+    k.pozice[TNKontakty::kHlavniKontakt] = -1;
+    NastavKontaktniPolozky(false);
+  }
+}
+
+void TfrmMain::listKontaktyClick() {
+  VyberRychlyKontakt();
+  // Only a press chooses the recipient; the arrow keys just move through the names.
+  if (m_ui->listKontakty->property("tag").toInt() == 1)
+    kontext_.global->VyberKontakt(kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt]);
+  m_ui->listKontakty->viewport()->update();
+}
+
+void TfrmMain::ZrusVyberKontaktu() {
+  QListWidget* list = m_ui->listKontakty;
+  {
+    const QSignalBlocker quiet(list);
+    list->clearSelection();
+    list->setCurrentRow(-1);
+  }
+  kontext_.kontakty->pozice[TNKontakty::kHlavniRadek] = -1;
+  VyberRychlyKontakt();
+  list->viewport()->update();
+}
+
+namespace {
+
+// A contact index the window may act on, or -1 (the message says what is missing).
+int32_t VybranyKontakt(const TNKontakty& k, const char* coChybi) {
+  const int32_t i = k.pozice[TNKontakty::kHlavniKontakt];
+  if (i >= 0 && i < k.Pocet()) return i;
+  TNMessageBox::Box(std::string("Není vybrán žádný kontakt k ") + coChybi +
+                        "!\nKliknutím v okně Kontakty vyberte kontakt a akci opakujte.",
+                    "Vyberte kontakt", TNMsgIcon::Info);
+  return -1;
+}
+
+}  // namespace
+
+void TfrmMain::mnuAdresarKontaktuClick() {
+  UniDialog("AdresarKontaktu");
+  NactiSeznamKontaktu();
+}
+
+void TfrmMain::mnuPridatKontaktClick() {
+  if (!kontext_.global->MuzePridatKontakt()) return;
+  UniDialog("NovyKontakt", 0, -1);
+  NactiSeznamKontaktu();
+}
+
+void TfrmMain::mnuUpravitKontaktClick() {
+  // The contact's own index: the list shows the contacts in another order.
+  const int32_t i = VybranyKontakt(*kontext_.kontakty, "úpravě");
+  if (i < 0) return;
+  UniDialog("NovyKontakt", 0, i);
+  NactiSeznamKontaktu();
+}
+
+void TfrmMain::mnuVymazatKontaktClick() {
+  const int32_t i = VybranyKontakt(*kontext_.kontakty, "vymazání");
+  if (i < 0) return;
+  kontext_.global->VymazKontakt(i);
+  NactiSeznamKontaktu();
+}
+
+void TfrmMain::mnuNastavitJakoPrijemceClick() {
+  kontext_.global->VyberKontakt(kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt]);
+}
+
+void TfrmMain::label0RecipientNameClick() {
+  const int tag = m_ui->label0RecipientName->property("tag").toInt();
+  if (tag < 0 || tag >= kontext_.kontakty->Pocet()) {
+    // Not a contact yet: offered as a new one.
+    if (!kontext_.global->MuzePridatKontakt()) return;
+  }
+  UniDialog("NovyKontakt", 0, tag);
+  NactiSeznamKontaktu();
+  Sklad().Apply(TNComposerCmd::SetRecipient{Prijemce()});
+  m_ui->memo00Text->setFocus();
+}
+
+bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
+  QListWidget* list = m_ui->listKontakty;
+  QLabel* jmeno = m_ui->label0RecipientName;
+  if (watched == jmeno) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+      const bool nad = event->type() == QEvent::Enter;
+      QFont f = jmeno->font();
+      f.setUnderline(nad);
+      jmeno->setFont(f);
+      QPalette pal = jmeno->palette();
+      pal.setColor(QPalette::WindowText, nad ? QColor(Qt::blue) : QColor(Qt::black));
+      jmeno->setPalette(pal);
+    }
+    return false;
+  }
+  if (watched == list->viewport()) {
+    TNKontakty& k = *kontext_.kontakty;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: {
+        const auto* m = static_cast<QMouseEvent*>(event);
+        list->setProperty("tag", 1);
+        const int row =
+            m->position().toPoint().y() / kVyskaRadku + list->verticalScrollBar()->value();
+        bool klik = false;
+        {
+          const QSignalBlocker quiet(list);
+          list->setUpdatesEnabled(false);
+          if (m->button() != Qt::LeftButton) list->clearSelection();
+          list->setFocus(Qt::MouseFocusReason);
+          if (row < 0 || row >= list->count()) {
+            list->clearSelection();
+            list->setCurrentRow(-1);
+            k.pozice[TNKontakty::kHlavniRadek] = -1;
+            k.pozice[TNKontakty::kHlavniKontakt] = -1;
+            NastavKontaktniPolozky(false);
+          } else {
+            list->setCurrentRow(row);
+            list->item(row)->setSelected(true);
+            k.pozice[TNKontakty::kHlavniRadek] = row;
+            k.pozice[TNKontakty::kHlavniKontakt] =
+                row < static_cast<int>(k.poradi.size()) ? k.poradi[row] : -1;
+            NastavKontaktniPolozky(true);
+            klik = m->button() == Qt::LeftButton;
+          }
+          list->setUpdatesEnabled(true);
+        }
+        list->viewport()->update();
+        if (klik) listKontaktyClick();
+        if (m->button() == Qt::RightButton)
+          popupRKontakty->popup(list->viewport()->mapToGlobal(m->position().toPoint()));
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        list->setProperty("tag", 0);
+        return true;
+      case QEvent::MouseButtonDblClick:
+        if (k.pozice[TNKontakty::kHlavniRadek] == -1)
+          mnuPridatKontaktClick();
+        else
+          mnuUpravitKontaktClick();
+        return true;
+      case QEvent::MouseMove:
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (watched == list && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    VyberRychlyKontakt();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      const int32_t i = kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt];
+      // Nobody chosen: the recipient stays as it was.
+      if (i >= 0 && i < kontext_.kontakty->Pocet()) kontext_.global->VyberKontakt(i);
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete) {
+      mnuVymazatKontaktClick();
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,711 @@
+// The address book: the contact editor, the address book page, the birthday and group pages
+// and the contacts sidebar of the main window, driven through their controls.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "MainWindowFixture.h"
+#include "core/TNText.h"
+#include "sending/TNComposer.h"
+#include "stores/TNKontakty.h"
+#include "ui/dialog/TfrmUnidlg.h"
+
+namespace kurk3uitest {
+namespace {
+
+struct Osoba {
+  const char* jmeno;
+  const char* mobil;
+  int brana;
+};
+
+void Slozky(TNDirs& dirs) {
+  dirs.company = "Quenlor";
+  dirs.product = "KURK3";
+  dirs.profile = "Admin";
+}
+
+// Types text key by key (Czech letters too, which have no key code of their own).
+void Pis(QWidget* w, const QString& text) {
+  for (const QChar ch : text)
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+std::string CestaKontaktu() {
+  TNDirs dirs;
+  Slozky(dirs);
+  return dirs.ToContactsFolder() + "contacts.dat";
+}
+
+class AddressBookTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    std::remove(CestaKontaktu().c_str());
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    std::remove(CestaKontaktu().c_str());
+  }
+
+  // The contacts file the next start reads.
+  static void Kontakty(const std::vector<Osoba>& osoby) {
+    TNKontakty k;
+    for (const Osoba& o : osoby) {
+      const int32_t i = k.Pridej(TNText::FromUtf8(o.jmeno));
+      k[i].mobil = TNText::FromUtf8(o.mobil);
+      k[i].brana = o.brana;
+    }
+    TNDirs dirs;
+    Slozky(dirs);
+    ASSERT_TRUE(k.Uloz(dirs));
+  }
+  // The contacts file as it is on disk now, by name.
+  static std::map<std::string, TNKontakt> Ulozene() {
+    TNKontakty k;
+    std::map<std::string, TNKontakt> r;
+    if (!k.NactiSoubor(CestaKontaktu())) return r;
+    for (int32_t i = 0; i < k.Pocet(); ++i) r[TNText::ToUtf8(k[i].jmeno)].KopirujZ(k[i]);
+    return r;
+  }
+  void Spust(const std::vector<Osoba>& osoby) {
+    ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+      s.SetInt("PoziceSidebaru", 4, kSetupInt8);
+      s.SetBool("ZobrazitMoznostiKontaktu", true);
+    }));
+    ASSERT_NO_FATAL_FAILURE(Kontakty(osoby));
+    ASSERT_NO_FATAL_FAILURE(Start());
+  }
+
+  // Runs act on the dialog of that page as soon as it is the active modal window; one opening
+  // per call, in order.
+  void WhenOpen(const std::string& page, std::function<void(TfrmUnidlg*)> act) {
+    auto* poll = new QTimer(w.get());
+    QObject::connect(poll, &QTimer::timeout, w.get(), [poll, page, act] {
+      auto* d = qobject_cast<TfrmUnidlg*>(QApplication::activeModalWidget());
+      if (!d || d->objectName() != QString::fromStdString(page) || !d->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      act(d);
+    });
+    poll->start(10);
+  }
+  template <typename T>
+  static T* In(QWidget* d, const char* name) {
+    T* c = d->findChild<T*>(QString::fromLatin1(name));
+    if (!c) {
+      ADD_FAILURE() << "the dialog has no " << name;
+      throw std::runtime_error(std::string("no control ") + name);
+    }
+    return c;
+  }
+  static void Uloz(TfrmUnidlg* d) {
+    QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
+  }
+
+  // The sidebar's names as shown.
+  std::vector<std::string> Jmena() {
+    std::vector<std::string> r;
+    QListWidget* list = Child<QListWidget>("listKontakty");
+    for (int i = 0; i < list->count(); ++i) r.push_back(list->item(i)->text().toStdString());
+    return r;
+  }
+  int Radek(const std::string& jmeno) {
+    const auto j = Jmena();
+    for (size_t i = 0; i < j.size(); ++i)
+      if (j[i] == jmeno) return static_cast<int>(i);
+    ADD_FAILURE() << "no row " << jmeno;
+    return -1;
+  }
+  // A press of a mouse button on a row of the sidebar (18 px rows).
+  void Stiskni(int row, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(Child<QListWidget>("listKontakty")->viewport(), button, {},
+                      QPoint(20, row * 18 + 9));
+  }
+  std::string Prijemce() { return kontext->composer->Stav().prijemce; }
+  int Brana() { return kontext->composer->Stav().brana; }
+  std::vector<TNMessageBox::Shown> Zpravy() { return TNMessageBox::History(); }
+};
+
+const char kLimit[] =
+    "Nelze přidat další kontakty do Adresáře!\nMaximální počet kontaktů je 1000.\n\nPokud Vám "
+    "kapacita nestačí, kontaktujte, prosíme, naši technickou podporu.";
+
+TEST_F(AddressBookTest, ANewContactIsStoredAndListed) {
+  ASSERT_NO_FATAL_FAILURE(Spust({}));
+  EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (0)");
+  std::string caption, title;
+  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+    caption = d->windowTitle().toStdString();
+    Pis(In<QLineEdit>(d, "edit7CeleJmeno"), QStringLiteral("Jana Nováková"));
+    Pis(In<QLineEdit>(d, "edit7MobilniTelefon"), QStringLiteral("601222333"));
+    Pis(In<QLineEdit>(d, "edit7Email"), QStringLiteral("jana@example.cz"));
+    In<QComboBox>(d, "combo7Pohlavi")->setCurrentIndex(1);
+    In<QDateEdit>(d, "date7DatumNarozeni")->setDate(QDate(1990, 7, 14));
+    QTest::mouseClick(In<QCheckBox>(d, "check7Upozornovat"), Qt::LeftButton);
+    Pis(In<QPlainTextEdit>(d, "memo7Poznamka"), QStringLiteral("sousedka"));
+    Uloz(d);
+  });
+  QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+  EXPECT_EQ(caption, "Přidat nový kontakt do adresáře");
+  const auto stored = Ulozene();
+  ASSERT_EQ(stored.size(), 1u);
+  const TNKontakt& k = stored.at("Jana Nováková");
+  EXPECT_EQ(k.mobil.Str(), "601222333");
+  EXPECT_EQ(k.brana, 2);  // followed the O2 prefix
+  EXPECT_EQ(TNText::ToUtf8(k.email), "jana@example.cz");
+  EXPECT_EQ(k.pohlavi, 1);
+  EXPECT_EQ(k.narozeni.day, 14);
+  EXPECT_EQ(k.narozeni.month, 7);
+  EXPECT_EQ(k.narozeni.year, 1990);
+  EXPECT_EQ(k.upozornovat, 1);
+  EXPECT_EQ(TNText::ToUtf8(k.poznamka), "sousedka");
+  EXPECT_EQ(k.cislo, 0);  // the first number the store handed out
+  EXPECT_EQ(Jmena(), std::vector<std::string>{"Jana Nováková"});
+  EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (1)");
+}
+
+TEST_F(AddressBookTest, AContactNeedsAName) {
+  ASSERT_NO_FATAL_FAILURE(Spust({}));
+  TNMessageBox::PushAnswer(TNMsgResult::Ok);
+  bool open = false;
+  QWidget* focus = nullptr;
+  QWidget* nameField = nullptr;
+  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+    Pis(In<QLineEdit>(d, "edit7MobilniTelefon"), QStringLiteral("601222333"));
+    Uloz(d);
+    open = d->isVisible();
+    focus = d->focusWidget();
+    nameField = In<QLineEdit>(d, "edit7CeleJmeno");
+    // What was typed is still there after the message.
+    EXPECT_EQ(In<QLineEdit>(d, "edit7MobilniTelefon")->text(), QStringLiteral("601222333"));
+    d->close();
+  });
+  Menu("mnuPridatKontakt")->trigger();
+  EXPECT_TRUE(open);
+  EXPECT_EQ(focus, nameField);
+  const auto shown = Zpravy();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text,
+            "Není vyplněna položka \"Celé jméno!\"\nTato položka je povinná.\nVyplňte ji a "
+            "opakujte uložení kontaktu.");
+  EXPECT_EQ(shown[0].caption, "Chyba");
+  EXPECT_TRUE(Ulozene().empty());
+  EXPECT_TRUE(Jmena().empty());
+}
+
+TEST_F(AddressBookTest, OnlyANewContactsGatewayFollowsItsNumber) {
+  struct Case {
+    const char* name;
+    bool existing;
+    const char* typed;
+    int before;  // the gateway box before typing
+    int after;
+  } cases[] = {
+      {"new, O2 prefix", false, "601222333", 0, 2},
+      {"new, T-Mobile prefix", false, "730111222", 0, 3},
+      {"new, Vodafone prefix goes to SMSmanager", false, "777111222", 0, 5},
+      {"new, unknown prefix keeps the box", false, "123456789", 0, 0},
+      {"existing, O2 prefix", true, "601222333", 3, 3},
+      {"existing, no gateway", true, "730111222", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Spust({{"Petr", "", c.before}}));
+    std::vector<int> seen;
+    std::string caption;
+    WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+      caption = d->windowTitle().toStdString();
+      auto* number = In<QLineEdit>(d, "edit7MobilniTelefon");
+      auto* box = In<QComboBox>(d, "combo7Brana");
+      if (!c.existing) box->setCurrentIndex(c.before);
+      seen.push_back(box->currentIndex());
+      Pis(number, QString::fromLatin1(c.typed));
+      seen.push_back(box->currentIndex());
+      d->close();
+    });
+    if (c.existing) {
+      Stiskni(Radek("Petr"));
+      Menu("mnuUpravitKontakt")->trigger();
+    } else {
+      Child<QPushButton>("btnPridatKontakt")->click();
+    }
+    EXPECT_EQ(caption, c.existing ? "Upravit kontakt" : "Přidat nový kontakt do adresáře");
+    EXPECT_EQ(seen, (std::vector<int>{c.before, c.after}));
+    Stop();
+  }
+}
+
+TEST_F(AddressBookTest, EditingAndDeletingFromTheSidebar) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Jana", "601222333", 2}, {"Karel Veselý", "730111222", 3}}));
+  // Edit: the dialog opens on the pressed contact and stores the change.
+  std::string shownName;
+  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+    shownName = In<QLineEdit>(d, "edit7CeleJmeno")->text().toStdString();
+    EXPECT_EQ(In<QLineEdit>(d, "edit7MobilniTelefon")->text(), QStringLiteral("730111222"));
+    EXPECT_EQ(In<QComboBox>(d, "combo7Brana")->currentIndex(), 3);
+    QLineEdit* name = In<QLineEdit>(d, "edit7CeleJmeno");
+    name->selectAll();
+    Pis(name, QStringLiteral("Karel Novotný"));
+    Uloz(d);
+  });
+  Stiskni(Radek("Karel Veselý"));
+  Child<QPushButton>("btnUpravitKontakt")->click();
+  EXPECT_EQ(shownName, "Karel Veselý");
+  auto stored = Ulozene();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored.count("Karel Novotný"), 1u);
+  EXPECT_EQ(stored.at("Karel Novotný").mobil.Str(), "730111222");
+  EXPECT_EQ(Jmena().size(), 2u);
+  EXPECT_GE(Radek("Karel Novotný"), 0);
+
+  // Delete asks; No keeps the contact, Yes removes it from the file and the list.
+  for (TNMsgResult answer : {TNMsgResult::No, TNMsgResult::Yes}) {
+    SCOPED_TRACE(answer == TNMsgResult::Yes ? "Yes" : "No");
+    TNMessageBox::ClearHistory();
+    TNMessageBox::PushAnswer(answer);
+    Stiskni(Radek("Jana"));
+    QTest::keyClick(Child<QListWidget>("listKontakty"), Qt::Key_Delete);
+    const auto shown = Zpravy();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Opravdu si přejete vymazat kontakt Jana?");
+    EXPECT_EQ(shown[0].caption, "Vymazání kontaktu");
+    EXPECT_EQ(shown[0].buttons, TNMsgButtons::YesNo);
+  }
+  stored = Ulozene();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.count("Karel Novotný"), 1u);
+  EXPECT_EQ(Jmena(), std::vector<std::string>{"Karel Novotný"});
+  EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (1)");
+}
+
+TEST_F(AddressBookTest, AClickSetsTheRecipientArrowsOnlySelectEnterSets) {
+  ASSERT_NO_FATAL_FAILURE(
+      Spust({{"Alena", "601222333", 2}, {"Bohumil", "730111222", 0}, {"Cyril", "777000111", 6}}));
+  QListWidget* list = Child<QListWidget>("listKontakty");
+  const auto names = Jmena();
+  ASSERT_EQ(names.size(), 3u);
+  const std::map<std::string, std::pair<std::string, int>> expect = {
+      {"Alena", {"601222333", 2}}, {"Bohumil", {"730111222", 3}}, {"Cyril", {"777000111", 6}}};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int row;        // the row selected afterwards
+    int recipient;  // the row whose contact is the recipient afterwards, -1 nobody
+  } steps[] = {
+      {"press on the first row", [&] { Stiskni(0); }, 0, 0},
+      {"arrow down", [&] { QTest::keyClick(list, Qt::Key_Down); }, 1, 0},
+      {"arrow down again", [&] { QTest::keyClick(list, Qt::Key_Down); }, 2, 0},
+      {"Enter", [&] { QTest::keyClick(list, Qt::Key_Return); }, 2, 2},
+      {"arrow up", [&] { QTest::keyClick(list, Qt::Key_Up); }, 1, 2},
+      {"press on the second row", [&] { Stiskni(1); }, 1, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(list->currentRow(), s.row);
+    const auto& [mobil, brana] = expect.at(names[static_cast<size_t>(s.recipient)]);
+    EXPECT_EQ(Prijemce(), mobil);
+    // A contact without a gateway gets the one of its number's prefix.
+    EXPECT_EQ(Brana(), brana);
+    EXPECT_EQ(Child<QComboBox>("combo0Prijemce")->currentText().toStdString(), mobil);
+    EXPECT_TRUE(Child<QPushButton>("btnUpravitKontakt")->isEnabled());
+  }
+}
+
+TEST_F(AddressBookTest, APressOutsideTheNamesDisablesTheContactCommands) {
+  struct Case {
+    const char* name;
+    std::vector<Osoba> osoby;
+  } cases[] = {{"empty list", {}}, {"below the last row", {{"Alena", "601222333", 2}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Spust(c.osoby));
+    if (!c.osoby.empty()) Stiskni(0);
+    Stiskni(5);
+    for (const char* b : {"btnUpravitKontakt", "btnVymazatKontakt"}) {
+      EXPECT_FALSE(Child<QPushButton>(b)->isEnabled()) << b;
+      EXPECT_EQ(Child<QPushButton>(b)->palette().color(QPalette::ButtonText), QColor(Qt::gray));
+    }
+    EXPECT_FALSE(Menu("mnuUpravitKontakt")->isEnabled());
+    EXPECT_FALSE(Menu("mnuVymazatKontakt")->isEnabled());
+    EXPECT_EQ(Child<QListWidget>("listKontakty")->currentRow(), -1);
+    // Edit without a selection names what is missing.
+    TNMessageBox::ClearHistory();
+    Child<QPushButton>("btnUpravitKontakt")->setEnabled(true);
+    Child<QPushButton>("btnUpravitKontakt")->click();
+    auto shown = Zpravy();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "Není vybrán žádný kontakt k úpravě!\nKliknutím v okně Kontakty vyberte kontakt a "
+              "akci opakujte.");
+    EXPECT_EQ(shown[0].caption, "Vyberte kontakt");
+    // A double click there offers a new contact.
+    bool opened = false;
+    WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+      opened = d->windowTitle() == QStringLiteral("Přidat nový kontakt do adresáře");
+      d->close();
+    });
+    QTest::mouseDClick(Child<QListWidget>("listKontakty")->viewport(), Qt::LeftButton, {},
+                       QPoint(20, 5 * 18 + 9));
+    EXPECT_TRUE(opened);
+    Stop();
+  }
+}
+
+TEST_F(AddressBookTest, TheThousandFirstContactIsRefused) {
+  std::vector<std::string> names;
+  std::vector<Osoba> osoby;
+  names.reserve(1000);
+  for (int i = 0; i < 1000; ++i) names.push_back("Kontakt " + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) osoby.push_back({names[static_cast<size_t>(i)].c_str(), "", 0});
+  ASSERT_NO_FATAL_FAILURE(Spust(osoby));
+  EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (1000)");
+  // A recipient who is not a contact: the name label offers to store it.
+  Child<QComboBox>("combo0Prijemce")->setEditText(QStringLiteral("601999888"));
+  ASSERT_EQ(kontext->composer->Stav().kontakt, -2);
+  struct Way {
+    const char* name;
+    std::function<void()> act;
+  } ways[] = {
+      {"menu", [&] { Menu("mnuPridatKontakt")->trigger(); }},
+      {"button", [&] { Child<QPushButton>("btnPridatKontakt")->click(); }},
+      {"name label",
+       [&] { QTest::mouseClick(Child<QLabel>("label0RecipientName"), Qt::LeftButton); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TNMessageBox::ClearHistory();
+    bool opened = false;
+    auto* poll = new QTimer(w.get());
+    QObject::connect(poll, &QTimer::timeout, w.get(), [&] {
+      if (auto* d = qobject_cast<TfrmUnidlg*>(QApplication::activeModalWidget())) {
+        opened = true;
+        d->close();
+      }
+    });
+    poll->start(5);
+    way.act();
+    delete poll;
+    EXPECT_FALSE(opened);
+    const auto shown = Zpravy();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, kLimit);
+    EXPECT_EQ(shown[0].caption, "Nelze přidat další kontakty");
+    EXPECT_EQ(shown[0].icon, TNMsgIcon::Info);
+  }
+  EXPECT_EQ(Ulozene().size(), 1000u);
+}
+
+TEST_F(AddressBookTest, ANewContactFromTheRecipientLabelStartsEmpty) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Jana", "601222333", 2}}));
+  // First another contact is opened for editing (the edit buffer holds it).
+  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+    EXPECT_EQ(In<QLineEdit>(d, "edit7CeleJmeno")->text(), QStringLiteral("Jana"));
+    d->close();
+  });
+  Stiskni(0);
+  Menu("mnuUpravitKontakt")->trigger();
+  // A number that is no contact's, on a gateway the user chose.
+  Child<QComboBox>("combo0Prijemce")->setEditText(QStringLiteral("123456789"));
+  Child<QComboBox>("combo0Brana")->setCurrentIndex(6);
+  ASSERT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Uložit]"));
+  std::map<std::string, std::string> fields;
+  int gateway = -1;
+  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+    for (const char* f : {"edit7CeleJmeno", "edit7MobilniTelefon", "edit7Email"})
+      fields[f] = In<QLineEdit>(d, f)->text().toStdString();
+    fields["memo7Poznamka"] = In<QPlainTextEdit>(d, "memo7Poznamka")->toPlainText().toStdString();
+    gateway = In<QComboBox>(d, "combo7Brana")->currentIndex();
+    Pis(In<QLineEdit>(d, "edit7CeleJmeno"), QStringLiteral("Ota"));
+    Uloz(d);
+  });
+  QTest::mouseClick(Child<QLabel>("label0RecipientName"), Qt::LeftButton);
+  EXPECT_EQ(fields, (std::map<std::string, std::string>{{"edit7CeleJmeno", ""},
+                                                        {"edit7MobilniTelefon", "123456789"},
+                                                        {"edit7Email", ""},
+                                                        {"memo7Poznamka", ""}}));
+  EXPECT_EQ(gateway, 6);
+  const auto stored = Ulozene();
+  ASSERT_EQ(stored.count("Ota"), 1u);
+  EXPECT_EQ(stored.at("Ota").mobil.Str(), "123456789");
+  EXPECT_EQ(stored.at("Ota").brana, 6);
+  // The recipient is now that contact.
+  EXPECT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Ota]"));
+  EXPECT_EQ(Jmena().size(), 2u);
+}
+
+TEST_F(AddressBookTest, TheNameLabelLooksLikeALinkUnderThePointer) {
+  ASSERT_NO_FATAL_FAILURE(Spust({}));
+  QLabel* label = Child<QLabel>("label0RecipientName");
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(label, &enter);
+  EXPECT_TRUE(label->font().underline());
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(label, &leave);
+  EXPECT_FALSE(label->font().underline());
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// --- the address book page ---------------------------------------------------------------
+
+TEST_F(AddressBookTest, TheAddressBookSelectsItsRememberedRowOrTheFirst) {
+  struct Case {
+    int remembered;
+    int row;
+  } cases[] = {{1, 1}, {7, 0}, {-1, 0}};
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}, {"Bohumil", "730111222", 3}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remembered);
+    kontext->kontakty->pozice[TNKontakty::kDialogRadek] = c.remembered;
+    int row = -2;
+    bool saveEnabled = false;
+    std::string status;
+    WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+      auto* list = In<QListWidget>(d, "list6Kontakty");
+      row = list->currentRow();
+      saveEnabled = In<QPushButton>(d, "btnUlozit")->isEnabled();
+      status = In<QLabel>(d, "label6StatusText")->text().toStdString();
+      EXPECT_EQ(d->focusWidget(), list);
+      d->close();
+    });
+    Menu("mnuAdresarKontaktu")->trigger();
+    EXPECT_EQ(row, c.row);
+    EXPECT_TRUE(saveEnabled);
+    EXPECT_EQ(status, "Počet kontaktů ve Vašem adresáři: 2");
+    EXPECT_EQ(kontext->kontakty->pozice[TNKontakty::kDialogKontakt],
+              kontext->kontakty->poradi[static_cast<size_t>(c.row)]);
+  }
+}
+
+TEST_F(AddressBookTest, TheAddressBookSetsTheRecipient) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 0}, {"Bohumil", "730111222", 6}}));
+  Stiskni(0);  // the sidebar's selection goes once the address book chooses
+  const int bohumil = Radek("Bohumil");
+  struct Way {
+    const char* name;
+    std::function<void(TfrmUnidlg*, QListWidget*)> act;
+  } ways[] = {
+      {"Save button", [](TfrmUnidlg* d, QListWidget*) { Uloz(d); }},
+      {"Enter", [](TfrmUnidlg*, QListWidget* l) { QTest::keyClick(l, Qt::Key_Return); }},
+      {"double click",
+       [bohumil](TfrmUnidlg*, QListWidget* l) {
+         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, QPoint(30, bohumil * 48 + 20));
+       }},
+      {"menu",
+       [](TfrmUnidlg* d, QListWidget*) {
+         In<QMenuBar>(d, "JvMainMenu1");
+         In<QAction>(d, "mnuNastavitJakoPrijemce")->trigger();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Child<QComboBox>("combo0Prijemce")->setEditText(QString());
+    bool closed = false;
+    WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+      auto* list = In<QListWidget>(d, "list6Kontakty");
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, bohumil * 48 + 20));
+      way.act(d, list);
+      closed = !d->isVisible();
+    });
+    Child<QPushButton>("btnOtevritAdresar")->click();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Prijemce(), "730111222");
+    EXPECT_EQ(Brana(), 6);
+    EXPECT_EQ(Child<QListWidget>("listKontakty")->currentRow(), -1);
+  }
+}
+
+TEST_F(AddressBookTest, EnterOnAnEmptyAddressBookClosesItAndSetsNobody) {
+  ASSERT_NO_FATAL_FAILURE(Spust({}));
+  Child<QComboBox>("combo0Prijemce")->setEditText(QStringLiteral("601222333"));
+  bool closed = false, saveEnabled = true;
+  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    saveEnabled = In<QPushButton>(d, "btnUlozit")->isEnabled();
+    QTest::keyClick(In<QListWidget>(d, "list6Kontakty"), Qt::Key_Return);
+    closed = !d->isVisible();
+  });
+  Menu("mnuAdresarKontaktu")->trigger();
+  EXPECT_FALSE(saveEnabled);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Prijemce(), "601222333");
+  EXPECT_TRUE(Zpravy().empty());
+}
+
+TEST_F(AddressBookTest, TheAddressBookAddsEditsAndDeletes) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}}));
+  std::vector<std::string> statuses;
+  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    auto* status = In<QLabel>(d, "label6StatusText");
+    auto* list = In<QListWidget>(d, "list6Kontakty");
+    statuses.push_back(status->text().toStdString());
+    // A new contact through a nested dialog.
+    WhenOpen("NovyKontakt", [&](TfrmUnidlg* n) {
+      EXPECT_EQ(n->Level(), 1);
+      Pis(In<QLineEdit>(n, "edit7CeleJmeno"), QStringLiteral("Zdeněk"));
+      Pis(In<QLineEdit>(n, "edit7MobilniTelefon"), QStringLiteral("730111222"));
+      Uloz(n);
+    });
+    QTest::mouseClick(In<QPushButton>(d, "btn6NovyKontakt"), Qt::LeftButton);
+    statuses.push_back(status->text().toStdString());
+    EXPECT_EQ(list->count(), 2);
+    // Delete both through the list's key, answering Yes.
+    for (int i = 0; i < 2; ++i) {
+      TNMessageBox::PushAnswer(TNMsgResult::Yes);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 20));
+      QTest::keyClick(list, Qt::Key_Delete);
+      statuses.push_back(status->text().toStdString());
+    }
+    EXPECT_FALSE(In<QPushButton>(d, "btn6UpravitKontakt")->isEnabled());
+    EXPECT_FALSE(In<QPushButton>(d, "btnUlozit")->isEnabled());
+    d->close();
+  });
+  Menu("mnuAdresarKontaktu")->trigger();
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{
+                "Počet kontaktů ve Vašem adresáři: 1", "Počet kontaktů ve Vašem adresáři: 2",
+                "Počet kontaktů ve Vašem adresáři: 1", "Počet kontaktů ve Vašem adresáři: 0"}));
+  EXPECT_TRUE(Ulozene().empty());
+  EXPECT_TRUE(Jmena().empty());
+  EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (0)");
+}
+
+TEST_F(AddressBookTest, TheAddressBookMenuAndPopUpFollowTheSelection) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}}));
+  std::vector<bool> enabled;
+  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    auto* list = In<QListWidget>(d, "list6Kontakty");
+    auto* bar = In<QMenuBar>(d, "JvMainMenu1");
+    std::vector<std::string> menus;
+    for (QAction* a : bar->actions()) menus.push_back(a->text().toStdString());
+    EXPECT_EQ(menus, (std::vector<std::string>{"Soubor", "Kontakty", "Nápověda"}));
+    auto state = [&] {
+      enabled.push_back(In<QAction>(d, "mnuUpravitKontakt")->isEnabled());
+      enabled.push_back(In<QPushButton>(d, "btn6VymazatKontakt")->isEnabled());
+      enabled.push_back(In<QPushButton>(d, "btnUlozit")->isEnabled());
+    };
+    state();
+    // A right press below the names: nothing selected, the pop-up opens.
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(30, 48 * 3 + 10));
+    auto* popup = In<QMenu>(d, "popupAdresar");
+    EXPECT_TRUE(WaitFor([&] { return popup->isVisible(); }, 2000));
+    popup->close();
+    state();
+    d->close();
+  });
+  Menu("mnuAdresarKontaktu")->trigger();
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, false, false, false}));
+}
+
+// --- birthday and group pages -------------------------------------------------------------
+
+TEST_F(AddressBookTest, TheBirthdayPageNeedsAContactAndWritesToIt) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 0}}));
+  TNMessageBox::PushAnswer(TNMsgResult::Ok);
+  w->UniDialog("Narozeniny", 0, 3);
+  auto shown = Zpravy();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Chyba při inicializaci dialogového okna!");
+
+  std::string name, fixed, date;
+  bool focused = false;
+  WhenOpen("Narozeniny", [&](TfrmUnidlg* d) {
+    name = In<QLabel>(d, "label10CeleJmeno")->text().toStdString();
+    fixed = In<QLabel>(d, "label10MaNarozeniny")->text().toStdString();
+    date = In<QLabel>(d, "label10Datum")->text().toStdString();
+    focused = d->focusWidget() == In<QPushButton>(d, "btn10PoslatSMS");
+    EXPECT_FALSE(In<QLabel>(d, "img10Balonky")->pixmap().isNull());
+    QTest::mouseClick(In<QPushButton>(d, "btn10PoslatSMS"), Qt::LeftButton);
+  });
+  w->UniDialog("Narozeniny", 0, 0);
+  EXPECT_EQ(name, "Alena");
+  EXPECT_EQ(fixed, "má dnes narozeniny!");
+  EXPECT_EQ(date,
+            "Dnes je " + QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toStdString());
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(Prijemce(), "601222333");
+  EXPECT_EQ(Brana(), 2);
+
+  // Its edit button opens the contact and shows the new name afterwards.
+  std::string after;
+  WhenOpen("Narozeniny", [&](TfrmUnidlg* d) {
+    WhenOpen("NovyKontakt", [&](TfrmUnidlg* n) {
+      QLineEdit* e = In<QLineEdit>(n, "edit7CeleJmeno");
+      e->selectAll();
+      Pis(e, QStringLiteral("Alena Malá"));
+      Uloz(n);
+    });
+    QTest::mouseClick(In<QPushButton>(d, "btn10UpravitKontakt"), Qt::LeftButton);
+    after = In<QLabel>(d, "label10CeleJmeno")->text().toStdString();
+    d->close();
+  });
+  w->UniDialog("Narozeniny", 0, 0);
+  EXPECT_EQ(after, "Alena Malá");
+  EXPECT_EQ(Ulozene().count("Alena Malá"), 1u);
+}
+
+TEST_F(AddressBookTest, SaveOnTheGroupPageChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 0}}));
+  const std::string before = kurk3test::ReadFileBytes(CestaKontaktu());
+  int groups = -1;
+  bool saved = false;
+  WhenOpen("Groups", [&](TfrmUnidlg* d) {
+    groups = In<QListWidget>(d, "list8Groups")->count();
+    Pis(In<QLineEdit>(d, "edit8New"), QStringLiteral("Rodina"));
+    QTest::mouseClick(In<QPushButton>(d, "btn8New"), Qt::LeftButton);
+    EXPECT_EQ(In<QListWidget>(d, "list8Groups")->count(), 0);
+    EXPECT_FALSE(In<QPushButton>(d, "btn8Delete")->isEnabled());
+    Uloz(d);
+    saved = !d->isVisible();
+  });
+  w->UniDialog("Groups");
+  EXPECT_EQ(groups, 0);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(kurk3test::ReadFileBytes(CestaKontaktu()), before);
+  EXPECT_TRUE(Zpravy().empty());
+}
+
+// --- screenshots for the documentation ----------------------------------------------------
+
+TEST_F(AddressBookTest, Screenshots) {
+  const char* dir = std::getenv("KURK3_SCREENSHOTS");
+  if (!dir) GTEST_SKIP() << "KURK3_SCREENSHOTS names no folder";
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Jana Nováková", "601222333", 2},
+                                 {"Karel Veselý", "730111222", 3},
+                                 {"Petra Svobodová", "777123456", 5},
+                                 {"Tomáš Dvořák", "608555444", 1}}));
+  const std::string folder = std::string(dir) + "/";
+  bool a = false, b = false;
+  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    auto* list = In<QListWidget>(d, "list6Kontakty");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 48 + 20));
+    QTest::qWait(50);
+    a = d->grab().save(QString::fromStdString(folder + "address-book.png"));
+    WhenOpen("NovyKontakt", [&](TfrmUnidlg* n) {
+      QTest::qWait(50);
+      b = n->grab().save(QString::fromStdString(folder + "contact-editor.png"));
+      n->close();
+    });
+    QTest::mouseClick(In<QPushButton>(d, "btn6UpravitKontakt"), Qt::LeftButton);
+    d->close();
+  });
+  Menu("mnuAdresarKontaktu")->trigger();
+  EXPECT_TRUE(a);
+  EXPECT_TRUE(b);
+}
+
+}  // namespace
+}  // namespace kurk3uitest
