@@ -325,6 +325,45 @@ TEST_F(AddressBookTest, AClickSetsTheRecipientArrowsOnlySelectEnterSets) {
   }
 }
 
+TEST_F(AddressBookTest, ARightPressSelectsAndOffersTheMenuWithoutChoosing) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}, {"Bohumil", "730111222", 3}}));
+  Child<QComboBox>("combo0Prijemce")->setEditText(QStringLiteral("123456789"));
+  Stiskni(1, Qt::RightButton);
+  auto* popup = Child<QMenu>("popupRKontakty");
+  EXPECT_TRUE(WaitFor([&] { return popup->isVisible(); }, 2000));
+  std::vector<std::string> items;
+  for (QAction* a : popup->actions())
+    if (!a->isSeparator()) items.push_back(a->text().toStdString());
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Nastavit jako příjemce SMS", "Otevřít Adresář kontaktů...",
+                                      "Přidat nový kontakt...", "Upravit kontakt / Detail...",
+                                      "Vymazat kontakt", "O programu..."}));
+  popup->close();
+  EXPECT_EQ(Child<QListWidget>("listKontakty")->currentRow(), 1);
+  EXPECT_EQ(Prijemce(), "123456789");
+  // Its first item chooses the selected contact.
+  Child<QAction>("popNastavitJakoPrijemce")->trigger();
+  EXPECT_EQ(Prijemce(), "730111222");
+}
+
+TEST_F(AddressBookTest, AnEntryWhoseContactIsGoneIsMarkedAsAnError) {
+  // "CHYBA APLIKACE!" sorts first; the second row loses its contact behind the list's back.
+  ASSERT_NO_FATAL_FAILURE(Spust({{"CHYBA APLIKACE!", "601222333", 2}, {"Zuzana", "730111222", 3}}));
+  ASSERT_EQ(Jmena(), (std::vector<std::string>{"CHYBA APLIKACE!", "Zuzana"}));
+  TNKontakty& k = *kontext->kontakty;
+  k.OznacVse(0);
+  k[1].oznaceni = 1;
+  k.OdstranOznacene();
+  QListWidget* list = Child<QListWidget>("listKontakty");
+  ASSERT_EQ(list->count(), 2);
+  ASSERT_EQ(list->currentRow(), -1);
+  const QImage shown = list->viewport()->grab().toImage();
+  const QImage first = shown.copy(0, 0, shown.width(), 18);
+  const QImage second = shown.copy(0, 18, shown.width(), 18);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, shown.copy(0, 36, shown.width(), 18));  // an empty stretch looks different
+}
+
 TEST_F(AddressBookTest, APressOutsideTheNamesDisablesTheContactCommands) {
   struct Case {
     const char* name;
