@@ -641,8 +641,8 @@ TEST_F(AddressBookTest, TheAddressBookMenuAndPopUpFollowTheSelection) {
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(30, 48 * 3 + 10));
     auto* popup = In<QMenu>(d, "popupAdresar");
     EXPECT_TRUE(WaitFor([&] { return popup->isVisible(); }, 2000));
-    popup->close();
     state();
+    popup->close();
     d->close();
   });
   Menu("mnuAdresarKontaktu")->trigger();
