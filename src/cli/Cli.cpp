@@ -21,6 +21,7 @@ namespace kurk3cli {
   X("contacts", RunContacts)  \
   X("archive", RunArchive)    \
   X("profiles", RunProfiles)  \
+  X("account", RunAccount)    \
   X("send", RunSendCommand)   \
   X("update", RunUpdate)      \
   X("proxy", RunProxy)        \

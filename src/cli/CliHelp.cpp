@@ -169,6 +169,45 @@ const std::vector<CommandHelp> kCommands = {
      },
      {},
      {}},
+    {"account",
+     "účty pro placené zprávy: Uživatelský účet a účet SMSmanager (soubor setup.dat)",
+     {
+         {"smsmanager", "--login LOGIN [--sender ČÍSLO] [--password-stdin]",
+          "Uloží účet služby SMSmanager jako stránka SMSmanager účet v okně programu: login "
+          "(přihlašovací e-mail), heslo a číslo odesílatele (prázdné nebo 12 znaků)."},
+         {"home", "--user JMÉNO [--vodafone-sender ČÍSLO] [--remember ano|ne] [--password-stdin]",
+          "Uloží Uživatelský účet pro placené SMS jako stránka Uživatelský účet v okně programu: "
+          "uživatelské jméno, heslo, pamatování hesla a číslo odesílatele Vodafone (prázdné nebo "
+          "12 číslic ve tvaru 420777123456)."},
+     },
+     {
+         {"--login", "LOGIN", "smsmanager",
+          "přihlašovací e-mail účtu SMSmanager (nejvýše 250 znaků)", ""},
+         {"--sender", "ČÍSLO", "smsmanager",
+          "číslo odesílatele ve tvaru 420777123456; prázdná hodnota je smaže, bez volby zůstane",
+          ""},
+         {"--user", "JMÉNO", "home", "uživatelské jméno SMS účtu (nejvýše 128 znaků)", ""},
+         {"--vodafone-sender", "ČÍSLO", "home",
+          "číslo odesílatele Vodafone, 12 číslic; prázdná hodnota je smaže, bez volby zůstane", ""},
+         {"--remember", "ANO|NE", "home",
+          "pamatovat heslo pro odesílání placených zpráv; bez volby zůstane, jak je", "ano ne"},
+         {"--password-stdin", "", "smsmanager home",
+          "heslo přečte z prvního řádku standardního vstupu místo z terminálu", ""},
+     },
+     {
+         "Heslo se nikdy nezadává na příkazový řádek: příkaz si o ně řekne na terminálu bez opisu, "
+         "s volbou --password-stdin je přečte ze standardního vstupu. Uloží se šifrovaně a příkaz "
+         "je nevypíše.",
+         kLockedNote,
+     },
+     {
+         {"kurk3-cli account smsmanager --login jana@example.cz --sender 420777123456",
+          "zeptá se na heslo a uloží účet SMSmanager"},
+         {"kurk3-cli account home --user jana --password-stdin < heslo.txt",
+          "uloží Uživatelský účet s heslem ze standardního vstupu"},
+     },
+     {},
+     {}},
     {"send",
      "odeslání SMS",
      {

@@ -35,6 +35,32 @@ void Usage(std::ostream& o) {
   CliHelp::PrintCommand(*CliHelp::Find("send"), o);
 }
 
+// The hints of the send that name a window menu, as the commands that do the same.
+std::string Pokyny(std::string text) {
+  static const std::pair<const char*, const char*> kPokyny[] = {
+      {"Toto nastavíte v menu Nastavení - Uživatelský účet...",
+       "Toto nastavíte příkazem kurk3-cli account home --user JMÉNO --vodafone-sender "
+       "420777123456."},
+      {"Nastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
+       "Uživatelský účet.\"",
+       "Uživatelský účet nastavíte příkazem kurk3-cli account home --user JMÉNO."},
+      {"Účet nastavíte v menu Nastavení - SMSmanager účet...",
+       "Účet nastavíte příkazem kurk3-cli account smsmanager --login LOGIN."},
+      {"Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"",
+       "Nastavení provedete příkazem kurk3-cli account home --user JMÉNO."},
+      {"Pro nastavení Uživatelského účtu klikněte na menu Nastavení - Uživatelský účet.",
+       "Pro nastavení Uživatelského účtu použijte příkaz kurk3-cli account home --user JMÉNO."},
+      {"Automatickou volbu můžete změnit v menu Nastavení.",
+       "Automatickou volbu změníte příkazem kurk3-cli settings set PriVypadkuOdeslatPlacenouSMS "
+       "ne."},
+  };
+  for (const auto& [okno, prikaz] : kPokyny) {
+    const size_t i = text.find(okno);
+    if (i != std::string::npos) text.replace(i, std::string(okno).size(), prikaz);
+  }
+  return text;
+}
+
 // The window of a terminal: progress lines and boxes are printed, questions answered by
 // --yes/--no or read from the input, the paid-SMS password read without echo. It has no
 // composer: the message is composed in the composer model.
@@ -46,7 +72,7 @@ class TerminalPort : public TNWindowPort {
   TNMsgResult Show(const std::string& t, const std::string& c, TNMsgIcon icon,
                    TNMsgButtons b) override {
     std::ostream& o = icon == TNMsgIcon::Error || icon == TNMsgIcon::Warning ? err_ : out_;
-    o << "[" << CliContext::Visible(c) << "] " << CliContext::Visible(t, true) << "\n";
+    o << "[" << CliContext::Visible(c) << "] " << CliContext::Visible(Pokyny(t), true) << "\n";
     o.flush();
     if (b == TNMsgButtons::Ok) return TNMsgResult::Ok;
     const bool okCancel = b == TNMsgButtons::OkCancel;
@@ -70,7 +96,7 @@ class TerminalPort : public TNWindowPort {
     if (u.druh == TNSendEvent::Druh::Zacatek)
       out_ << "Příjemce: " << CliContext::Visible(u.text) << "\n";
     else if (u.druh == TNSendEvent::Druh::Radek)
-      out_ << CliContext::Visible(u.text) << "\n";
+      out_ << CliContext::Visible(Pokyny(u.text)) << "\n";
     else
       return;
     out_.flush();
@@ -102,10 +128,9 @@ class TerminalPort : public TNWindowPort {
       return a;
     }
     if (page == "SmsUcet")
-      err_
-          << "Uživatelský účet nastavíte v programu SMS Kurýrek: Nastavení - Uživatelský účet...\n";
+      err_ << "Uživatelský účet nastavíte příkazem kurk3-cli account home --user JMÉNO.\n";
     else if (page == "SMSmanager")
-      err_ << "Účet SMSmanager nastavíte v programu SMS Kurýrek: Nastavení - SMSmanager účet...\n";
+      err_ << "Účet SMSmanager nastavíte příkazem kurk3-cli account smsmanager --login LOGIN.\n";
     return a;
   }
   void SetActivity(const std::string&, bool) override {}

@@ -13,6 +13,7 @@
 #include "core/TNDirs.h"
 #include "core/TNText.h"
 #include "platform/TNInstanceLock.h"
+#include "platform/TNTerminal.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
@@ -613,6 +614,115 @@ TEST_F(CliStores, ListsShowControlCharactersEscaped) {
   EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(list.out,
             "0\tEva\\x1B]0;jiné okno\\x07\t0\t01.01.1980\t0\t\t0\t777123456\t0\t\ta\\x1B[2K\\rb\n");
+}
+
+TEST_F(CliStores, AccountCommandsStoreWhatThePagesStore) {
+  Result r = Cli({"account", "smsmanager", "--login", "jana@example.cz", "--sender", "KURYREKTESTA",
+                  "--password-stdin"},
+                 "Tajné-heslo 1\nzbytek\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Účet SMSmanager byl uložen.\n");
+  r = Cli({"account", "home", "--user", "jana", "--vodafone-sender", "420777123456", "--remember",
+           "ne", "--password-stdin"},
+          "heslo1\r\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Uživatelský účet byl uložen.\n");
+
+  TNSetup s;
+  ASSERT_TRUE(s.Load(dirs, false));
+  auto U = [](const TNString& t) { return TNText::ToUtf8(t); };
+  EXPECT_EQ(U(s.GetText("SMSmanagerLogin")), "jana@example.cz");
+  EXPECT_EQ(U(s.GetText("SMSmanagerPass")), "Tajné-heslo 1");
+  EXPECT_EQ(U(s.GetText("SMSmanagerSender")), "KURYREKTESTA");
+  EXPECT_EQ(s.GetInt("SMSmanagerSenderID"), 1);
+  EXPECT_EQ(U(s.GetText("SmsUcet_Username")), "jana");
+  EXPECT_EQ(U(s.GetText("SmsUcet_Pass")), "heslo1");
+  EXPECT_FALSE(s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav"));
+  EXPECT_EQ(U(s.GetText("VodafoneSender")), "420777123456");
+  EXPECT_EQ(s.GetInt("VodafoneSenderID"), 0);
+  // The passwords are in no output and not in the file in the clear.
+  const std::string bytes = ReadFileBytes(SetupPath());
+  EXPECT_EQ(bytes.find("heslo1"), std::string::npos);
+  EXPECT_EQ(bytes.find(TNText::Utf8ToCp1250("Tajné-heslo 1")), std::string::npos);
+  EXPECT_EQ(Cli({"settings", "list"}).out.find("heslo1"), std::string::npos);
+
+  // Without the options that were left out, the stored sender and remember flag stay.
+  ASSERT_EQ(Cli({"account", "home", "--user", "petr", "--password-stdin"}, "jine\n").status, 0);
+  TNSetup again;
+  ASSERT_TRUE(again.Load(dirs, false));
+  EXPECT_EQ(U(again.GetText("SmsUcet_Username")), "petr");
+  EXPECT_EQ(U(again.GetText("VodafoneSender")), "420777123456");
+  // An empty sender clears it.
+  ASSERT_EQ(Cli({"account", "home", "--user", "petr", "--vodafone-sender", "", "--password-stdin"},
+                "jine\n")
+                .status,
+            0);
+  ASSERT_TRUE(again.Load(dirs, false));
+  EXPECT_EQ(U(again.GetText("VodafoneSender")), "");
+}
+
+TEST_F(CliStores, AccountCommandsRefuseBadInputWithThePagesMessages) {
+  ASSERT_EQ(Cli({"account", "home", "--user", "jana", "--password-stdin"}, "heslo1\n").status, 0);
+  const std::string before = Snapshot();
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string message;  // part of the error output
+  } cases[] = {
+      {{"account", "home", "--user", "jana", "--vodafone-sender", "42077712345",
+        "--password-stdin"},
+       "x\n",
+       1,
+       "Pole Číslo odesílatele Vodafone musí obsahovat Vaše telefonní číslo ve tvaru "
+       "420777123456.\nNechcete-li číslo vyplňovat, nechte pole prázdné.\n"},
+      {{"account", "home", "--user", "jana", "--vodafone-sender", "42077712345x",
+        "--password-stdin"},
+       "x\n",
+       1,
+       "Pole Číslo odesílatele Vodafone"},
+      {{"account", "smsmanager", "--login", "jana@example.cz", "--sender", "4207771234567",
+        "--password-stdin"},
+       "x\n",
+       1,
+       "Číslo odesílatele musí být vyplněno 12místným číslem ve tvaru 420777123456!\n"},
+      {{"account", "smsmanager", "--login", "jana@example.cz", "--sender", "42077712345",
+        "--password-stdin"},
+       "x\n",
+       1,
+       "Číslo odesílatele musí být vyplněno 12místným číslem ve tvaru 420777123456!\n"},
+      {{"account", "home", "--user", "jana", "--password-stdin"},
+       std::string(36, 'a') + "\n",
+       1,
+       "Položka heslo je příliš dlouhá (nejvýše 35 znaků)."},
+      {{"account", "home", "--user", "jana", "--remember", "možná", "--password-stdin"},
+       "x\n",
+       1,
+       "Volba --remember má hodnotu ano nebo ne"},
+      {{"account", "smsmanager", "--login", "", "--password-stdin"},
+       "x\n",
+       1,
+       "Login (přihlašovací e-mail) nesmí být prázdný."},
+      {{"account", "home", "--password-stdin"}, "x\n", 2, "Použití: kurk3-cli account home"},
+      {{"account", "bank"}, "", 2, "Použití: kurk3-cli account smsmanager"},
+      {{"account", "home", "--user", "jana", "--password", "x"}, "", 2, "--password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Result r = Cli(c.args, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // Without --password-stdin the password is asked on a terminal only, never read from a pipe.
+  if (!TNTerminal::StdinIsTerminal()) {
+    Result r = Cli({"account", "home", "--user", "jana"}, "viditelne\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--password-stdin"), std::string::npos);
+    EXPECT_EQ(r.err.find("viditelne"), std::string::npos);
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 }  // namespace
