@@ -125,6 +125,18 @@ void TNKontext::Pripraveno() {
   global->StavAplikace.store(1);
 }
 
+void TNKontext::NactiProfil() {
+  dirs->ReadPortable();
+  setup->Reset();
+  setup->Load(*dirs);
+  common->ReadReferrer(dirs->ToProgramFolder());
+  kontakty->Vymaz();
+  if (global->UlozitKontakty) kontakty->Nacti(*dirs);
+  archiv->Vymaz();
+  if (global->UlozitArchiv) archiv->Nacti(*dirs);
+  ShowDataFileNotices();
+}
+
 bool TNKontext::UlozNastaveni() {
   return setup->Save(*dirs);
 }

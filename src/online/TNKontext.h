@@ -76,6 +76,10 @@ class TNKontext {
   void Spust(int argc, char** argv);
   // The program is ready: the worker may start its duties.
   void Pripraveno();
+  // After a login: portable mode, settings, referrer code, contacts and archive read again
+  // (every profile shares these files). The application tables stay as they are: the worker
+  // may be refilling the advertisements, and no profile has tables of its own.
+  void NactiProfil();
   // Writes the settings file; false when it could not be written.
   bool UlozNastaveni();
   // The contacts (where they are kept) and the settings; false when one could not be written.

@@ -66,6 +66,17 @@ void MainWindowTest::Prepare(const std::function<void(TNSetup&)>& change) {
   // Nothing in these tests logs in or looks for news.
   if (change) change(s);
   ASSERT_TRUE(s.Save(dirs));
+  PrepareProfiles();
+}
+
+void MainWindowTest::PrepareProfiles(const std::function<void(TNUsers&)>& change) {
+  TNDirs dirs;
+  dirs.company = "Quenlor";
+  TNUsers u;
+  u.SetCount(0);
+  u.current = u.Add(TNString("Admin"), TNString("Admin"), true, true, TNString(), TNString());
+  if (change) change(u);
+  ASSERT_TRUE(u.Save(dirs));
 }
 
 std::unique_ptr<TNSetup> MainWindowTest::Stored() {
@@ -103,8 +114,10 @@ void MainWindowTest::Stop() {
 }
 
 void MainWindowTest::WhenDialog(const std::string& page, std::function<void(QWidget*)> act) {
-  auto* poll = new QTimer(w.get());
-  QObject::connect(poll, &QTimer::timeout, w.get(), [poll, page, act] {
+  // Before Start there is no window yet: the poll then belongs to the application.
+  QObject* owner = w ? static_cast<QObject*>(w.get()) : QCoreApplication::instance();
+  auto* poll = new QTimer(owner);
+  QObject::connect(poll, &QTimer::timeout, owner, [poll, page, act] {
     QWidget* d = QApplication::activeModalWidget();
     if (!d || d->objectName() != QString::fromStdString(page) || !d->isVisible()) return;
     poll->stop();

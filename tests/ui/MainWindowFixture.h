@@ -20,6 +20,7 @@
 #include "online/TNKontext.h"
 #include "platform/TNRegistry.h"
 #include "stores/TNSetup.h"
+#include "stores/TNUsers.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TfrmMain.h"
 
@@ -38,6 +39,9 @@ class MainWindowTest : public ::testing::Test {
 
   // Writes the settings file the next start reads: the defaults, then what change sets.
   static void Prepare(const std::function<void(TNSetup&)>& change = {});
+  // Writes the profiles file the next start reads: by default the one profile that logs in by
+  // itself, so that no test meets the login page unless it asks for it here.
+  static void PrepareProfiles(const std::function<void(TNUsers&)>& change = {});
   // The settings file as it is on disk now.
   static std::unique_ptr<TNSetup> Stored();
   void Start();
@@ -57,7 +61,8 @@ class MainWindowTest : public ::testing::Test {
   }
   QAction* Menu(const char* name) { return Child<QAction>(name); }
   // Runs act on the universal dialog of that page as soon as it is the active modal window
-  // (it may open later, from a command that waits for it). Each call handles one opening.
+  // (it may open later, from a command that waits for it, or at start when called before
+  // Start). Each call handles one opening.
   void WhenDialog(const std::string& page, std::function<void(QWidget*)> act);
   // A control of a dialog by object name; a missing one fails the test.
   template <typename T>

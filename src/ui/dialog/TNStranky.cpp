@@ -6,8 +6,11 @@
 #include "ui/dialog/TNStrankaArchiv.h"
 #include "ui/dialog/TNStrankaCaptcha.h"
 #include "ui/dialog/TNStrankaGroups.h"
+#include "ui/dialog/TNStrankaLogin.h"
 #include "ui/dialog/TNStrankaNarozeniny.h"
+#include "ui/dialog/TNStrankaNastaveniUzivatele.h"
 #include "ui/dialog/TNStrankaNovyKontakt.h"
+#include "ui/dialog/TNStrankaNovyUzivatel.h"
 #include "ui/dialog/TNStrankaProxy.h"
 #include "ui/dialog/TNStrankaSMSmanager.h"
 #include "ui/dialog/TNStrankaSmsUcet.h"
@@ -24,6 +27,10 @@ void TfrmUnidlg::RegistrujVestavene() {
       {"NovyKontakt", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaNovyKontakt(d); }},
       {"Narozeniny", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaNarozeniny(d); }},
       {"Groups", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaGroups(d); }},
+      {"Login", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaLogin(d); }},
+      {"NovyUzivatel", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaNovyUzivatel(d); }},
+      {"NastaveniUzivatele",
+       [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaNastaveniUzivatele(d); }},
       {"SmsUcet", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaSmsUcet(d); }},
       {"SMSmanager", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaSMSmanager(d); }},
       {"ZadatHesloSmsUctu", [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaZadatHeslo(d); }},

@@ -1095,6 +1095,14 @@ void TfrmMain::OtevriForum() {
   OtevriWeb("WebSupport");
 }
 
+void TfrmMain::NactiProfil() {
+  kontext_.NactiProfil();
+  menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
+  Sklad().Apply(TNComposerCmd::SettingsChanged{});
+  DokonciInicializaciProgramu();
+  NastavTitulek();
+}
+
 void TfrmMain::HttpReturn(const std::string& url, bool busyCursor, bool showMessages,
                           const std::string& text, QObject* owner,
                           std::function<void(int32_t)> hotovo) {

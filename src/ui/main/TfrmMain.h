@@ -80,6 +80,10 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   // A web address of the home server's list (the product page until it is known), with the
   // referrer; a link that cannot open says so in a box.
   void OtevriWeb(const char* klic);
+  // After a successful login: the profile's settings and data read again and shown.
+  void NactiProfil();
+  // The profile the new-profile page has just created (the login page preselects it), or -1.
+  int NovyProfil = -1;
   // A home-server request whose reply tells ReturnCode and ReturnText, run off the main thread
   // while the window stays responsive (with the busy cursor when asked). With showMessages the
   // outcome is told in a box (text stands in for a reply without ReturnText); then hotovo gets

@@ -1,0 +1,153 @@
+#include "ui/dialog/TNStrankaNastaveniUzivatele.h"
+
+#include <QTabBar>
+
+#include "core/TNCommon.h"
+#include "core/TNText.h"
+#include "online/TNKontext.h"
+#include "stores/TNUsers.h"
+#include "ui/dialog/TfrmUnidlg.h"
+#include "ui/main/TNMessageBox.h"
+#include "ui_TNStrankaNastaveniUzivatele.h"
+
+namespace {
+
+TNString T(const QString& s) {
+  return TNText::FromUtf8(s.toStdString());
+}
+QString Q(const TNString& s) {
+  return QString::fromStdString(TNText::ToUtf8(s));
+}
+
+constexpr const char* kNeznamaChyba =
+    "V aplikaci došlo k neznámé chybě!\nUkončete program a spusťte jej znovu.";
+
+}  // namespace
+
+TNStrankaNastaveniUzivatele::TNStrankaNastaveniUzivatele(TfrmUnidlg& dialog)
+    : TNStranka(dialog), m_ui(std::make_unique<Ui::TNStrankaNastaveniUzivatele>()) {
+  m_ui->setupUi(this);
+  // Four titles side by side are wider than the page: each on two lines.
+  QTabWidget* tabs = m_ui->pc29Nastaveni;
+  for (int i = 0; i < tabs->count(); ++i)
+    tabs->setTabText(i, tabs->tabText(i).replace(tabs->tabText(i).indexOf(' '), 1, '\n'));
+  const int line = tabs->fontMetrics().lineSpacing();
+  tabs->tabBar()->setStyleSheet(
+      QStringLiteral("QTabBar::tab { min-height: %1px; padding: 2px 8px; }").arg(2 * line + 6));
+  connect(m_ui->pc29Nastaveni, &QTabWidget::currentChanged, this, [this] { Aktivuj(); });
+}
+
+TNStrankaNastaveniUzivatele::~TNStrankaNastaveniUzivatele() {
+  for (QLineEdit* e : findChildren<QLineEdit*>())
+    if (e->echoMode() == QLineEdit::Password) e->clear();
+}
+
+bool TNStrankaNastaveniUzivatele::Priprav() {
+  const TNUsers& users = *Kontext().users;
+  const int i = Item();
+  if (i >= 0 && i < users.Count()) {
+    m_ui->edit29Napoveda->setText(Q(users[i].hint));
+    m_ui->edit29Jmeno->setText(Q(users[i].displayName));
+  }
+  return true;
+}
+
+QLineEdit* TNStrankaNastaveniUzivatele::PoleHesla() const {
+  switch (m_ui->pc29Nastaveni->currentIndex()) {
+    case 0:
+      return m_ui->edit29PuvodniHeslo;
+    case 1:
+      return m_ui->edit29HesloNapoveda;
+    case 2:
+      return m_ui->edit29HesloJmeno;
+    default:
+      return m_ui->edit29HesloVymazat;
+  }
+}
+
+void TNStrankaNastaveniUzivatele::Aktivuj() {
+  PoleHesla()->setFocus();
+}
+
+TNUlozeni TNStrankaNastaveniUzivatele::Uloz() {
+  return {UlozNastaveniUzivatele(), false, false};
+}
+
+bool TNStrankaNastaveniUzivatele::HesloPlati(QLineEdit* pole, const char* spatne) {
+  const TNString heslo = T(pole->text());
+  if (!heslo.IsEmpty()) {
+    const std::string chyba = TNCommon::CheckPassword(heslo);
+    if (!chyba.empty()) {
+      TNMessageBox::Box(chyba, "Chyba", TNMsgIcon::Error);
+      pole->setFocus();
+      return false;
+    }
+  }
+  if (!Kontext().users->CheckPassword(Item(), heslo)) {
+    TNMessageBox::Box(spatne, "Chyba", TNMsgIcon::Error);
+    pole->setFocus();
+    return false;
+  }
+  return true;
+}
+
+bool TNStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
+  TNUsers& users = *Kontext().users;
+  const int i = Item();
+  if (i < 0 || i >= users.Count()) {
+    TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
+    return false;
+  }
+  switch (m_ui->pc29Nastaveni->currentIndex()) {
+    case 0: {
+      if (!HesloPlati(m_ui->edit29PuvodniHeslo, "Zadali jste špatné Původní heslo!")) return false;
+      const TNString nove = T(m_ui->edit29NoveHeslo->text());
+      const TNString znovu = T(m_ui->edit29NoveHesloZnovu->text());
+      if (!nove.IsEmpty() && !znovu.IsEmpty()) {
+        bool naZnovu = false;
+        const std::string chyba = TNCommon::CheckNewPasswordPair(nove, znovu, &naZnovu);
+        if (!chyba.empty()) {
+          TNMessageBox::Box(chyba, "Chyba", TNMsgIcon::Error);
+          (naZnovu ? m_ui->edit29NoveHesloZnovu : m_ui->edit29NoveHeslo)->setFocus();
+          return false;
+        }
+      }
+      if (!users.SetPassword(i, nove)) {
+        TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
+        return false;
+      }
+      TNMessageBox::Box("Heslo bylo úspěšně změněno.", "Hotovo");
+      return true;
+    }
+    case 1:
+      if (!HesloPlati(m_ui->edit29HesloNapoveda, "Zadali jste špatné heslo!")) return false;
+      users[i].hint = T(m_ui->edit29Napoveda->text());
+      TNMessageBox::Box("Návodný text byl úspěšně změněn.", "Hotovo");
+      return true;
+    case 2:
+      if (!HesloPlati(m_ui->edit29HesloJmeno, "Zadali jste špatné heslo!")) return false;
+      users[i].displayName = T(m_ui->edit29Jmeno->text());
+      TNMessageBox::Box("Jméno bylo úspěšně změněno.", "Hotovo");
+      return true;
+    case 3: {
+      const std::string jmeno = TNText::ToUtf8(users[i].displayName);
+      if (TNMessageBox::Box("Opravdu si přejete vymazat lokální uživatelský účet \"" + jmeno +
+                                "\"?\nVeškeré nastavení a data ve složce tohoto uživatelského "
+                                "účtu budou ztracena!",
+                            "Vymazání uživatelského účtu", TNMsgIcon::Question,
+                            TNMsgButtons::YesNo) != TNMsgResult::Yes)
+        return false;
+      if (!HesloPlati(m_ui->edit29HesloVymazat, "Zadali jste špatné heslo!")) return false;
+      if (!users.Delete(i)) {
+        TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
+        return false;
+      }
+      TNMessageBox::Box("Lokální uživatelský účet \"" + jmeno + "\" byl úspěšně vymazán.",
+                        "Hotovo");
+      return true;
+    }
+    default:
+      TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
+      return false;
+  }
+}

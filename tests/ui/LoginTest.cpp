@@ -1,0 +1,276 @@
+// The login page at start-up and on F9, the new-profile and profile-settings pages, through real
+// events on the offscreen platform.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "MainWindowFixture.h"
+#include "core/TNText.h"
+#include "stores/TNUsers.h"
+#include "ui/dialog/TNOdkaz.h"
+
+namespace kurk3uitest {
+namespace {
+
+TNString W(const char* utf8) {
+  return TNText::FromUtf8(utf8);
+}
+
+// Admin (no password, logs in by itself) and petr (password "tajne1", asks for it).
+void TwoProfiles(TNUsers& u) {
+  u.SetCount(0);
+  u.Add(W("Admin"), W("Admin"), true, true, TNString(), TNString());
+  u.Add(W("petr"), W("Petr Malý"), false, false, W("kočka"), W("tajne1"));
+  u.current = 1;
+}
+
+class LoginTest : public MainWindowTest {
+ protected:
+  static void Type(QLineEdit* e, const char* ascii) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, QString::fromLatin1(ascii));
+  }
+  static void Click(QWidget* d, const char* button) {
+    QTest::mouseClick(Ctl<QPushButton>(d, button), Qt::LeftButton);
+  }
+  static std::unique_ptr<TNUsers> StoredProfiles() {
+    TNDirs dirs;
+    dirs.company = "Quenlor";
+    auto u = std::make_unique<TNUsers>();
+    u->Load(dirs, false);
+    return u;
+  }
+};
+
+TEST_F(LoginTest, StartUpAsksTheProfileThatDoesNotLogInByItself) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) { s.SetText("Podpis_Text", W("před")); }));
+  ASSERT_NO_FATAL_FAILURE(PrepareProfiles(TwoProfiles));
+  std::string firstBox, shownUser;
+  bool fieldEmpty = false, stayed = false;
+  WhenDialog("Login", [&](QWidget* d) {
+    auto* combo = Ctl<QComboBox>(d, "combo27Uzivatel");
+    shownUser = combo->currentText().toStdString();
+    auto* heslo = Ctl<QLineEdit>(d, "edit27Heslo");
+    fieldEmpty = heslo->text().isEmpty() && !Ctl<QCheckBox>(d, "check27Autologin")->isChecked();
+    // Wrong first: the page stays with its message, the focus on the password.
+    Type(heslo, "spatne");
+    Click(d, "btnUlozit");
+    stayed = d->isVisible() && d->focusWidget() == heslo;
+    const auto boxes = TNMessageBox::History();
+    if (!boxes.empty()) firstBox = boxes[0].caption + ": " + boxes[0].text;
+    // Meanwhile the settings file changed; a login reads it again.
+    kontext->setup->SetText("Podpis_Text", W("jiný"));
+    ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) { s.SetText("Podpis_Text", W("po")); }));
+    Type(heslo, "tajne1");
+    QTest::mouseClick(Ctl<QCheckBox>(d, "check27Autologin"), Qt::LeftButton, {}, QPoint(6, 8));
+    Click(d, "btnUlozit");
+  });
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return !firstBox.empty() && w->DialogDepth() == 0; }));
+  EXPECT_EQ(shownUser, "petr");
+  EXPECT_TRUE(fieldEmpty);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(firstBox, "Chyba: Zadali jste špatné heslo!");
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(TNText::ToUtf8(kontext->setup->GetText("Podpis_Text")), "po");
+  const auto u = StoredProfiles();
+  EXPECT_EQ(u->current, 1);
+  EXPECT_TRUE((*u)[1].autoLogin);
+  EXPECT_FALSE((*u)[1].rememberPassword);
+}
+
+TEST_F(LoginTest, ClosingTheLoginEndsTheProgramEitherWay) {
+  for (const char* how : {"Ukončit program", "close box"}) {
+    SCOPED_TRACE(how);
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    ASSERT_NO_FATAL_FAILURE(PrepareProfiles(TwoProfiles));
+    bool opened = false;
+    WhenDialog("Login", [&](QWidget* d) {
+      opened = true;
+      if (std::string(how) == "close box") {
+        d->close();
+      } else {
+        auto* b = Ctl<QPushButton>(d, "btnZavrit");
+        EXPECT_EQ(b->text(), QStringLiteral("Ukončit program"));
+        QTest::mouseClick(b, Qt::LeftButton);
+      }
+    });
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(opened);
+    ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+    EXPECT_TRUE(kontext->global->Ukoncit.load());
+    EXPECT_EQ(StoredProfiles()->current, 1);  // nobody else logged in
+    Stop();
+  }
+}
+
+TEST_F(LoginTest, F9SwitchesToARememberedProfileAndTheCloseBoxThenKeepsTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(PrepareProfiles([](TNUsers& u) {
+    TwoProfiles(u);
+    u[0].rememberPassword = 0;  // no password to remember: logs in by itself all the same
+    u[1].rememberPassword = 1;
+    u[1].autoLogin = 1;
+    u.current = 0;
+  }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(w->DialogDepth(), 0);  // Admin logs in by itself
+  bool placeholder = false, emptiedForAdmin = false;
+  WhenDialog("Login", [&](QWidget* d) {
+    auto* combo = Ctl<QComboBox>(d, "combo27Uzivatel");
+    auto* heslo = Ctl<QLineEdit>(d, "edit27Heslo");
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("admin"));
+    // petr remembers his password: the field shows the placeholder, which logs him in.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    placeholder = combo->currentText() == QStringLiteral("petr") && !heslo->text().isEmpty() &&
+                  Ctl<QCheckBox>(d, "check27PamatovatHeslo")->isChecked();
+    QTest::keyClick(combo, Qt::Key_Up);
+    emptiedForAdmin = heslo->text().isEmpty();
+    QTest::keyClick(combo, Qt::Key_Down);
+    Click(d, "btnUlozit");
+  });
+  QTest::keyClick(w.get(), Qt::Key_F9);
+  EXPECT_TRUE(placeholder);
+  EXPECT_TRUE(emptiedForAdmin);
+  EXPECT_EQ(kontext->users->current, 1);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(TNMessageBox::History().empty());
+}
+
+TEST_F(LoginTest, NewProfileIsCreatedCheckedAndPreselected) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::vector<TNMessageBox::Shown> boxes;
+  std::string preselected;
+  WhenDialog("Login", [&](QWidget* d) {
+    WhenDialog("NovyUzivatel", [&](QWidget* n) {
+      Type(Ctl<QLineEdit>(n, "edit28Username"), "ab");  // too short
+      Click(n, "btnUlozit");
+      Type(Ctl<QLineEdit>(n, "edit28Username"), "ADMIN");  // exists, in another case
+      Click(n, "btnUlozit");
+      Type(Ctl<QLineEdit>(n, "edit28Username"), "Jana.N");
+      Type(Ctl<QLineEdit>(n, "edit28Jmeno"), "Jana N");
+      Type(Ctl<QLineEdit>(n, "edit28Heslo"), "heslo12");
+      Type(Ctl<QLineEdit>(n, "edit28HesloZnovu"), "heslo13");  // differs
+      Click(n, "btnUlozit");
+      Type(Ctl<QLineEdit>(n, "edit28HesloZnovu"), "heslo12");
+      Click(n, "btnUlozit");
+    });
+    QTest::mouseClick(Ctl<TNOdkaz>(d, "label27PridatUzivatele"), Qt::LeftButton);
+    boxes = TNMessageBox::History();
+    preselected = Ctl<QComboBox>(d, "combo27Uzivatel")->currentText().toStdString();
+    Type(Ctl<QLineEdit>(d, "edit27Heslo"), "heslo12");
+    Click(d, "btnUlozit");
+  });
+  QTest::keyClick(w.get(), Qt::Key_F9);
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0].text,
+            "Uživatelské jméno je příliš krátké!\nMinimální délka Uživatelského jména jsou 3 "
+            "znaky.");
+  EXPECT_EQ(boxes[1].caption, "Uživatel již existuje");
+  EXPECT_EQ(boxes[1].text,
+            "Uživatelské jméno ADMIN již existuje!\nZadejte jiné uživatelské jméno.\nPoznámka: "
+            "Na velikosti písmen nezáleží!");
+  EXPECT_EQ(boxes[2].caption, "Chyba");
+  EXPECT_EQ(boxes[3].caption, "Dokončeno");
+  EXPECT_EQ(boxes[3].text,
+            "Nový lokální uživatelský účet Jana.N byl úspěšně vytvořen.\nNyní se můžete "
+            "přihlásit.");
+  EXPECT_EQ(preselected, "jana.n");
+  EXPECT_EQ(kontext->users->current, 1);
+  const auto u = StoredProfiles();
+  ASSERT_EQ(u->Count(), 2);
+  EXPECT_EQ(TNText::ToUtf8((*u)[1].displayName), "Jana N");
+  EXPECT_TRUE(u->CheckPassword(1, W("heslo12")));
+}
+
+TEST_F(LoginTest, ProfileSettingsAskForThePresentPassword) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(PrepareProfiles([](TNUsers& u) {
+    TwoProfiles(u);
+    u.current = 0;
+  }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::vector<TNMessageBox::Shown> boxes;
+  WhenDialog("Login", [&](QWidget* d) {
+    auto* combo = Ctl<QComboBox>(d, "combo27Uzivatel");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);  // petr
+    WhenDialog("NastaveniUzivatele", [&](QWidget* n) {
+      Type(Ctl<QLineEdit>(n, "edit29PuvodniHeslo"), "spatne1");
+      Type(Ctl<QLineEdit>(n, "edit29NoveHeslo"), "nove12");
+      Type(Ctl<QLineEdit>(n, "edit29NoveHesloZnovu"), "nove12");
+      Click(n, "btnUlozit");
+      Type(Ctl<QLineEdit>(n, "edit29PuvodniHeslo"), "tajne1");
+      Click(n, "btnUlozit");
+    });
+    QTest::mouseClick(Ctl<TNOdkaz>(d, "label27ZmenitNastaveni"), Qt::LeftButton);
+    // The list was loaded again, on the current profile.
+    EXPECT_EQ(combo->currentText(), QStringLiteral("admin"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    // Deleting: No changes nothing and says nothing more.
+    WhenDialog("NastaveniUzivatele", [&](QWidget* n) {
+      Ctl<QTabWidget>(n, "pc29Nastaveni")->setCurrentIndex(3);
+      Type(Ctl<QLineEdit>(n, "edit29HesloVymazat"), "nove12");
+      TNMessageBox::PushAnswer(TNMsgResult::No);
+      Click(n, "btnUlozit");
+      Click(n, "btnZavrit");
+    });
+    QTest::mouseClick(Ctl<TNOdkaz>(d, "label27ZmenitNastaveni"), Qt::LeftButton);
+    boxes = TNMessageBox::History();
+    Click(d, "btnZavrit");
+  });
+  Menu("mnuLogin")->trigger();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Zadali jste špatné Původní heslo!");
+  EXPECT_EQ(boxes[0].caption, "Chyba");
+  EXPECT_EQ(boxes[1].text, "Heslo bylo úspěšně změněno.");
+  EXPECT_EQ(boxes[1].caption, "Hotovo");
+  EXPECT_EQ(boxes[2].caption, "Vymazání uživatelského účtu");
+  EXPECT_EQ(boxes[2].text,
+            "Opravdu si přejete vymazat lokální uživatelský účet \"Petr Malý\"?\nVeškeré "
+            "nastavení a data ve složce tohoto uživatelského účtu budou ztracena!");
+  ASSERT_EQ(kontext->users->Count(), 2);
+  EXPECT_TRUE(kontext->users->CheckPassword(1, W("nove12")));
+}
+
+// With KURK3_SCREENSHOTS naming a folder, the login page and the two pages it opens are saved
+// there for the docs.
+TEST_F(LoginTest, ScreenshotWhenAsked) {
+  const char* folder = std::getenv("KURK3_SCREENSHOTS");
+  if (!folder || !*folder) GTEST_SKIP() << "KURK3_SCREENSHOTS is not set";
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(PrepareProfiles(TwoProfiles));
+  bool saved = false;
+  WhenDialog("Login", [&](QWidget* d) {
+    QTest::qWait(50);
+    saved = d->grab().save(QString::fromUtf8(folder) + QStringLiteral("/Login.png"));
+    // The two pages it opens, to check that their texts fit.
+    for (const char* link : {"label27PridatUzivatele", "label27ZmenitNastaveni"}) {
+      const char* page =
+          std::string(link) == "label27PridatUzivatele" ? "NovyUzivatel" : "NastaveniUzivatele";
+      WhenDialog(page, [&, page](QWidget* n) {
+        QTest::qWait(50);
+        saved = n->grab().save(QString::fromUtf8(folder) + QStringLiteral("/") +
+                               QString::fromLatin1(page) + QStringLiteral(".png")) &&
+                saved;
+        Click(n, "btnZavrit");
+      });
+      QTest::mouseClick(Ctl<TNOdkaz>(d, link), Qt::LeftButton);
+    }
+    Type(Ctl<QLineEdit>(d, "edit27Heslo"), "tajne1");
+    Click(d, "btnUlozit");
+  });
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(saved);
+}
+
+}  // namespace
+}  // namespace kurk3uitest
