@@ -102,8 +102,9 @@ void MainWindowTest::Start() {
   });
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  // The start timer has created the sound thread and the worker.
-  ASSERT_TRUE(WaitFor([&] { return w->Zvuk() != nullptr; }));
+  // The start timer has created the sound thread and the worker (unless the start-up login
+  // already ended the program).
+  ASSERT_TRUE(WaitFor([&] { return w->Zvuk() != nullptr || !w->isVisible(); }));
 }
 
 void MainWindowTest::Stop() {
