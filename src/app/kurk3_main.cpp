@@ -12,6 +12,7 @@
 #include "platform/TNRegistry.h"
 #include "ui/main/TNJedinaInstance.h"
 #include "ui/main/TNMessageBox.h"
+#include "ui/main/TNStyl.h"
 #include "ui/main/TfrmMain.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Wayland matches the window to the menu entry and its icon by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("cz.quenlor.kurk3"));
+  TNStyl::Install();
   TNMessageBox::Install();
   TNRegistry registry("Quenlor", "SMS Kurýrek");
   TNInstanceLock lock("KURK3");

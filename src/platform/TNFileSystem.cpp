@@ -125,16 +125,16 @@ bool HoldsExactly(const std::string& path, const void* bytes, size_t count) {
   return same && done == count;
 }
 
-// Close, fsync and rename a temporary file from MakeTemp over path.
-bool Commit(int fd, const std::string& tempPath, const std::string& path) {
+// Close, fsync (unless told not to) and rename a temporary file from MakeTemp over path.
+bool Commit(int fd, const std::string& tempPath, const std::string& path, bool sync = true) {
   struct stat old {};
   mode_t mode = 0600;
   if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
   bool ok = ::fchmod(fd, mode) == 0;
-  ok = ::fsync(fd) == 0 && ok;
+  if (sync) ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(tempPath.c_str(), path.c_str()) == 0) {
-    SyncFolder(FolderOf(path));
+    if (sync) SyncFolder(FolderOf(path));
     return true;
   }
   ::unlink(tempPath.c_str());
@@ -184,6 +184,14 @@ bool TNFileSystem::ReadPrefix(const std::string& path, size_t maxBytes, std::str
 }
 
 bool TNFileSystem::WriteAtomic(const std::string& path, const void* bytes, size_t count) {
+  return Replace(path, bytes, count, true);
+}
+
+bool TNFileSystem::WriteAtomicNoSync(const std::string& path, const std::string& bytes) {
+  return Replace(path, bytes.data(), bytes.size(), false);
+}
+
+bool TNFileSystem::Replace(const std::string& path, const void* bytes, size_t count, bool sync) {
   if (path.empty()) return false;
   // Saving what the file already holds changes nothing: skip the write and its two syncs.
   if (!TNDataFile::BeforeWrite(path)) return false;
@@ -196,7 +204,7 @@ bool TNFileSystem::WriteAtomic(const std::string& path, const void* bytes, size_
     ::unlink(temp.c_str());
     return false;
   }
-  return Commit(fd, temp, path);
+  return Commit(fd, temp, path, sync);
 }
 
 bool TNFileSystem::Append(const std::string& path, const std::string& bytes) {

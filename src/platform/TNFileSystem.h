@@ -21,6 +21,10 @@ class TNFileSystem {
   static bool WriteAtomic(const std::string& path, const std::string& bytes) {
     return WriteAtomic(path, bytes.data(), bytes.size());
   }
+  // The same replacement without the two syncs, for values that matter only while the program
+  // runs (a crash leaves them stale anyway): a reader still sees the old file or the new one,
+  // and the save does not wait for the disk.
+  static bool WriteAtomicNoSync(const std::string& path, const std::string& bytes);
   // One write(2) to a file opened for appending (created 0600 when missing); for log lines.
   static bool Append(const std::string& path, const std::string& bytes);
   // Streams source into a temporary file beside target and renames it into place. Nothing is
@@ -37,4 +41,7 @@ class TNFileSystem {
   // The folder exists, is no symbolic link and belongs to this user.
   static bool IsOwnFolder(const std::string& path);
   static bool Remove(const std::string& path);
+
+ private:
+  static bool Replace(const std::string& path, const void* bytes, size_t count, bool sync);
 };

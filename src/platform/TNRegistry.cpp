@@ -62,7 +62,9 @@ bool TNRegistry::WriteInts(std::initializer_list<std::pair<std::string, int32_t>
     if (!replaced) out << line << '\n';
   }
   for (const auto& [name, value] : values) out << name << '=' << value << '\n';
-  return TNFileSystem::WriteAtomic(path, out.str());
+  // Handles of the running instance: stale after a crash in any case, so not worth a wait for
+  // the disk at start and at close.
+  return TNFileSystem::WriteAtomicNoSync(path, out.str());
 }
 
 int32_t TNRegistry::ReadInt(const std::string& name) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The few 32-bit values the program keeps outside its data files (window handles of the running
 // instance): "name=value" lines in "registry.conf" under $XDG_CONFIG_HOME/<maker>/<product>/.
-// A missing file or value reads as 0; writes replace the file whole.
+// A missing file or value reads as 0; writes replace the file whole (without waiting for the disk).
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>

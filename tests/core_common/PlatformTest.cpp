@@ -130,21 +130,34 @@ TEST(SpecialFolders, MountPoints) {
 }
 
 TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFile) {
-  const std::string dir = kurk3test::MakeTempDir("aw");
-  const std::string path = dir + "data.dat";
-  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("first")));
-  EXPECT_EQ(kurk3test::ReadFileBytes(path), "first");
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ::chmod(path.c_str(), 0640);
-  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string("second, longer")));
-  EXPECT_EQ(kurk3test::ReadFileBytes(path), "second, longer");
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its mode
-  ASSERT_TRUE(TNFileSystem::WriteAtomic(path, std::string()));
-  EXPECT_EQ(kurk3test::ReadFileBytes(path), "");
-  EXPECT_EQ(CountEntries(dir), 1u);
+  // The durable write and the one that does not wait for the disk replace files alike.
+  bool (*const writes[])(const std::string&, const std::string&) = {
+      [](const std::string& p, const std::string& b) { return TNFileSystem::WriteAtomic(p, b); },
+      [](const std::string& p, const std::string& b) {
+        return TNFileSystem::WriteAtomicNoSync(p, b);
+      }};
+  for (auto* write : writes) {
+    const std::string dir = kurk3test::MakeTempDir("aw");
+    const std::string path = dir + "data.dat";
+    ASSERT_TRUE(write(path, "first"));
+    EXPECT_EQ(kurk3test::ReadFileBytes(path), "first");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(write(path, "second, longer"));
+    EXPECT_EQ(kurk3test::ReadFileBytes(path), "second, longer");
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its mode
+    ASSERT_TRUE(write(path, ""));
+    EXPECT_EQ(kurk3test::ReadFileBytes(path), "");
+    EXPECT_EQ(CountEntries(dir), 1u);
+    ::mkdir((dir + "occupied").c_str(), 0700);
+    EXPECT_FALSE(write(dir + "occupied", "x"));
+    EXPECT_FALSE(write(dir + "missing/file", "x"));
+    EXPECT_FALSE(write("", "x"));
+    EXPECT_EQ(CountEntries(dir), 2u);
+  }
 }
 
 TEST(AtomicWrite, TheSameBytesAgainLeaveTheFileAlone) {
