@@ -11,6 +11,7 @@
 #include "core/TNMessageSink.h"
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
+#include "online/TNNastaveni.h"
 #include "platform/TNBrowser.h"
 #include "platform/TNHttpClient.h"
 #include "platform/TNInstanceLock.h"
@@ -37,6 +38,7 @@ TNKontext::TNKontext() {
   composer = std::make_unique<TNComposer>(*setup, kontakty.get(), archiv.get());
   global = std::make_unique<TNGlobal>(*this);
   global->SpustitRestart = [] { return SpustRestart(); };
+  nastaveni = std::make_unique<TNNastaveni>(*this);
 }
 
 bool TNKontext::ZiskejZamek(TNInstanceLock& lock, bool poRestartu) {
@@ -60,6 +62,7 @@ bool TNKontext::SpustRestart() {
 
 TNKontext::~TNKontext() {
   // Reverse order; the controller stops its worker first.
+  nastaveni.reset();
   global.reset();
   composer.reset();
   zprava.reset();
@@ -141,17 +144,23 @@ bool TNKontext::UlozNastaveni() {
   return setup->Save(*dirs);
 }
 
+bool TNKontext::UlozProfily() {
+  return !users || users->Save(*dirs);
+}
+
+bool TNKontext::UlozKontakty() {
+  return !global->UlozitKontakty || kontakty->Uloz(*dirs);
+}
+
 bool TNKontext::UlozData() {
-  bool ok = true;
-  if (global->UlozitKontakty) ok = kontakty->Uloz(*dirs) && ok;
+  const bool ok = UlozKontakty();
   return UlozNastaveni() && ok;
 }
 
 bool TNKontext::UlozVse() {
-  bool ok = true;
-  if (users) ok = users->Save(*dirs) && ok;
+  bool ok = UlozProfily();
   ok = UlozNastaveni() && ok;
-  if (global->UlozitKontakty) ok = kontakty->Uloz(*dirs) && ok;
+  ok = UlozKontakty() && ok;
   if (global->UlozitArchiv) ok = archiv->Uloz(*dirs) && ok;
   return ok;
 }

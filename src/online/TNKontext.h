@@ -21,6 +21,7 @@ class TNMTSQL;
 class TNAppDatabases;
 class TNArchiv;
 class TNComposer;
+class TNNastaveni;
 
 class TNKontext {
  public:
@@ -64,6 +65,8 @@ class TNKontext {
   std::unique_ptr<TNOdesilanaZprava> zprava;
   std::unique_ptr<TNComposer> composer;  // the message being composed
   std::unique_ptr<TNGlobal> global;
+  // What the window reads and changes of settings, profiles and folders.
+  std::unique_ptr<TNNastaveni> nastaveni;
 
   // Deployment values (deployment.conf or $KURK3_DEPLOYMENT) into the fields above, and the
   // deployment's extra CA file for every HTTPS request.
@@ -82,6 +85,10 @@ class TNKontext {
   void NactiProfil();
   // Writes the settings file; false when it could not be written.
   bool UlozNastaveni();
+  // Writes the profile list (users.dat); false when it could not be written.
+  bool UlozProfily();
+  // The contacts, where they are kept; false when they could not be written.
+  bool UlozKontakty();
   // The contacts (where they are kept) and the settings; false when one could not be written.
   bool UlozData();
   // Every store into the folders of the mode in force: the profile list, the settings, and the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,7 +13,10 @@
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
 #include "core/TNText.h"
+#include "online/TNKontext.h"
+#include "online/TNNastaveni.h"
 #include "platform/TNProtect.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNSetup.h"
 
 namespace {
@@ -671,6 +675,96 @@ TEST(Setup, OperationsFromSeveralThreadsStayWhole) {
   TNSetup r;
   ASSERT_TRUE(r.LoadFile(path));
   EXPECT_EQ(r.Count(), 49 + 8);
+}
+
+// One default item's stored form with another value.
+void ReplaceDefault(std::string& file, uint8_t code, const char* key, int32_t before,
+                    int32_t after) {
+  const int width = code == 1 || code == 4 ? 1 : code == 2 ? 2 : 4;
+  const std::string old = Item(code, key, LE(static_cast<uint32_t>(before), width));
+  const size_t at = file.find(old);
+  ASSERT_NE(at, std::string::npos) << key;
+  file.replace(at, old.size(), Item(code, key, LE(static_cast<uint32_t>(after), width)));
+}
+
+TEST(Setup, TheWindowsChangesThroughTheSettingsApiGiveTheWholeFileOfTheStoreCalls) {
+  TNKontext k;
+  TNNastaveni& n = *k.nastaveni;
+  const std::string text = "Ahoj, žluťoučký kůň";
+  n.Zmen(TNKlice::PoziceFastu, 3);
+  n.Zmen(TNKlice::SirkaSidebaru, 250);
+  EXPECT_FALSE(n.Prepni(TNKlice::PovolitZvuk));
+  EXPECT_TRUE(n.Prepni(TNKlice::Maximalizovano));
+  n.Zmen(TNKlice::OknoX, -20);
+  n.Zmen(TNKlice::Brana, 5);
+  n.Zmen(TNKlice::PocetSpusteni2, n.Cti(TNKlice::PocetSpusteni2) + 1);
+  EXPECT_TRUE(n.ZmenUtf8(TNKlice::Prijemce, "777123456"));
+  EXPECT_TRUE(n.ZmenUtf8(TNKlice::TextZpravy, text));
+  n.Zmen(TNKlice::SMSmanagerSenderID, 2);
+
+  // What the window and its pages called on the store itself before.
+  TNSetup direct;
+  direct.SetInt("PoziceFastu", 3, kSetupInt8);
+  direct.SetInt("SirkaSidebaru", 250, kSetupInt16);
+  direct.SetBool("PovolitZvuk", !direct.GetBool("PovolitZvuk"));
+  direct.SetBool("Maximalizovano", true);
+  direct.SetInt("OknoX", -20, kSetupInt32);
+  direct.SetInt("Brana", 5, kSetupInt16);
+  direct.SetInt("PocetSpusteni2", direct.GetInt("PocetSpusteni2") + 1, kSetupInt32);
+  direct.SetText("Prijemce", "777123456", kSetupText8);
+  direct.SetText("TextZpravy", TNText::FromUtf8(text), kSetupText16);
+  direct.SetInt("SMSmanagerSenderID", 2, kSetupInt8);
+
+  // And the file written out by hand.
+  std::string expected =
+      WholeFile(2, Item(50, "Prijemce", Txt("777123456", 8)) +
+                       Item(51, "TextZpravy", Txt(TNText::FromUtf8(text).Str(), 16)));
+  ReplaceDefault(expected, 1, "PoziceFastu", 1, 3);
+  ReplaceDefault(expected, 2, "SirkaSidebaru", 180, 250);
+  ReplaceDefault(expected, 4, "PovolitZvuk", 1, 0);
+  ReplaceDefault(expected, 4, "Maximalizovano", 0, 1);
+  ReplaceDefault(expected, 3, "OknoX", -1, -20);
+  ReplaceDefault(expected, 2, "Brana", 0, 5);
+  ReplaceDefault(expected, 3, "PocetSpusteni2", 0, 1);
+  ReplaceDefault(expected, 1, "SMSmanagerSenderID", 0, 2);
+
+  const std::string stored = SaveBytes(*k.setup);
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(SaveBytes(direct), expected);
+
+  // Read back as the keys' types.
+  EXPECT_FALSE(n.Cti(TNKlice::PovolitZvuk));
+  EXPECT_EQ(n.Cti(TNKlice::OknoX), -20);
+  EXPECT_EQ(n.Cti(TNKlice::PocetSpusteni2), 1);
+  EXPECT_EQ(n.CtiUtf8(TNKlice::TextZpravy), text);
+  EXPECT_EQ(n.Cti(TNKlice::Prijemce).Str(), "777123456");
+  EXPECT_EQ(n.CtiKodovane(TNKlice::TextZpravy).Str(), k.setup->GetTextEncoded("TextZpravy").Str());
+}
+
+TEST(Setup, ProtectedValuesThroughTheSettingsApiAreStoredAsTheStoreStoresThem) {
+  TNKontext k;
+  TNNastaveni& n = *k.nastaveni;
+  EXPECT_TRUE(n.ZmenUtf8(TNKlice::SmsUcet_Pass, "tajne"));
+  EXPECT_EQ(n.CtiUtf8(TNKlice::SmsUcet_Pass), "tajne");
+  EXPECT_FALSE(HoldsText(SaveBytes(*k.setup), "tajne"));
+  // A value too long for its stored form is refused and the old one kept, as SetText does.
+  EXPECT_FALSE(n.Zmen(TNKlice::SMSmanagerPass, TNString(std::string(70000, 'p').c_str())));
+  EXPECT_TRUE(n.Cti(TNKlice::SMSmanagerPass).IsEmpty());
+}
+
+TEST(Setup, TheKeyTableNamesEveryDefaultWithItsStoredType) {
+  TNSetup fresh;
+  int defaults = 0;
+  std::vector<std::string> seen;
+  for (const TNPopisKlice& klic : TNKlice::kVsechny) {
+    const std::string name = klic.nazev;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), name), 0) << name << " listed twice";
+    seen.push_back(name);
+    if (fresh.Find(klic.nazev) < 0) continue;
+    ++defaults;
+    EXPECT_EQ(fresh.GetType(klic.nazev), klic.typ) << name;
+  }
+  EXPECT_EQ(defaults, fresh.Count());
 }
 
 }  // namespace

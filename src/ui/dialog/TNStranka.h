@@ -8,6 +8,7 @@ class QMenu;
 class TfrmUnidlg;
 class TfrmMain;
 class TNKontext;
+class TNNastaveni;
 
 // What the page's Save did: whether the dialog may close, and what the frame writes afterwards.
 struct TNUlozeni {
@@ -44,6 +45,8 @@ class TNStranka : public QWidget {
   TfrmUnidlg& Dialog() const { return dialog_; }
   TfrmMain& Main() const;
   TNKontext& Kontext() const;
+  // Settings, profiles and folders.
+  TNNastaveni& Nastaveni() const;
   // The two integers of the opener.
   int Item() const;
   int Value() const;

@@ -11,9 +11,9 @@
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "online/TNNastaveni.h"
 #include "sending/TNComposer.h"
 #include "stores/TNArchiv.h"
-#include "stores/TNSetup.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TfrmMain.h"
@@ -147,7 +147,7 @@ TNStrankaArchiv::TNStrankaArchiv(TfrmUnidlg& dialog)
   connect(m_ui->btn12VymazatZpravuZArchivu, &QPushButton::clicked, this,
           [this] { mnuVymazatZpravuZArchivuClick(); });
   connect(m_ui->check12PouzitCislo, &QCheckBox::toggled, this,
-          [this](bool on) { Kontext().setup->SetBool("DoNoveZpravyPouzitCisloPrijemce", on); });
+          [this](bool on) { Nastaveni().Zmen(TNKlice::DoNoveZpravyPouzitCisloPrijemce, on); });
 }
 
 TNStrankaArchiv::~TNStrankaArchiv() = default;
@@ -176,7 +176,7 @@ std::string TNStrankaArchiv::TextPrijemce(int index, const TNArchiv& archiv) {
 }
 
 bool TNStrankaArchiv::Priprav() {
-  m_ui->check12PouzitCislo->setChecked(Kontext().setup->GetBool("DoNoveZpravyPouzitCisloPrijemce"));
+  m_ui->check12PouzitCislo->setChecked(Nastaveni().Cti(TNKlice::DoNoveZpravyPouzitCisloPrijemce));
   NactiArchiv();
   list12ArchivClick();
   return true;

@@ -2,7 +2,7 @@
 
 #include "core/TNText.h"
 #include "online/TNKontext.h"
-#include "stores/TNUsers.h"
+#include "online/TNNastaveni.h"
 #include "ui/dialog/TNOdkaz.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
@@ -44,26 +44,25 @@ void TNStrankaLogin::Aktivuj() {
 }
 
 void TNStrankaLogin::NactiLogin() {
-  const TNUsers& users = *Kontext().users;
+  const TNNastaveni& profily = Nastaveni();
   QComboBox* combo = m_ui->combo27Uzivatel;
   const QSignalBlocker blocker(combo);
   combo->clear();
-  for (int32_t i = 0; i < users.Count(); ++i)
-    combo->addItem(QString::fromStdString(TNText::ToUtf8(users[i].userName)));
+  for (int32_t i = 0; i < profily.PocetProfilu(); ++i)
+    combo->addItem(QString::fromStdString(TNText::ToUtf8(profily.JmenoProfilu(i))));
   const int novy = Main().NovyProfil;
-  combo->setCurrentIndex(novy >= 0 && novy < users.Count() ? novy : users.current);
+  combo->setCurrentIndex(profily.PlatnyProfil(novy) ? novy : profily.AktualniProfil());
   combo27UzivatelChange();
 }
 
 void TNStrankaLogin::combo27UzivatelChange() {
-  const TNUsers& users = *Kontext().users;
+  const TNNastaveni& profily = Nastaveni();
   const int i = m_ui->combo27Uzivatel->currentIndex();
-  const bool platny = i >= 0 && i < users.Count();
-  const bool pamatuje = platny && users[i].rememberPassword != 0;
+  const bool pamatuje = profily.PamatujeHeslo(i);
   m_ui->edit27Heslo->setText(pamatuje ? kZastupce : QString());
   zastupce_ = pamatuje;
   m_ui->check27PamatovatHeslo->setChecked(pamatuje);
-  m_ui->check27Autologin->setChecked(platny && users[i].autoLogin != 0);
+  m_ui->check27Autologin->setChecked(profily.PrihlasujeSam(i));
 }
 
 void TNStrankaLogin::label27PridatUzivateleClick() {
@@ -82,27 +81,24 @@ TNUlozeni TNStrankaLogin::Uloz() {
 }
 
 bool TNStrankaLogin::PrihlasitUzivatele() {
-  TNUsers& users = *Kontext().users;
+  TNNastaveni& profily = Nastaveni();
   const int i = m_ui->combo27Uzivatel->currentIndex();
-  if (i < 0 || i >= users.Count()) {
+  if (!profily.PlatnyProfil(i)) {
     TNMessageBox::Box("Není vybrán žádný uživatel!", "Chyba", TNMsgIcon::Error);
     m_ui->combo27Uzivatel->setFocus();
     return false;
   }
   const bool shoda =
-      (zastupce_ && users[i].rememberPassword != 0) ||
+      (zastupce_ && profily.PamatujeHeslo(i)) ||
       (!zastupce_ &&
-       users.CheckPassword(i, TNText::FromUtf8(m_ui->edit27Heslo->text().toStdString())));
+       profily.OverHeslo(i, TNText::FromUtf8(m_ui->edit27Heslo->text().toStdString())));
   if (!shoda) {
     TNMessageBox::Box("Zadali jste špatné heslo!", "Chyba", TNMsgIcon::Error);
     m_ui->edit27Heslo->setFocus();
     m_ui->edit27Heslo->selectAll();
     return false;
   }
-  users.current = i;
-  users[i].rememberPassword = m_ui->check27PamatovatHeslo->isChecked() ? 1 : 0;
-  users[i].autoLogin = m_ui->check27Autologin->isChecked() ? 1 : 0;
-  users.Save(*Kontext().dirs);
+  profily.Prihlas(i, m_ui->check27PamatovatHeslo->isChecked(), m_ui->check27Autologin->isChecked());
   Main().NactiProfil();
   return true;
 }

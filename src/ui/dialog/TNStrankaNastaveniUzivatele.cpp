@@ -5,7 +5,7 @@
 #include "core/TNCommon.h"
 #include "core/TNText.h"
 #include "online/TNKontext.h"
-#include "stores/TNUsers.h"
+#include "online/TNNastaveni.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui_TNStrankaNastaveniUzivatele.h"
@@ -43,11 +43,11 @@ TNStrankaNastaveniUzivatele::~TNStrankaNastaveniUzivatele() {
 }
 
 bool TNStrankaNastaveniUzivatele::Priprav() {
-  const TNUsers& users = *Kontext().users;
+  const TNNastaveni& profily = Nastaveni();
   const int i = Item();
-  if (i >= 0 && i < users.Count()) {
-    m_ui->edit29Napoveda->setText(Q(users[i].hint));
-    m_ui->edit29Jmeno->setText(Q(users[i].displayName));
+  if (profily.PlatnyProfil(i)) {
+    m_ui->edit29Napoveda->setText(Q(profily.NapovedaHesla(i)));
+    m_ui->edit29Jmeno->setText(Q(profily.ZobrazeneJmeno(i)));
   }
   return true;
 }
@@ -83,7 +83,7 @@ bool TNStrankaNastaveniUzivatele::HesloPlati(QLineEdit* pole, const char* spatne
       return false;
     }
   }
-  if (!Kontext().users->CheckPassword(Item(), heslo)) {
+  if (!Nastaveni().OverHeslo(Item(), heslo)) {
     TNMessageBox::Box(spatne, "Chyba", TNMsgIcon::Error);
     pole->setFocus();
     return false;
@@ -92,9 +92,9 @@ bool TNStrankaNastaveniUzivatele::HesloPlati(QLineEdit* pole, const char* spatne
 }
 
 bool TNStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
-  TNUsers& users = *Kontext().users;
+  TNNastaveni& profily = Nastaveni();
   const int i = Item();
-  if (i < 0 || i >= users.Count()) {
+  if (!profily.PlatnyProfil(i)) {
     TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
     return false;
   }
@@ -112,7 +112,7 @@ bool TNStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
           return false;
         }
       }
-      if (!users.SetPassword(i, nove)) {
+      if (!profily.ZmenHeslo(i, nove)) {
         TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
         return false;
       }
@@ -121,16 +121,16 @@ bool TNStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
     }
     case 1:
       if (!HesloPlati(m_ui->edit29HesloNapoveda, "Zadali jste špatné heslo!")) return false;
-      users[i].hint = T(m_ui->edit29Napoveda->text());
+      profily.ZmenNapovedu(i, T(m_ui->edit29Napoveda->text()));
       TNMessageBox::Box("Návodný text byl úspěšně změněn.", "Hotovo");
       return true;
     case 2:
       if (!HesloPlati(m_ui->edit29HesloJmeno, "Zadali jste špatné heslo!")) return false;
-      users[i].displayName = T(m_ui->edit29Jmeno->text());
+      profily.ZmenZobrazeneJmeno(i, T(m_ui->edit29Jmeno->text()));
       TNMessageBox::Box("Jméno bylo úspěšně změněno.", "Hotovo");
       return true;
     case 3: {
-      const std::string jmeno = TNText::ToUtf8(users[i].displayName);
+      const std::string jmeno = TNText::ToUtf8(profily.ZobrazeneJmeno(i));
       if (TNMessageBox::Box("Opravdu si přejete vymazat lokální uživatelský účet \"" + jmeno +
                                 "\"?\nVeškeré nastavení a data ve složce tohoto uživatelského "
                                 "účtu budou ztracena!",
@@ -138,7 +138,7 @@ bool TNStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
                             TNMsgButtons::YesNo) != TNMsgResult::Yes)
         return false;
       if (!HesloPlati(m_ui->edit29HesloVymazat, "Zadali jste špatné heslo!")) return false;
-      if (!users.Delete(i)) {
+      if (!profily.VymazProfil(i)) {
         TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
         return false;
       }

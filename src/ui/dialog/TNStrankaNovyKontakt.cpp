@@ -4,9 +4,9 @@
 
 #include "core/TNText.h"
 #include "online/TNKontext.h"
+#include "online/TNNastaveni.h"
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
-#include "stores/TNSetup.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui_TNStrankaNovyKontakt.h"
@@ -122,7 +122,7 @@ void TNStrankaNovyKontakt::edit7MobilniTelefonChange() {
   if (zobrazuje_ || Item() != -1) return;
   const int brana = TNSkladani::VyberOperatora(
       m_ui->edit7MobilniTelefon->text().toStdString(), m_ui->combo7Brana->currentIndex(),
-      Kontext().setup->GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
+      Nastaveni().Cti(TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby));
   m_ui->combo7Brana->setCurrentIndex(brana);
 }
 

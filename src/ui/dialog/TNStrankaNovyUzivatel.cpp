@@ -3,7 +3,7 @@
 #include "core/TNCommon.h"
 #include "core/TNText.h"
 #include "online/TNKontext.h"
-#include "stores/TNUsers.h"
+#include "online/TNNastaveni.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TfrmMain.h"
@@ -59,9 +59,8 @@ bool TNStrankaNovyUzivatel::PridatNovehoUzivatele() {
       return false;
     }
   }
-  TNUsers& users = *Kontext().users;
-  const int32_t i = users.Add(T(jmeno), T(m_ui->edit28Jmeno->text()), true, false,
-                              T(m_ui->edit28Napoveda->text()), heslo);
+  const int32_t i = Nastaveni().PridejProfil(T(jmeno), T(m_ui->edit28Jmeno->text()),
+                                             T(m_ui->edit28Napoveda->text()), heslo);
   const std::string napsane = jmeno.toStdString();
   if (i == -2) {
     TNMessageBox::Box("Uživatelské jméno " + napsane +

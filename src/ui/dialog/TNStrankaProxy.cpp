@@ -6,7 +6,7 @@
 
 #include "core/TNText.h"
 #include "online/TNKontext.h"
-#include "stores/TNSetup.h"
+#include "online/TNNastaveni.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui_TNStrankaProxy.h"
 #include "web/TNWeb.h"
@@ -46,13 +46,13 @@ void TNStrankaProxy::Aktivuj() {
 }
 
 void TNStrankaProxy::NactiNastaveniProxy() {
-  const TNSetup& s = *Kontext().setup;
-  m_ui->checkPouzivatProxy->setChecked(s.GetBool("Proxy_Pouzivat"));
-  m_ui->editProxyHost->setText(Q(s.GetText("Proxy_Host")));
-  m_ui->editProxyPort->setText(Q(s.GetText("Proxy_Port")));
-  m_ui->checkPouzivatOvereniProxy->setChecked(s.GetBool("Proxy_Overovat"));
-  m_ui->editProxyUser->setText(Q(s.GetText("Proxy_User")));
-  m_ui->editProxyPass->setText(Q(s.GetText("Proxy_Pass")));
+  const TNNastaveni& s = Nastaveni();
+  m_ui->checkPouzivatProxy->setChecked(s.Cti(TNKlice::Proxy_Pouzivat));
+  m_ui->editProxyHost->setText(Q(s.Cti(TNKlice::Proxy_Host)));
+  m_ui->editProxyPort->setText(Q(s.Cti(TNKlice::Proxy_Port)));
+  m_ui->checkPouzivatOvereniProxy->setChecked(s.Cti(TNKlice::Proxy_Overovat));
+  m_ui->editProxyUser->setText(Q(s.Cti(TNKlice::Proxy_User)));
+  m_ui->editProxyPass->setText(Q(s.Cti(TNKlice::Proxy_Pass)));
   checkPouzivatProxyClick();
   m_ui->checkPouzivatProxy->setFocus();
 }
@@ -127,13 +127,13 @@ void TNStrankaProxy::OvereniSkoncilo(int vysledek) {
 }
 
 void TNStrankaProxy::UlozNastaveniProxy() {
-  TNSetup& s = *Kontext().setup;
-  s.SetBool("Proxy_Pouzivat", m_ui->checkPouzivatProxy->isChecked());
-  s.SetText("Proxy_Host", S(m_ui->editProxyHost->text()));
-  s.SetText("Proxy_Port", S(m_ui->editProxyPort->text()));
-  s.SetBool("Proxy_Overovat", m_ui->checkPouzivatOvereniProxy->isChecked());
-  s.SetText("Proxy_User", S(m_ui->editProxyUser->text()));
-  s.SetText("Proxy_Pass", S(m_ui->editProxyPass->text()));
+  TNNastaveni& s = Nastaveni();
+  s.Zmen(TNKlice::Proxy_Pouzivat, m_ui->checkPouzivatProxy->isChecked());
+  s.Zmen(TNKlice::Proxy_Host, S(m_ui->editProxyHost->text()));
+  s.Zmen(TNKlice::Proxy_Port, S(m_ui->editProxyPort->text()));
+  s.Zmen(TNKlice::Proxy_Overovat, m_ui->checkPouzivatOvereniProxy->isChecked());
+  s.Zmen(TNKlice::Proxy_User, S(m_ui->editProxyUser->text()));
+  s.Zmen(TNKlice::Proxy_Pass, S(m_ui->editProxyPass->text()));
 }
 
 TNUlozeni TNStrankaProxy::Uloz() {

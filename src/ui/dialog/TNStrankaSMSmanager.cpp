@@ -3,7 +3,7 @@
 #include "core/TNCommon.h"
 #include "core/TNText.h"
 #include "online/TNKontext.h"
-#include "stores/TNSetup.h"
+#include "online/TNNastaveni.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui_TNStrankaSMSmanager.h"
@@ -29,10 +29,10 @@ TNStrankaSMSmanager::TNStrankaSMSmanager(TfrmUnidlg& dialog)
 TNStrankaSMSmanager::~TNStrankaSMSmanager() = default;
 
 bool TNStrankaSMSmanager::Priprav() {
-  const TNSetup& s = *Kontext().setup;
-  m_ui->edit31SMSmanagerLogin->setText(Q(s.GetText("SMSmanagerLogin")));
-  m_ui->edit31SMSmanagerPass->setText(Q(s.GetText("SMSmanagerPass")));
-  m_ui->edit31Sender->setText(Q(s.GetText("SMSmanagerSender")));
+  const TNNastaveni& s = Nastaveni();
+  m_ui->edit31SMSmanagerLogin->setText(Q(s.Cti(TNKlice::SMSmanagerLogin)));
+  m_ui->edit31SMSmanagerPass->setText(Q(s.Cti(TNKlice::SMSmanagerPass)));
+  m_ui->edit31Sender->setText(Q(s.Cti(TNKlice::SMSmanagerSender)));
   return true;
 }
 
@@ -54,10 +54,10 @@ TNUlozeni TNStrankaSMSmanager::Uloz() {
     m_ui->edit31Sender->setFocus();
     return {false, false, false};
   }
-  TNSetup& s = *Kontext().setup;
-  s.SetText("SMSmanagerLogin", T(m_ui->edit31SMSmanagerLogin->text()), kSetupText16);
-  s.SetText("SMSmanagerPass", T(m_ui->edit31SMSmanagerPass->text()), kSetupText16);
-  s.SetText("SMSmanagerSender", T(sender), kSetupText16);
+  TNNastaveni& s = Nastaveni();
+  s.Zmen(TNKlice::SMSmanagerLogin, T(m_ui->edit31SMSmanagerLogin->text()));
+  s.Zmen(TNKlice::SMSmanagerPass, T(m_ui->edit31SMSmanagerPass->text()));
+  s.Zmen(TNKlice::SMSmanagerSender, T(sender));
   // Written with the other settings later, as every change of this account is.
   return {true, false, false};
 }

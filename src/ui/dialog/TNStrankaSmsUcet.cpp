@@ -5,7 +5,7 @@
 #include "online/TNDomovskyServer.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
-#include "stores/TNSetup.h"
+#include "online/TNNastaveni.h"
 #include "ui/dialog/TNOdkaz.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
@@ -56,12 +56,12 @@ void TNStrankaSmsUcet::Aktivuj() {
 }
 
 void TNStrankaSmsUcet::NactiSmsUcet() {
-  const TNSetup& s = *Kontext().setup;
-  m_ui->edit16Username->setText(Q(s.GetText("SmsUcet_Username")));
-  m_ui->edit16Pass->setText(Q(s.GetText("SmsUcet_Pass")));
+  const TNNastaveni& s = Nastaveni();
+  m_ui->edit16Username->setText(Q(s.Cti(TNKlice::SmsUcet_Username)));
+  m_ui->edit16Pass->setText(Q(s.Cti(TNKlice::SmsUcet_Pass)));
   m_ui->check16PamatovatHeslo->setChecked(
-      s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav"));
-  m_ui->edit16VodafoneSender->setText(Q(s.GetText("VodafoneSender")));
+      s.Cti(TNKlice::SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav));
+  m_ui->edit16VodafoneSender->setText(Q(s.Cti(TNKlice::VodafoneSender)));
   m_ui->edit16Username->setFocus();
 }
 
@@ -71,11 +71,11 @@ TNUlozeni TNStrankaSmsUcet::Uloz() {
 }
 
 bool TNStrankaSmsUcet::UlozSmsUcet() {
-  TNSetup& s = *Kontext().setup;
-  s.SetText("SmsUcet_Username", T(m_ui->edit16Username->text()), kSetupText8);
-  s.SetText("SmsUcet_Pass", T(m_ui->edit16Pass->text()), kSetupText8);
-  s.SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav",
-            m_ui->check16PamatovatHeslo->isChecked());
+  TNNastaveni& s = Nastaveni();
+  s.Zmen(TNKlice::SmsUcet_Username, T(m_ui->edit16Username->text()));
+  s.Zmen(TNKlice::SmsUcet_Pass, T(m_ui->edit16Pass->text()));
+  s.Zmen(TNKlice::SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav,
+         m_ui->check16PamatovatHeslo->isChecked());
   const QString sender = m_ui->edit16VodafoneSender->text();
   if (!sender.isEmpty() &&
       (sender.size() != 12 || !TNCommon::IsInteger(sender.toLatin1().constData()))) {
@@ -86,8 +86,8 @@ bool TNStrankaSmsUcet::UlozSmsUcet() {
     m_ui->edit16VodafoneSender->setFocus();
     return false;
   }
-  s.SetText("VodafoneSender", T(sender), kSetupText8);
-  s.SetInt("VodafoneSenderID", 0, kSetupInt8);
+  s.Zmen(TNKlice::VodafoneSender, T(sender));
+  s.Zmen(TNKlice::VodafoneSenderID, 0);
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
-#include "stores/TNSetup.h"
+#include "online/TNNastaveni.h"
 #include "ui_TNStrankaOProgramu.h"
 #include "ui_TNStrankaPodpis.h"
 #include "ui_TNStrankaUvitani.h"
@@ -117,9 +117,9 @@ TNStrankaPodpis::TNStrankaPodpis(TfrmUnidlg& dialog)
 TNStrankaPodpis::~TNStrankaPodpis() = default;
 
 bool TNStrankaPodpis::Priprav() {
-  const TNSetup& s = *Kontext().setup;
-  m_ui->check26VkladatPodpis->setChecked(s.GetBool("Podpis_Vkladat"));
-  QString text = Q(TNText::ToUtf8(s.GetText("Podpis_Text")));
+  const TNNastaveni& s = Nastaveni();
+  m_ui->check26VkladatPodpis->setChecked(s.Cti(TNKlice::Podpis_Vkladat));
+  QString text = Q(s.CtiUtf8(TNKlice::Podpis_Text));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   m_ui->memo26TextPodpisu->setPlainText(text);
   return true;
@@ -130,12 +130,12 @@ void TNStrankaPodpis::Aktivuj() {
 }
 
 TNUlozeni TNStrankaPodpis::Uloz() {
-  TNSetup& s = *Kontext().setup;
-  s.SetBool("Podpis_Vkladat", m_ui->check26VkladatPodpis->isChecked());
+  TNNastaveni& s = Nastaveni();
+  s.Zmen(TNKlice::Podpis_Vkladat, m_ui->check26VkladatPodpis->isChecked());
   // Lines end as in the message text the signature goes into.
   QString text = m_ui->memo26TextPodpisu->toPlainText();
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  s.SetText("Podpis_Text", TNText::FromUtf8(text.toStdString()), kSetupText16);
+  s.ZmenUtf8(TNKlice::Podpis_Text, text.toStdString());
   TNUlozeni u;
   u.nastaveni = true;
   return u;

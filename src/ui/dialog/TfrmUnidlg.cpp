@@ -16,9 +16,7 @@
 #include "core/TNCommon.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
-#include "stores/TNKontakty.h"
-#include "stores/TNSetup.h"
-#include "stores/TNUsers.h"
+#include "online/TNNastaveni.h"
 #include "ui/dialog/TNStranka.h"
 #include "ui/main/TNUiCommon.h"
 #include "ui/main/TfrmMain.h"
@@ -100,6 +98,10 @@ TfrmMain& TNStranka::Main() const {
 }
 TNKontext& TNStranka::Kontext() const {
   return dialog_.Kontext();
+}
+
+TNNastaveni& TNStranka::Nastaveni() const {
+  return *Kontext().nastaveni;
 }
 int TNStranka::Item() const {
   return dialog_.Item();
@@ -291,8 +293,8 @@ void TfrmUnidlg::NastavNadpis(const std::string& title, const std::string& subti
   m_ui->labelSubNadpis->setText(Q(subtitle));
   m_ui->labelSubNadpisStin->setText(Q(subtitle));
   const Radek* r = Radka(page_);
-  const bool on =
-      show && ((r && r->alwaysHeader) || Kontext().setup->GetBool("ZobrazovatRozsirenyTitulek"));
+  const bool on = show && ((r && r->alwaysHeader) ||
+                           Kontext().nastaveni->Cti(TNKlice::ZobrazovatRozsirenyTitulek));
   m_ui->pNadpis->setVisible(on);
   m_ui->pNadpis->setEnabled(on);
 }
@@ -386,9 +388,9 @@ void TfrmUnidlg::btnUlozitClick() {
   if (u.nastaveni) {
     main_.UlozHodnotyNastaveni();
     k.UlozNastaveni();
-    if (k.users && k.dirs) k.users->Save(*k.dirs);
+    k.UlozProfily();
   }
-  if (u.kontakty && k.global->UlozitKontakty) k.kontakty->Uloz(*k.dirs);
+  if (u.kontakty) k.UlozKontakty();
   saved_ = true;
   accept();
 }

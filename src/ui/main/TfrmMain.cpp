@@ -26,19 +26,17 @@
 #include <QWindow>
 
 #include "core/TNCommon.h"
-#include "core/TNDirs.h"
 #include "core/TNText.h"
 #include "online/TNDomovskyServer.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "online/TNNastaveni.h"
 #include "platform/TNRegistry.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNComposer.h"
 #include "sending/TNPismena.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
-#include "stores/TNSetup.h"
-#include "stores/TNUsers.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
@@ -213,7 +211,7 @@ void TfrmMain::BuildComposer() {
   connect(m_ui->splitSidebar, &QSplitter::splitterMoved, this, [this] {
     // The sidebar never gets narrower than 30 px; its width is kept in the settings.
     int w = qMax(30, m_ui->pSidebar->width());
-    kontext_.setup->SetInt("SirkaSidebaru", w, kSetupInt16);
+    Nastaveni().Zmen(TNKlice::SirkaSidebaru, w);
   });
 
   // The title and its shadow, larger than the window's font.
@@ -259,17 +257,17 @@ void TfrmMain::BuildComposer() {
   connect(m_ui->btn0Odeslat, &QPushButton::clicked, this,
           [this] { kontext_.global->OdeslatZpravu(); });
   connect(m_ui->btn0AboutGate, &QPushButton::clicked, this, [this] { InfoOBrane(); });
-  auto afterSend = [this](QCheckBox* box, const char* key, const char* item) {
-    connect(box, &QCheckBox::toggled, this, [this, key, item](bool on) {
+  auto afterSend = [this](QCheckBox* box, const TNKlicBool& klic, const char* item) {
+    connect(box, &QCheckBox::toggled, this, [this, k = &klic, item](bool on) {
       if (updating_) return;
-      kontext_.setup->SetBool(key, on);
+      Nastaveni().Zmen(*k, on);
       TellFlags();
       menu[item]->setChecked(on);
     });
   };
-  afterSend(m_ui->check0Archivovat, "Archivovat", "mnuPoOdeslaniArchivovat");
-  afterSend(m_ui->check0VymazatText, "VymazatText", "mnuPoOdeslaniVymazatText");
-  afterSend(m_ui->check0VymazatCislo, "VymazatCislo", "mnuPoOdeslaniVymazatCislo");
+  afterSend(m_ui->check0Archivovat, TNKlice::Archivovat, "mnuPoOdeslaniArchivovat");
+  afterSend(m_ui->check0VymazatText, TNKlice::VymazatText, "mnuPoOdeslaniVymazatText");
+  afterSend(m_ui->check0VymazatCislo, TNKlice::VymazatCislo, "mnuPoOdeslaniVymazatCislo");
 }
 
 void TfrmMain::BuildProgressPages() {
@@ -349,7 +347,7 @@ void TfrmMain::BuildMenus() {
                 Pos{"mnuFastDole", "Dole", 3}}) {
     const int v = p.value;
     Akce(fast, p.name, QString::fromUtf8(p.text), none, [this, v] {
-      kontext_.setup->SetInt("PoziceFastu", v, kSetupInt8);
+      Nastaveni().Zmen(TNKlice::PoziceFastu, v);
       NastavFast(v);
     })->setCheckable(true);
   }
@@ -358,16 +356,16 @@ void TfrmMain::BuildMenus() {
                 Pos{"mnuSidebarVpravo", "Vpravo", 2}}) {
     const int v = p.value;
     Akce(side, p.name, QString::fromUtf8(p.text), none, [this, v] {
-      kontext_.setup->SetInt("PoziceSidebaru", v, kSetupInt8);
+      Nastaveni().Zmen(TNKlice::PoziceSidebaru, v);
       NastavSidebar(v);
     })->setCheckable(true);
   }
   Akce(zobrazit, "mnuMoznostiKontaktu", QStringLiteral("Možnosti kontaktů"), none, [this] {
-    ZobrazMoznostiKontaktu(!kontext_.setup->GetBool("ZobrazitMoznostiKontaktu"));
+    ZobrazMoznostiKontaktu(!Nastaveni().Cti(TNKlice::ZobrazitMoznostiKontaktu));
   })->setCheckable(true);
   Akce(zobrazit, "mnuStavovyRadek", QStringLiteral("Stavový řádek"), none, [this] {
     const bool on = !view_->Shown();
-    kontext_.setup->SetBool("ShowStatusBar", on);
+    Nastaveni().Zmen(TNKlice::ShowStatusBar, on);
     menu["mnuStavovyRadek"]->setChecked(on);
     view_->SetShown(on);
   })->setCheckable(true);
@@ -404,22 +402,22 @@ void TfrmMain::BuildMenus() {
     int key;
     int keyOff;
     QCheckBox** box;
-    const char* setting;
+    const TNKlicBool* setting;
   };
-  for (After a : {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv",
-                        Qt::Key_1, Qt::Key_End, &m_ui->check0Archivovat, "Archivovat"},
-                  After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2,
-                        Qt::Key_Down, &m_ui->check0VymazatText, "VymazatText"},
-                  After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce",
-                        Qt::Key_3, Qt::Key_PageDown, &m_ui->check0VymazatCislo, "VymazatCislo"}}) {
+  for (After a :
+       {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv",
+              Qt::Key_1, Qt::Key_End, &m_ui->check0Archivovat, &TNKlice::Archivovat},
+        After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2,
+              Qt::Key_Down, &m_ui->check0VymazatText, &TNKlice::VymazatText},
+        After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3,
+              Qt::Key_PageDown, &m_ui->check0VymazatCislo, &TNKlice::VymazatCislo}}) {
     QCheckBox* box = *a.box;
-    const char* setting = a.setting;
+    const TNKlicBool* setting = a.setting;
     const char* name = a.name;
     Akce(sms, a.name, QString::fromUtf8(a.text),
          K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(a.key))),
          [this, box, setting, name] {
-           const bool on = !kontext_.setup->GetBool(setting);
-           kontext_.setup->SetBool(setting, on);
+           const bool on = Nastaveni().Prepni(*setting);
            menu[name]->setChecked(on);
            updating_ = true;
            box->setChecked(on);
@@ -469,23 +467,22 @@ void TfrmMain::BuildMenus() {
        [this] { UniDialog("Podpis"); });
   nastaveni->addSeparator();
   Akce(nastaveni, "mnuPovolitZvuk", QStringLiteral("Povolit zvuk"), none, [this] {
-    const bool on = !kontext_.setup->GetBool("PovolitZvuk");
-    kontext_.setup->SetBool("PovolitZvuk", on);
-    NastavZvuk(on);
+    NastavZvuk(Nastaveni().Prepni(TNKlice::PovolitZvuk));
   })->setCheckable(true);
   Akce(nastaveni, "mnuAutoOperator",
        QStringLiteral("Povolit automatické nastavení operátora podle předvolby"), none,
        [this] {
-         PrepniNastaveni(menu["mnuAutoOperator"], "AutomatickeNastaveniOperatoraPodlePredvolby");
+         PrepniNastaveni(menu["mnuAutoOperator"],
+                         TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby);
        })
       ->setCheckable(true);
   Akce(nastaveni, "mnuAutoRestart",
        QStringLiteral("Povolit automatický restart programu v případě selhání"), none,
-       [this] { PrepniNastaveni(menu["mnuAutoRestart"], "PovolitAutomatickyRestart3"); })
+       [this] { PrepniNastaveni(menu["mnuAutoRestart"], TNKlice::PovolitAutomatickyRestart3); })
       ->setCheckable(true);
   Akce(nastaveni, "mnuAutoAktualizace", QStringLiteral("Povolit automatickou aktualizaci"), none,
        [this] {
-         PrepniNastaveni(menu["mnuAutoAktualizace"], "PovolitAutomatickouAktualizaci");
+         PrepniNastaveni(menu["mnuAutoAktualizace"], TNKlice::PovolitAutomatickouAktualizaci);
          TNMessageBox::Box(
              "Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\n"
              "Proto nyní doporučujeme program vypnout a znovu spustit.",
@@ -495,7 +492,7 @@ void TfrmMain::BuildMenus() {
   Akce(nastaveni, "mnuPriVypadku",
        QStringLiteral("V případě výpadku bezplatné brány poslat placenou SMS"), none,
        [this] {
-         PrepniNastaveni(menu["mnuPriVypadku"], "PriVypadkuOdeslatPlacenouSMS");
+         PrepniNastaveni(menu["mnuPriVypadku"], TNKlice::PriVypadkuOdeslatPlacenouSMS);
          Sklad().Apply(TNComposerCmd::SettingsChanged{});
        })
       ->setCheckable(true);
@@ -616,7 +613,7 @@ void TfrmMain::Startup(int argc, char** argv) {
   m_ui->btnMessage->setChecked(true);
   m_ui->pInfo->setFixedHeight(0);
   // 16. the portable check mark
-  menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
+  menu["mnuPortable"]->setChecked(Nastaveni().Portable());
   // 20.
   DokonciInicializaciProgramu();
   // 21.
@@ -628,8 +625,7 @@ void TfrmMain::Startup(int argc, char** argv) {
   view_->Layout();
   zalozky_.NastavTextStavu("Připraven", 0);
   // 24.
-  kontext_.setup->SetInt("PocetSpusteni2", kontext_.setup->GetInt("PocetSpusteni2") + 1,
-                         kSetupInt32);
+  Nastaveni().Zmen(TNKlice::PocetSpusteni2, Nastaveni().Cti(TNKlice::PocetSpusteni2) + 1);
   // 25.
   view_->Layout();
   NastavTitulek();
@@ -653,8 +649,8 @@ void TfrmMain::TimerStartTick() {
     return;
   }
   if (!zvuk_) {
-    zvuk_ = std::make_unique<TZvuk>(kontext_.dirs->programFolder + "Sounds/", soundPlayer_);
-    zvuk_->Povol(kontext_.setup->GetBool("PovolitZvuk"));
+    zvuk_ = std::make_unique<TZvuk>(Nastaveni().SlozkaProgramu() + "Sounds/", soundPlayer_);
+    zvuk_->Povol(Nastaveni().Cti(TNKlice::PovolitZvuk));
     zvuk_->Start();
   }
   kontext_.global->TimerStart();
@@ -669,7 +665,7 @@ void TfrmMain::StopSequence() {
   timerHodiny->stop();
   timerStart->stop();
   // 2.
-  if (kontext_.users) kontext_.users->Save(*kontext_.dirs);
+  kontext_.UlozProfily();
   // 3.-4.
   UlozHodnotyNastaveni();
   kontext_.UlozNastaveni();
@@ -752,7 +748,7 @@ void TfrmMain::Aktivace() {
     m_ui->memo00Text->setFocus();
   }
   // A profile that does not log in by itself asks for the login first.
-  if (kontext_.users && kontext_.users->RequiresLogin()) menu["mnuLogin"]->trigger();
+  if (Nastaveni().VyzadujePrihlaseni()) menu["mnuLogin"]->trigger();
   NastavTitulek();
 }
 
@@ -770,8 +766,8 @@ void TfrmMain::ZobrazSe() {
 // ---------------------------------------------------------------------------------------------
 // Settings applied and stored
 
-std::string TfrmMain::SetupText(const char* key) const {
-  return TNText::ToUtf8(kontext_.setup->GetText(key));
+TNNastaveni& TfrmMain::Nastaveni() const {
+  return *kontext_.nastaveni;
 }
 
 void TfrmMain::NastavSidebar(int position) {
@@ -783,7 +779,7 @@ void TfrmMain::NastavSidebar(int position) {
     m_ui->splitSidebar->handle(1)->show();
     // The splitter sits between the sidebar and the composer on the chosen side.
     m_ui->splitSidebar->insertWidget(position == 4 ? 0 : 1, m_ui->pSidebar);
-    const int w = qMax(30, kontext_.setup->GetInt("SirkaSidebaru"));
+    const int w = qMax(30, Nastaveni().Cti(TNKlice::SirkaSidebaru));
     const int total = qMax(m_ui->splitSidebar->width(), w + 200);
     QList<int> sizes = position == 4 ? QList<int>{w, total - w} : QList<int>{total - w, w};
     m_ui->splitSidebar->setSizes(sizes);
@@ -812,14 +808,14 @@ void TfrmMain::NastavFast(int position) {
 
 void TfrmMain::ZobrazMoznostiKontaktu(bool show) {
   menu["mnuMoznostiKontaktu"]->setChecked(show);
-  kontext_.setup->SetBool("ZobrazitMoznostiKontaktu", show);
+  Nastaveni().Zmen(TNKlice::ZobrazitMoznostiKontaktu, show);
   m_ui->pMoznosti->setVisible(show);
 }
 
 void TfrmMain::NastavPoOdeslani() {
-  const TNSetup& s = *kontext_.setup;
-  Sklad().Apply(TNComposerCmd::SetFlags{s.GetBool("Archivovat"), s.GetBool("VymazatText"),
-                                        s.GetBool("VymazatCislo")});
+  const TNNastaveni& s = Nastaveni();
+  Sklad().Apply(TNComposerCmd::SetFlags{s.Cti(TNKlice::Archivovat), s.Cti(TNKlice::VymazatText),
+                                        s.Cti(TNKlice::VymazatCislo)});
 }
 
 void TfrmMain::TellFlags() {
@@ -833,62 +829,60 @@ void TfrmMain::NastavZvuk(bool on) {
   if (zvuk_) zvuk_->Povol(on);
 }
 
-void TfrmMain::PrepniNastaveni(QAction* action, const char* key) {
-  const bool on = !kontext_.setup->GetBool(key);
-  kontext_.setup->SetBool(key, on);
-  action->setChecked(on);
+void TfrmMain::PrepniNastaveni(QAction* action, const TNKlicBool& klic) {
+  action->setChecked(Nastaveni().Prepni(klic));
 }
 
 void TfrmMain::AktivujNastaveni() {
-  TNSetup& s = *kontext_.setup;
+  const TNNastaveni& s = Nastaveni();
   ShowPage("Message");
   DisableKomponentOkna(false);
-  NastavSidebar(s.GetInt("PoziceSidebaru"));
-  NastavFast(s.GetInt("PoziceFastu"));
-  ZobrazMoznostiKontaktu(s.GetBool("ZobrazitMoznostiKontaktu"));
+  NastavSidebar(s.Cti(TNKlice::PoziceSidebaru));
+  NastavFast(s.Cti(TNKlice::PoziceFastu));
+  ZobrazMoznostiKontaktu(s.Cti(TNKlice::ZobrazitMoznostiKontaktu));
   NastavPoOdeslani();
   NactiKoncept();
-  const int w = s.GetInt("SirkaOkna"), h = s.GetInt("VyskaOkna");
+  const int w = s.Cti(TNKlice::SirkaOkna), h = s.Cti(TNKlice::VyskaOkna);
   if (w > 0 && h > 0) resize(w, h);
-  const int x = s.GetInt("OknoX"), y = s.GetInt("OknoY");
+  const int x = s.Cti(TNKlice::OknoX), y = s.Cti(TNKlice::OknoY);
   if (x == -1 && y == -1)
     TNUiCommon::CenterOnWorkArea(this);
   else
     setGeometry(x, y, width(), height());
-  if (s.GetBool("Maximalizovano")) setWindowState(windowState() | Qt::WindowMaximized);
-  NastavZvuk(s.GetBool("PovolitZvuk"));
+  if (s.Cti(TNKlice::Maximalizovano)) setWindowState(windowState() | Qt::WindowMaximized);
+  NastavZvuk(s.Cti(TNKlice::PovolitZvuk));
   Sklad().Apply(TNComposerCmd::SettingsChanged{});
-  menu["mnuAutoOperator"]->setChecked(s.GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
-  menu["mnuAutoRestart"]->setChecked(s.GetBool("PovolitAutomatickyRestart3"));
-  menu["mnuPriVypadku"]->setChecked(s.GetBool("PriVypadkuOdeslatPlacenouSMS"));
-  menu["mnuZavritReklamniPruh"]->setChecked(s.GetBool("ZavritHorniReklamniPruh"));
-  menu["mnuZakazatDialogReklamu"]->setChecked(s.GetBool("ZakazatDialogovouReklamu"));
-  menu["mnuAutoAktualizace"]->setChecked(s.GetBool("PovolitAutomatickouAktualizaci"));
-  menu["mnuZakazatInfoReklamu"]->setChecked(!s.GetBool("ShowInfoPanelAds"));
+  menu["mnuAutoOperator"]->setChecked(s.Cti(TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby));
+  menu["mnuAutoRestart"]->setChecked(s.Cti(TNKlice::PovolitAutomatickyRestart3));
+  menu["mnuPriVypadku"]->setChecked(s.Cti(TNKlice::PriVypadkuOdeslatPlacenouSMS));
+  menu["mnuZavritReklamniPruh"]->setChecked(s.Cti(TNKlice::ZavritHorniReklamniPruh));
+  menu["mnuZakazatDialogReklamu"]->setChecked(s.Cti(TNKlice::ZakazatDialogovouReklamu));
+  menu["mnuAutoAktualizace"]->setChecked(s.Cti(TNKlice::PovolitAutomatickouAktualizaci));
+  menu["mnuZakazatInfoReklamu"]->setChecked(!s.Cti(TNKlice::ShowInfoPanelAds));
   NastavReklamniPruh(kontext_.global->Domov().VyskaReklamnihoPruhu());
   ZobrazReklamu();
-  menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
-  const bool status = s.GetBool("ShowStatusBar");
+  menu["mnuPortable"]->setChecked(s.Portable());
+  const bool status = s.Cti(TNKlice::ShowStatusBar);
   menu["mnuStavovyRadek"]->setChecked(status);
   view_->SetShown(status);
 }
 
 void TfrmMain::UlozHodnotyNastaveni() {
-  TNSetup& s = *kontext_.setup;
+  TNNastaveni& s = Nastaveni();
   const bool maximised = isMaximized();
-  s.SetBool("Maximalizovano", maximised);
+  s.Zmen(TNKlice::Maximalizovano, maximised);
   // The client area's place and size: what setGeometry() restores exactly, whatever frame the
   // window manager draws (a frame position would drift by the title bar on every start).
   QRect r = geometry();
   if (maximised && normalGeometry().isValid()) r = normalGeometry();
-  s.SetInt("OknoX", r.x(), kSetupInt32);
-  s.SetInt("OknoY", r.y(), kSetupInt32);
-  s.SetInt("SirkaOkna", r.width(), kSetupInt32);
-  s.SetInt("VyskaOkna", r.height(), kSetupInt32);
+  s.Zmen(TNKlice::OknoX, r.x());
+  s.Zmen(TNKlice::OknoY, r.y());
+  s.Zmen(TNKlice::SirkaOkna, r.width());
+  s.Zmen(TNKlice::VyskaOkna, r.height());
   if (maximised) setWindowState(windowState() & ~Qt::WindowMaximized);
-  s.SetText("Prijemce", TNText::FromUtf8(Prijemce()), kSetupText8);
-  s.SetInt("Brana", Brana(), kSetupInt16);
-  s.SetText("TextZpravy", TNText::FromUtf8(Text()), kSetupText16);
+  s.ZmenUtf8(TNKlice::Prijemce, Prijemce());
+  s.Zmen(TNKlice::Brana, Brana());
+  s.ZmenUtf8(TNKlice::TextZpravy, Text());
 }
 
 TNComposer& TfrmMain::Sklad() {
@@ -896,8 +890,9 @@ TNComposer& TfrmMain::Sklad() {
 }
 
 void TfrmMain::NactiKoncept() {
-  Sklad().Apply(TNComposerCmd::Restore{SetupText("Prijemce"), kontext_.setup->GetInt("Brana"),
-                                       SetupText("TextZpravy")});
+  const TNNastaveni& s = Nastaveni();
+  Sklad().Apply(TNComposerCmd::Restore{s.CtiUtf8(TNKlice::Prijemce), s.Cti(TNKlice::Brana),
+                                       s.CtiUtf8(TNKlice::TextZpravy)});
 }
 
 void TfrmMain::Vykresli(const TNComposerState& s) {
@@ -1097,7 +1092,7 @@ void TfrmMain::OtevriForum() {
 
 void TfrmMain::NactiProfil() {
   kontext_.NactiProfil();
-  menu["mnuPortable"]->setChecked(kontext_.dirs->Portable);
+  menu["mnuPortable"]->setChecked(Nastaveni().Portable());
   Sklad().Apply(TNComposerCmd::SettingsChanged{});
   DokonciInicializaciProgramu();
   NastavTitulek();
@@ -1217,8 +1212,8 @@ void TfrmMain::VymazAktivniInformaci() {
 // Portable mode
 
 void TfrmMain::mnuPortableClick() {
-  TNDirs& d = *kontext_.dirs;
-  if (d.Portable) {
+  TNNastaveni& s = Nastaveni();
+  if (s.Portable()) {
     if (TNMessageBox::Box(
             "Po zrušení zaškrtnutí této volby budou veškerá data, která aplikace používá, ukládána "
             "do lokálních složek v tomto počítači. To znamená, že aplikace bude vázána na tento "
@@ -1235,7 +1230,7 @@ void TfrmMain::mnuPortableClick() {
             "Hotovo", TNMsgIcon::Warning);
     }
   } else {
-    const std::string root = d.ToDriveRoot();
+    const std::string root = s.KorenDisku();
     if (TNMessageBox::Box(
             "Po zaškrtnutí této volby budou veškerá data, které aplikace používá, ukládána do "
             "konfigurační složky, která bude vytvořena v kořenovém adresáři disku, na kterém je "
@@ -1255,7 +1250,7 @@ void TfrmMain::mnuPortableClick() {
             "Hotovo", TNMsgIcon::Warning);
     }
   }
-  menu["mnuPortable"]->setChecked(d.Portable);
+  menu["mnuPortable"]->setChecked(s.Portable());
   // Everything is written into the folders of the mode now in force.
   kontext_.UlozVse();
 }

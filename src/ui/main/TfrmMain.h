@@ -14,6 +14,7 @@
 
 #include "sending/TNOdpocet.h"
 #include "sending/TNWindowPort.h"
+#include "stores/TNKliceNastaveni.h"
 #include "ui/main/TNDialogStranka.h"
 #include "ui/main/TNFrontaInformaci.h"
 #include "ui/main/TNPozadi.h"
@@ -30,6 +31,7 @@ class TNStatusBar;
 class TZvuk;
 class TNComposer;
 class TNDomovskyServer;
+class TNNastaveni;
 struct TNComposerState;
 enum class TNBarvaVerze;
 namespace Ui {
@@ -215,7 +217,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void ZobrazMoznostiKontaktu(bool show);
   void NastavPoOdeslani();
   void NastavZvuk(bool on);
-  void PrepniNastaveni(QAction* action, const char* key);
+  void PrepniNastaveni(QAction* action, const TNKlicBool& klic);
   void EditCommand(void (*op)(QWidget*));
   void NeniKDispozici(const std::string& page);
   void TimerStartTick();
@@ -235,7 +237,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   // installed, "update.dat" removed otherwise.
   void NainstalujAktualizaci();
   void LimitText();
-  std::string SetupText(const char* key) const;
+  // The settings, profiles and folders as the core offers them to the window.
+  TNNastaveni& Nastaveni() const;
 
  private:
   std::unique_ptr<Ui::TfrmMain> m_ui;  // the controls, under the names the program's rules use

@@ -14,8 +14,8 @@
 #include "online/TNDomovskyServer.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "online/TNNastaveni.h"
 #include "online/TNUpdate.h"
-#include "stores/TNSetup.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNStatusBar.h"
@@ -203,7 +203,7 @@ void TfrmMain::InfoClick() {
       break;
     case 4:
       kontext_.global->Domov().PotvrdNovinku();
-      OtevriOdkaz(SetupText("Novinky_Odkaz"), true);
+      OtevriOdkaz(Nastaveni().CtiUtf8(TNKlice::Novinky_Odkaz), true);
       break;
     case 6:
       TNMessageBox::Box(
@@ -268,8 +268,8 @@ void TfrmMain::OtevriWeb(const char* klic) {
 }
 
 void TfrmMain::Doporucit() {
-  const TNSetup& s = *kontext_.setup;
-  if (s.GetText("SmsUcet_Username").Length() < 3 || s.GetInt("SmsUcet_ID") == -1) {
+  const TNNastaveni& s = Nastaveni();
+  if (s.Cti(TNKlice::SmsUcet_Username).Length() < 3 || s.Cti(TNKlice::SmsUcet_ID) == -1) {
     TNMessageBox::Box(
         "Doporučení programu nelze provést, protože nemáte nastaven Uživatelský účet.\nNastavte "
         "účet v menu Nastavení - Uživatelský účet.",
@@ -279,8 +279,8 @@ void TfrmMain::Doporucit() {
   }
   // Encoded, so that a "&" or "#" in a value cannot add to or cut the query.
   OtevriOdkaz(kontext_.global->Domov().AdresaWebu("Homepage") +
-                  "recommend.php?Username=" + s.GetTextEncoded("SmsUcet_Username").Str() +
-                  "&Email=" + s.GetTextEncoded("SmsUcet_Email").Str(),
+                  "recommend.php?Username=" + s.CtiKodovane(TNKlice::SmsUcet_Username).Str() +
+                  "&Email=" + s.CtiKodovane(TNKlice::SmsUcet_Email).Str(),
               true);
 }
 
