@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "MainWindowFixture.h"
+#include "core/TNCommon.h"
 #include "core/TNText.h"
 #include "sending/TNOdesilanaZprava.h"
 
@@ -358,6 +359,61 @@ TEST_F(AccountPagesTest, PaidSendAsksForThePasswordAndStopsWhenCancelled) {
   EXPECT_EQ(Standin().RequestsFor(script).size(), 1u);
   EXPECT_FALSE(kontext->zprava->Aktivni.load());
   EXPECT_EQ(w->ActivePage(), "Message");
+}
+
+// The pages' links open their web addresses; one that the browser cannot open says so in a
+// box with the address, and the page stays open.
+TEST_F(AccountPagesTest, PageLinksOpenTheirAddressesOrSaySo) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) { s.SetText("SmsUcet_Username", W("jana n")); }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // The account web comes with the login.
+  ASSERT_TRUE(WaitFor([&] { return !U(kontext->setup->GetText("UserWeb")).empty(); }));
+  kontext->smsmanagerWeb = "https://smsmanager.example.cz/";
+  std::vector<std::string> links;
+  bool opens = true;
+  kontext->common->Opener = [&](const std::string& url) {
+    links.push_back(url);
+    return opens;
+  };
+  struct Case {
+    const char* page;
+    const char* control;
+    const char* address;  // after the account web the login names, or the whole address
+  } cases[] = {
+      {"SmsUcet", "label16ZapomenuteHeslo", "get-password.php?Username=jana+n"},
+      {"SmsUcet", "btn16NovySmsUcet", "new.php"},
+      {"SMSmanager", "btn31NovyUcet", "https://smsmanager.example.cz/registrace/"},
+  };
+  for (const Case& c : cases) {
+    for (const bool works : {true, false}) {
+      SCOPED_TRACE(std::string(c.control) + (works ? " opens" : " cannot open"));
+      links.clear();
+      TNMessageBox::ClearHistory();
+      opens = works;
+      bool stayed = false;
+      WhenDialog(c.page, [&](QWidget* d) {
+        QWidget* link = Ctl<QWidget>(d, c.control);
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+        stayed = d->isVisible();
+        Click(d, "btnZavrit");
+      });
+      w->UniDialog(c.page);
+      const std::string expected = std::string(c.page) == "SmsUcet"
+                                       ? U(kontext->setup->GetText("UserWeb")) + c.address
+                                       : std::string(c.address);
+      EXPECT_EQ(links, std::vector<std::string>{expected});
+      EXPECT_TRUE(stayed);
+      const auto shown = Boxes();
+      if (works) {
+        EXPECT_TRUE(shown.empty());
+      } else {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Chyba");
+        EXPECT_EQ(shown[0].text.rfind("Odkaz se nepodařilo otevřít v prohlížeči:\n", 0), 0u)
+            << shown[0].text;
+      }
+    }
+  }
 }
 
 // With KURK3_SCREENSHOTS naming a folder, the pages are saved there as PNG files for the docs;

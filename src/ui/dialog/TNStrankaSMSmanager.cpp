@@ -2,6 +2,7 @@
 
 #include "core/TNCommon.h"
 #include "core/TNText.h"
+#include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
 #include "ui/dialog/TfrmUnidlg.h"
@@ -65,7 +66,7 @@ TNUlozeni TNStrankaSMSmanager::Uloz() {
 void TNStrankaSMSmanager::OtevriWeb(const char* cesta) {
   std::string web = Kontext().smsmanagerWeb;
   while (!web.empty() && web.back() == '/') web.pop_back();
-  Kontext().common->OpenLink((web + cesta).c_str(), false);
+  Kontext().global->OtevriOdkaz(web + cesta, false);
 }
 
 void TNStrankaSMSmanager::btn31NovyUcetClick() {

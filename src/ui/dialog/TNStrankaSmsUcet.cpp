@@ -112,7 +112,7 @@ void TNStrankaSmsUcet::OtevriUcet(const char* stranka, bool sJmenem) {
   std::string url = k.global->Domov().AdresaWebu("UserWeb") + stranka;
   // The name as typed, encoded so that it stays one query value.
   if (sJmenem) url += TNCommon::UrlEncode(T(m_ui->edit16Username->text()).Str().c_str()).Str();
-  k.common->OpenLink(url.c_str(), true);
+  k.global->OtevriOdkaz(url, true);
 }
 
 void TNStrankaSmsUcet::btn16TestNastaveniClick() {

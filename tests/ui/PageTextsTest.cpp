@@ -1,0 +1,97 @@
+// Every page of the universal dialog at its table size shows its texts whole at the default
+// font: no label, check box or button cuts its caption.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+#include "DialogPageFixture.h"
+#include "core/TNDirs.h"
+#include "core/TNText.h"
+#include "stores/TNKontakty.h"
+
+namespace kurk3uitest {
+namespace {
+
+using PageTextsTest = DialogPageTest;
+
+// The names of the controls in that dialog whose caption does not fit them.
+std::vector<std::string> CutTexts(QWidget* d) {
+  std::vector<std::string> cut;
+  auto name = [](QWidget* c, const QString& text) {
+    return (c->objectName().isEmpty() ? std::string(c->metaObject()->className())
+                                      : c->objectName().toStdString()) +
+           " \"" + text.toStdString() + "\"";
+  };
+  for (QLabel* l : d->findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(d) || l->text().isEmpty() || l->width() <= 0) continue;
+    const bool fits = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height()
+                                    : l->sizeHint().width() <= l->width() &&
+                                          l->sizeHint().height() <= l->height() + 2;
+    if (!fits)
+      cut.push_back(
+          name(l, l->text()) + " " + std::to_string(l->width()) + "x" +
+          std::to_string(l->height()) + " needs " + std::to_string(l->sizeHint().width()) + "x" +
+          std::to_string(l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height()));
+  }
+  for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(d) || b->text().isEmpty()) continue;
+    QString text = b->text();
+    text.remove(QLatin1Char('&'));
+    int needed = b->fontMetrics().horizontalAdvance(text);
+    // A check box or a radio button draws its mark before the text.
+    if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+      needed = b->sizeHint().width();
+    else
+      needed += 6;
+    if (needed > b->width()) cut.push_back(name(b, b->text()));
+  }
+  return cut;
+}
+
+TEST_F(PageTextsTest, EveryPageShowsItsCaptionsWhole) {
+  struct Case {
+    const char* page;
+    int value;
+    int item;
+  } cases[] = {
+      {"AdresarKontaktu", 0, 0}, {"NovyKontakt", 0, -1},
+      {"Narozeniny", 0, 0},      {"Groups", 0, 0},
+      {"Archiv", 0, 0},          {"Proxy", 0, 0},
+      {"SmsUcet", 0, 0},         {"SMSmanager", 0, 0},
+      {"NovyUzivatel", 0, 0},    {"NastaveniUzivatele", 0, 0},
+      {"OProgramu", 0, 0},       {"UvitaciDialog", 0, 0},
+      {"Podpis", 0, 0},          {"Captcha", 0, 0},
+  };
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  {
+    // One contact, so the pages about a contact have one to show.
+    TNKontakty k;
+    const int32_t i = k.Pridej(TNText::FromUtf8("Alena Nováková"));
+    k[i].mobil = TNText::FromUtf8("601222333");
+    TNDirs dirs;
+    dirs.company = "Quenlor";
+    dirs.product = "KURK3";
+    dirs.profile = "Admin";
+    ASSERT_TRUE(k.Uloz(dirs));
+  }
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    bool seen = false;
+    WhenOpen(c.page, [&](TfrmUnidlg* d) {
+      seen = true;
+      for (const std::string& s : CutTexts(d)) ADD_FAILURE() << "cut: " << s;
+      d->close();
+    });
+    w->UniDialog(c.page, c.value, c.item);
+    EXPECT_TRUE(seen);
+  }
+  Stop();
+}
+
+}  // namespace
+}  // namespace kurk3uitest
