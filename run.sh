@@ -106,4 +106,16 @@ if [ ! -e "$DEMO/.seeded" ]; then
   touch "$DEMO/.seeded"
 fi
 echo "kurk3 runs on the stand-in at $HTTP with its data in $DEMO"
-"$BIN/kurk3"
+status=0
+"$BIN/kurk3" || status=$?
+# When the program restarted itself (its watchdog starts "kurk3 restart" and ends), the new one
+# still needs the stand-in: it goes only when no restarted program of this build runs.
+restarted() {
+  local c
+  for c in /proc/[0-9]*/cmdline; do
+    [ "$(tr '\0' ' ' <"$c" 2>/dev/null)" = "$BIN/kurk3 restart " ] && return 0
+  done
+  return 1
+}
+while restarted; do sleep 1; done
+exit "$status"

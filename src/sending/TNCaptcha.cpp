@@ -57,6 +57,15 @@ bool TNCaptcha::CekejNaKod(const std::string& bitmapa, const std::function<bool(
     stav_->tag = kCeka;
     kolo = ++stav_->kolo;
   }
+  struct Cekani {
+    std::atomic<bool>* priznak;
+    explicit Cekani(std::atomic<bool>* p) : priznak(p) {
+      if (priznak) priznak->store(true);
+    }
+    ~Cekani() {
+      if (priznak) priznak->store(false);
+    }
+  } cekani(cekani_);
   std::shared_ptr<Stav> stav = stav_;
   std::shared_ptr<TNOpisovac> opisovac = opisovac_;
   naHlavnim_([stav, opisovac, kolo] { Zobraz(stav, opisovac, kolo); });

@@ -46,6 +46,8 @@ class TNCaptcha {
   // be saved.
   bool CekejNaKod(const std::string& bitmapa, const std::function<bool()>& zrusit,
                   std::string& kod);
+  // Raised for the time a code is awaited from the person (the watchdog does not count it).
+  void NastavPriznakCekani(std::atomic<bool>* priznak) { cekani_ = priznak; }
   // Any thread: the running wait ends at once as a give-up.
   void Preruseni();
   // The tag as the other thread sees it (kCeka while a picture waits for its code).
@@ -67,4 +69,5 @@ class TNCaptcha {
   std::shared_ptr<TNOpisovac> opisovac_;
   std::function<void(std::function<void()>)> naHlavnim_;
   std::shared_ptr<Stav> stav_;
+  std::atomic<bool>* cekani_ = nullptr;
 };

@@ -155,7 +155,10 @@ void TNOdesilanaZprava::ZapisLog() {
 
 int32_t TNOdesilanaZprava::HlidaciTik(int64_t now) {
   std::lock_guard<std::mutex> g(lock_);
-  if (Aktivni.load() && PosledniAktivita + 3 < now) ++Necinnost;
+  if (CekaNaKod.load())
+    Necinnost = 0;
+  else if (Aktivni.load() && PosledniAktivita + 3 < now)
+    ++Necinnost;
   return Necinnost;
 }
 

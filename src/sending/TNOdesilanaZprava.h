@@ -40,7 +40,8 @@ class TNOdesilanaZprava {
   std::function<void()> PoRadku;
   std::function<void()> NaVymazani;
 
-  // Watchdog: counts a tick when active and silent for more than 3 s; returns Necinnost.
+  // Watchdog: counts a tick when active and silent for more than 3 s; returns Necinnost. While
+  // the flow waits for a person to type a picture code nothing is stuck: no tick counts.
   int32_t HlidaciTik(int64_t now);
   TNString PrubehKopie() const;
   void VynulujNecinnost();
@@ -67,6 +68,8 @@ class TNOdesilanaZprava {
   int64_t PosledniAktivita = 0;
   int32_t Necinnost = 0;
   std::atomic<bool> HlidaniZobrazeno{false};
+  // Raised by the picture-code hand-off while the code is awaited from the person.
+  std::atomic<bool> CekaNaKod{false};
   // The text held characters Windows-1250 has no place for; they went as '?'.
   bool ZtratovyText = false;
 

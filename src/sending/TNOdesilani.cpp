@@ -4,6 +4,7 @@
 
 #include "core/TNText.h"
 #include "sending/TNO2SMS.h"
+#include "sending/TNOdesilanaZprava.h"
 #include "sending/TNPlacenaSMS.h"
 #include "sending/TNSMSmanager.h"
 #include "sending/TNTMobileSMS.h"
@@ -54,6 +55,7 @@ int32_t Odesli(const TNOdesilaciKontext& k, int brana, std::shared_ptr<TNOpisova
   std::unique_ptr<TNBrana> flow = s.vytvor();
   if (!s.kod) return flow->Odesli(k, brana);
   TNCaptcha captcha(std::move(opisovac), std::move(naHlavnim));
+  if (k.zprava) captcha.NastavPriznakCekani(&k.zprava->CekaNaKod);
   TNOdesilaciKontext kontext = k;
   kontext.captcha = &captcha;
   return flow->Odesli(kontext, brana);

@@ -81,6 +81,8 @@ TEST(Captcha, CodeOrGiveUpFromTheMainThread) {
       return c.opsano;
     };
     TNCaptcha captcha(o, main.Post());
+    std::atomic<bool> ceka{false};
+    captcha.NastavPriznakCekani(&ceka);
     auto worker = std::async(std::launch::async, [&] {
       Vysledek v;
       v.ok = captcha.CekejNaKod("BMpicture", nullptr, v.kod);
@@ -88,8 +90,10 @@ TEST(Captcha, CodeOrGiveUpFromTheMainThread) {
     });
     ASSERT_TRUE(main.WaitPosted());
     EXPECT_EQ(captcha.Tag(), TNCaptcha::kCeka);
+    EXPECT_TRUE(ceka.load());  // the person is awaited
     ASSERT_TRUE(main.RunOne());
     const Vysledek v = worker.get();
+    EXPECT_FALSE(ceka.load());
     EXPECT_EQ(v.ok, c.opsano);
     EXPECT_EQ(v.kod, c.kod);
     EXPECT_EQ(captcha.Tag(), c.tag);

@@ -298,6 +298,33 @@ TEST_F(SendStart, WatchdogWarnsOnceWhenRestartIsOff) {
   EXPECT_TRUE(z().Aktivni.load());  // the message is kept
 }
 
+// Waiting for the person to type a picture code is not a stuck send: however long it takes, the
+// watchdog neither warns nor restarts, and it counts anew once the code is in.
+TEST_F(SendStart, WatchdogLeavesAPictureCodeWaitAlone) {
+  s().SetBool("PovolitAutomatickyRestart3", true);
+  int restarts = 0;
+  g().SpustitRestart = [&] {
+    ++restarts;
+    return true;
+  };
+  g().OdeslatZpravu();
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  z().PridejRadek("Stahuji captchu...");
+  for (int i = 0; i < 60; ++i) z().HlidaciTik(now + 10);
+  z().CekaNaKod.store(true);
+  for (int i = 0; i < 600; ++i) z().HlidaciTik(now + 10 + i);
+  g().TimerHodiny();
+  EXPECT_EQ(restarts, 0);
+  EXPECT_FALSE(port.closed);
+  EXPECT_TRUE(port.boxes.empty());
+  z().CekaNaKod.store(false);
+  for (int i = 0; i < 119; ++i) z().HlidaciTik(now + 700);
+  EXPECT_EQ(z().NecinnostNyni(), 119);
+  z().HlidaciTik(now + 700);
+  g().TimerHodiny();
+  EXPECT_EQ(restarts, 1);
+}
+
 TEST_F(SendStart, WatchdogRestartsWhenAllowed) {
   s().SetBool("PovolitAutomatickyRestart3", true);
   int restarts = 0;
