@@ -7,11 +7,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "MainWindowFixture.h"
 #include "core/TNCommon.h"
+#include "core/TNHlavniVlakno.h"
 #include "core/TNText.h"
+#include "online/TNGlobal.h"
 #include "sending/TNOdesilanaZprava.h"
 
 namespace kurk3uitest {
@@ -302,6 +307,57 @@ TEST_F(AccountPagesTest, HttpReturnReadsTheCodeAndTextOfAnyReply) {
   QTest::qWait(50);
   EXPECT_FALSE(called);
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(AccountPagesTest, HttpReturnOfAWindowThatIsGoneIsDropped) {
+  const std::string path = "/pomalu.php";
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  kurk3standin::ScriptedReply hang;
+  hang.path = path;
+  hang.action = kurk3standin::ReplyAction::Hang;
+  hang.delayMs = 10000;
+  ASSERT_TRUE(Standin().Script(hang));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TNMessageBox::ClearHistory();
+  bool called = false;
+  w->HttpReturn(Standin().HttpBase() + path, true, true, "", nullptr,
+                [&](int32_t) { called = true; });
+  ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor(path).empty(); }));
+  // The close ends the request; its result reaches the dispatcher after the window is gone.
+  w->close();
+  w.reset();
+  kontext->global->Hlavni().Vyrid();
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(AccountPagesTest, ABoxAskedOffTheMainThreadIsShownThroughTheDispatcher) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TNMessageBox::ClearHistory();
+  TNMessageBox::PushAnswer(TNMsgResult::Yes);
+  std::atomic<int> answer{-1};
+  std::thread asker([&] {
+    answer = static_cast<int>(
+        TNMessageBox::Box("Pokračovat?", "Dotaz", TNMsgIcon::Question, TNMsgButtons::YesNo));
+  });
+  // The main thread serves the dispatcher alone, without Qt's event loop.
+  TNHlavniVlakno& hlavni = kontext->global->Hlavni();
+  for (int i = 0; i < 500 && answer.load() < 0; ++i) {
+    hlavni.Cekej(std::chrono::milliseconds(10));
+    hlavni.Vyrid();
+  }
+  if (answer.load() < 0) {
+    ADD_FAILURE() << "the box did not come through the dispatcher";
+    WaitFor([&] { return answer.load() >= 0; });
+  }
+  asker.join();
+  EXPECT_EQ(answer.load(), static_cast<int>(TNMsgResult::Yes));
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Pokračovat?");
+  EXPECT_EQ(boxes[0].caption, "Dotaz");
 }
 
 TEST_F(AccountPagesTest, PaidSendAsksForThePasswordAndStopsWhenCancelled) {

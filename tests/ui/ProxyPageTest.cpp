@@ -10,8 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <chrono>
+#include <thread>
+
 #include "DialogPageFixture.h"
+#include "core/TNHlavniVlakno.h"
 #include "core/TNText.h"
+#include "online/TNGlobal.h"
 
 namespace kurk3uitest {
 namespace {
@@ -177,6 +182,33 @@ TEST_F(ProxyPageTest, TheConnectionTestTellsItsOutcomeAndStoresNothing) {
     EXPECT_TRUE(kontext->setup->GetText("Proxy_Host").IsEmpty());
     Stop();
   }
+}
+
+TEST_F(ProxyPageTest, AnOutcomeThatArrivesAfterThePageIsGoneIsDropped) {
+  const std::string closed = ClosedPort();
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TNHlavniVlakno& hlavni = kontext->global->Hlavni();
+  bool posted = false;
+  WhenOpen("Proxy", [&](TfrmUnidlg* d) {
+    Tick(In<QCheckBox>(d, "checkPouzivatProxy"));
+    Type(In<QLineEdit>(d, "editProxyHost"), "127.0.0.1");
+    Type(In<QLineEdit>(d, "editProxyPort"), closed.c_str());
+    TNMessageBox::ClearHistory();
+    // Nothing wakes the main thread for the dispatcher: the outcome stays queued there.
+    hlavni.NastavBudik(nullptr);
+    hlavni.Vyrid();
+    QTest::mouseClick(In<QPushButton>(d, "btnNastaveniProxy"), Qt::LeftButton);
+    posted = hlavni.Cekej(std::chrono::milliseconds(10000));
+    // The refused connection is told at once; the thread ends right after its post.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    d->close();
+  });
+  EXPECT_EQ(w->UniDialog("Proxy"), 0);
+  ASSERT_TRUE(posted);
+  EXPECT_TRUE(TNMessageBox::History().empty());
+  hlavni.Vyrid();
+  EXPECT_TRUE(TNMessageBox::History().empty());
 }
 
 TEST_F(ProxyPageTest, ClosingDuringTheTestEndsItAtOnce) {

@@ -1,10 +1,11 @@
 #include "ui/dialog/TNStrankaProxy.h"
 
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QPointer>
 
+#include "core/TNHlavniVlakno.h"
 #include "core/TNText.h"
+#include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
 #include "ui/dialog/TfrmUnidlg.h"
@@ -106,15 +107,14 @@ void TNStrankaProxy::btnNastaveniProxyClick() {
   Dialog().setCursor(Qt::BusyCursor);
   zrusit_ = false;
   QPointer<TNStrankaProxy> self(this);
-  overeni_ = std::thread([this, self, pouzit, overit, host, port, user, pass] {
+  TNHlavniVlakno& hlavni = Kontext().global->Hlavni();
+  overeni_ = std::thread([this, self, &hlavni, pouzit, overit, host, port, user, pass] {
     const int32_t r = TNWeb::ZkusProxy(pouzit, host, port, overit, user, pass, &zrusit_);
     if (zrusit_) return;
-    QMetaObject::invokeMethod(
-        this,
-        [self, r] {
-          if (self) self->OvereniSkoncilo(r);
-        },
-        Qt::QueuedConnection);
+    // Dropped when the page is gone before the main thread gets to it.
+    hlavni.Posli([self, r] {
+      if (self) self->OvereniSkoncilo(r);
+    });
   });
 }
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include "core/TNHlavniVlakno.h"
+
 TNMessageBox& TNMessageBox::Instance() {
   static TNMessageBox* box = new TNMessageBox();  // lives as long as the process
   return *box;
@@ -22,6 +24,11 @@ void TNMessageBox::Install() {
 void TNMessageBox::SetParentWindow(QWidget* parent) {
   std::lock_guard<std::mutex> g(Instance().lock_);
   Instance().parent_ = parent;
+}
+
+void TNMessageBox::SetDispatcher(TNHlavniVlakno* hlavni) {
+  std::lock_guard<std::mutex> g(Instance().lock_);
+  Instance().hlavni_ = hlavni;
 }
 
 void TNMessageBox::PushAnswer(TNMsgResult answer) {
@@ -58,17 +65,29 @@ TNMsgResult TNMessageBox::Show(const std::string& text, const std::string& capti
                                TNMsgButtons buttons) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() != app->thread()) {
-    TNMsgResult result = TNMsgResult::Ok;
-    QMetaObject::invokeMethod(
-        this, [&] { result = ShowOnMainThread(text, caption, icon, buttons); },
-        Qt::BlockingQueuedConnection);
+    TNHlavniVlakno* hlavni = nullptr;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      hlavni = hlavni_;
+    }
+    // Without a window nobody could answer it: the box is recorded and answered by default.
+    if (!hlavni) return ShowOnMainThread(text, caption, icon, buttons, false);
+    TNMsgResult result = DefaultAnswer(buttons);
+    hlavni->Proved([&] { result = ShowOnMainThread(text, caption, icon, buttons); });
     return result;
   }
   return ShowOnMainThread(text, caption, icon, buttons);
 }
 
+TNMsgResult TNMessageBox::DefaultAnswer(TNMsgButtons buttons) {
+  if (buttons == TNMsgButtons::YesNo) return TNMsgResult::No;
+  if (buttons == TNMsgButtons::OkCancel || buttons == TNMsgButtons::YesNoCancel)
+    return TNMsgResult::Cancel;
+  return TNMsgResult::Ok;
+}
+
 TNMsgResult TNMessageBox::ShowOnMainThread(const std::string& text, const std::string& caption,
-                                           TNMsgIcon icon, TNMsgButtons buttons) {
+                                           TNMsgIcon icon, TNMsgButtons buttons, bool open) {
   QWidget* parent = nullptr;
   bool unattended = false;
   {
@@ -82,10 +101,8 @@ TNMsgResult TNMessageBox::ShowOnMainThread(const std::string& text, const std::s
     unattended = unattended_;
     parent = parent_;
   }
-  TNMsgResult fallback = TNMsgResult::Ok;
-  if (buttons == TNMsgButtons::YesNo) fallback = TNMsgResult::No;
-  if (buttons == TNMsgButtons::OkCancel || buttons == TNMsgButtons::YesNoCancel)
-    fallback = TNMsgResult::Cancel;
+  const TNMsgResult fallback = DefaultAnswer(buttons);
+  if (!open) return fallback;
   if (unattended || !qobject_cast<QApplication*>(QCoreApplication::instance())) return fallback;
 
   QMessageBox::Icon qicon = QMessageBox::NoIcon;

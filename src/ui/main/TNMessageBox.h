@@ -1,7 +1,8 @@
 #pragma once
 // Every message box of the windows goes through here. Tests queue answers ahead ("next
 // answer") and read what would have been shown; with no queued answer a real modal box opens.
-// Safe to call from any thread: a call off the main thread waits for the main thread's answer.
+// Safe to call from any thread: a call off the main thread waits for the main thread's answer,
+// which it gets through the main-thread dispatcher the window sets.
 #include <QObject>
 #include <deque>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "core/TNMessageSink.h"
 
 class QWidget;
+class TNHlavniVlakno;
 
 class TNMessageBox : public QObject, public TNMessageSink {
   Q_OBJECT
@@ -34,6 +36,9 @@ class TNMessageBox : public QObject, public TNMessageSink {
                          TNMsgIcon icon = TNMsgIcon::None, TNMsgButtons buttons = TNMsgButtons::Ok);
 
   static void SetParentWindow(QWidget* parent);
+  // The dispatcher that brings a box asked off the main thread to it; without one such a box
+  // is not shown and gets the default answer (OK / No / Cancel).
+  static void SetDispatcher(TNHlavniVlakno* hlavni);
 
   // Test hooks.
   static void PushAnswer(TNMsgResult answer);
@@ -46,12 +51,15 @@ class TNMessageBox : public QObject, public TNMessageSink {
 
  private:
   TNMessageBox();
+  // open false: recorded and answered (queued answer or default) without opening a box.
   TNMsgResult ShowOnMainThread(const std::string& text, const std::string& caption, TNMsgIcon icon,
-                               TNMsgButtons buttons);
+                               TNMsgButtons buttons, bool open = true);
+  static TNMsgResult DefaultAnswer(TNMsgButtons buttons);
 
   std::mutex lock_;
   std::deque<TNMsgResult> answers_;
   std::vector<Shown> history_;
   bool unattended_ = false;
   QWidget* parent_ = nullptr;
+  TNHlavniVlakno* hlavni_ = nullptr;
 };

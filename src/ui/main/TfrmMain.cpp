@@ -94,6 +94,7 @@ TfrmMain::~TfrmMain() {
   if (kontext_.composer && odber_ >= 0) kontext_.composer->Unsubscribe(odber_);
   if (kontext_.global && kontext_.global->Port() == this) {
     kontext_.global->Hlavni().NastavBudik(nullptr);
+    TNMessageBox::SetDispatcher(nullptr);
     kontext_.global->SetPort(nullptr);
   }
   if (zvuk_) zvuk_->Stop();
@@ -581,6 +582,7 @@ void TfrmMain::Startup(int argc, char** argv) {
   g.SetPort(this);
   // What other threads hand to the main thread runs from the event loop, as soon as it is free
   // (a modal box's own loop included).
+  TNMessageBox::SetDispatcher(&g.Hlavni());
   g.Hlavni().NastavBudik([this, &g] {
     QMetaObject::invokeMethod(
         this, [&g] { g.Hlavni().Vyrid(); }, Qt::QueuedConnection);
@@ -1118,12 +1120,15 @@ void TfrmMain::HttpReturn(const std::string& url, bool busyCursor, bool showMess
     if (hotovo && (!sVlastnikem || vlastnik)) hotovo(kod);
   };
   TNDomovskyServer& domov = kontext_.global->Domov();
-  pozadi_.Spust([this, &domov, url, vysledek = std::move(vysledek)] {
+  TNHlavniVlakno& hlavni = kontext_.global->Hlavni();
+  QPointer<TfrmMain> okno(this);
+  pozadi_.Spust([&domov, &hlavni, okno, url, vysledek = std::move(vysledek)] {
     std::string textOdpovedi;
     const int32_t kod = domov.HttpReturn(url, false, &textOdpovedi);
-    // Queued on the window: dropped when the window is gone first.
-    QMetaObject::invokeMethod(
-        this, [vysledek, kod, textOdpovedi] { vysledek(kod, textOdpovedi); }, Qt::QueuedConnection);
+    // Dropped when the window is gone before the main thread gets to it.
+    hlavni.Posli([okno, vysledek, kod, textOdpovedi] {
+      if (okno) vysledek(kod, textOdpovedi);
+    });
   });
 }
 
