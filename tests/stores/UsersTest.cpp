@@ -9,6 +9,8 @@
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
 #include "core/TNText.h"
+#include "online/TNKontext.h"
+#include "online/TNNastaveni.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNPasswordHash.h"
@@ -117,6 +119,50 @@ TEST(Users, DefaultProfileWhenNothingLoads) {
     ASSERT_TRUE(again.LoadFile(path));  // and was saved
     EXPECT_EQ(again[0].userName.Str(), "admin");
   }
+}
+
+TEST(Users, TheSettingsApiChangesProfilesAndALoginWritesThem) {
+  TNKontext k;
+  TNNastaveni& n = *k.nastaveni;
+  ASSERT_GE(k.users->Add("admin", "Admin", true, true, "", ""), 0);
+  k.users->current = 0;
+  EXPECT_FALSE(n.VyzadujePrihlaseni());
+  EXPECT_EQ(n.PridejProfil("petr", "Petr", "pes", "heslo1"), 1);
+  EXPECT_EQ(n.PridejProfil("PETR", "Jiný", "", ""), -2);
+  ASSERT_EQ(n.PocetProfilu(), 2);
+  EXPECT_EQ(n.JmenoProfilu(1).Str(), "petr");
+  EXPECT_EQ(n.NapovedaHesla(1).Str(), "pes");
+  EXPECT_TRUE(n.PrihlasujeSam(1));
+  EXPECT_FALSE(n.PamatujeHeslo(1));
+  EXPECT_TRUE(n.OverHeslo(1, "heslo1"));
+  EXPECT_FALSE(n.OverHeslo(1, "heslo2"));
+  n.ZmenNapovedu(1, "kocka");
+  n.ZmenZobrazeneJmeno(1, TNText::FromUtf8("Petr Novák"));
+  EXPECT_TRUE(n.ZmenHeslo(1, "heslo2"));
+
+  // The login makes the profile current with its two choices and writes the list.
+  ASSERT_TRUE(n.Prihlas(1, false, false));
+  EXPECT_EQ(n.AktualniProfil(), 1);
+  EXPECT_TRUE(n.VyzadujePrihlaseni());
+  TNUsers stored;
+  ASSERT_TRUE(stored.LoadFile(k.dirs->ToUsersFolder(false, false) + "users.dat"));
+  ASSERT_EQ(stored.Count(), 2);
+  EXPECT_EQ(stored.current, 1);
+  EXPECT_EQ(stored[1].hint.Str(), "kocka");
+  EXPECT_EQ(TNText::ToUtf8(stored[1].displayName), "Petr Novák");
+  EXPECT_EQ(stored[1].rememberPassword, 0);
+  EXPECT_EQ(stored[1].autoLogin, 0);
+  EXPECT_TRUE(stored.CheckPassword(1, "heslo2"));
+
+  // Indexes outside the list read as nothing and change nothing.
+  for (int32_t i : {-1, 2}) {
+    EXPECT_FALSE(n.PlatnyProfil(i)) << i;
+    EXPECT_TRUE(n.JmenoProfilu(i).IsEmpty()) << i;
+    EXPECT_FALSE(n.OverHeslo(i, "")) << i;
+    EXPECT_FALSE(n.Prihlas(i, true, true)) << i;
+    EXPECT_FALSE(n.ZmenHeslo(i, "x")) << i;
+  }
+  EXPECT_EQ(n.AktualniProfil(), 1);
 }
 
 TEST(Users, VersionOneLogsInAndIsSavedAsVersionTwo) {
