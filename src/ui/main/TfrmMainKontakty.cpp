@@ -30,8 +30,10 @@ class TNKresleniJmena : public QStyledItemDelegate {
   TNKresleniJmena(QListWidget* list, const TNKontakty& kontakty)
       : QStyledItemDelegate(list), list_(list), kontakty_(kontakty) {}
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), kVyskaRadku};
+  // No width of its own: a row is as wide as the list, and a long name is cut at its edge
+  // rather than scrolled to.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {0, kVyskaRadku};
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -84,6 +86,8 @@ void TfrmMain::BuildKontakty() {
   list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty));
   list->setProperty("tag", 0);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setUniformItemSizes(true);
   kontaktyFiltr_ = std::make_unique<TNKontaktyFiltr>(*this);
   QObject* filtr = kontaktyFiltr_.get();
   list->installEventFilter(filtr);
