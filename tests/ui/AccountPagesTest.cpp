@@ -214,7 +214,8 @@ TEST_F(AccountPagesTest, AccountTestTellsTheServersAnswerWhileThePageStaysUsable
       typedMeanwhile = Ctl<QLineEdit>(d, "edit16VodafoneSender")->text() == QStringLiteral("42");
       EXPECT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
       buttonBack = WaitFor([&] { return test->isEnabled(); });
-      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+      // The account's data are fetched next, under the busy cursor too; then it goes.
+      EXPECT_TRUE(WaitFor([] { return QApplication::overrideCursor() == nullptr; }));
       Click(d, "btnZavrit");
     });
     Menu("mnuUzivatelskyUcet2")->trigger();

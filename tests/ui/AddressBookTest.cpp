@@ -89,19 +89,6 @@ class AddressBookTest : public MainWindowTest {
     ASSERT_NO_FATAL_FAILURE(Start());
   }
 
-  // Runs act on the dialog of that page as soon as it is the active modal window; one opening
-  // per call, in order.
-  void WhenOpen(const std::string& page, std::function<void(TfrmUnidlg*)> act) {
-    auto* poll = new QTimer(w.get());
-    QObject::connect(poll, &QTimer::timeout, w.get(), [poll, page, act] {
-      auto* d = qobject_cast<TfrmUnidlg*>(QApplication::activeModalWidget());
-      if (!d || d->objectName() != QString::fromStdString(page) || !d->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      act(d);
-    });
-    poll->start(10);
-  }
   template <typename T>
   static T* In(QWidget* d, const char* name) {
     T* c = d->findChild<T*>(QString::fromLatin1(name));
@@ -147,7 +134,7 @@ TEST_F(AddressBookTest, ANewContactIsStoredAndListed) {
   ASSERT_NO_FATAL_FAILURE(Spust({}));
   EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (0)");
   std::string caption, title;
-  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
     caption = d->windowTitle().toStdString();
     Pis(In<QLineEdit>(d, "edit7CeleJmeno"), QStringLiteral("Jana Nováková"));
     Pis(In<QLineEdit>(d, "edit7MobilniTelefon"), QStringLiteral("601222333"));
@@ -183,7 +170,7 @@ TEST_F(AddressBookTest, AContactNeedsAName) {
   bool open = false;
   QWidget* focus = nullptr;
   QWidget* nameField = nullptr;
-  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
     Pis(In<QLineEdit>(d, "edit7MobilniTelefon"), QStringLiteral("601222333"));
     Uloz(d);
     open = d->isVisible();
@@ -226,7 +213,7 @@ TEST_F(AddressBookTest, OnlyANewContactsGatewayFollowsItsNumber) {
     ASSERT_NO_FATAL_FAILURE(Spust({{"Petr", "", c.before}}));
     std::vector<int> seen;
     std::string caption;
-    WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+    WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
       caption = d->windowTitle().toStdString();
       auto* number = In<QLineEdit>(d, "edit7MobilniTelefon");
       auto* box = In<QComboBox>(d, "combo7Brana");
@@ -252,7 +239,7 @@ TEST_F(AddressBookTest, EditingAndDeletingFromTheSidebar) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Jana", "601222333", 2}, {"Karel Veselý", "730111222", 3}}));
   // Edit: the dialog opens on the pressed contact and stores the change.
   std::string shownName;
-  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
     shownName = In<QLineEdit>(d, "edit7CeleJmeno")->text().toStdString();
     EXPECT_EQ(In<QLineEdit>(d, "edit7MobilniTelefon")->text(), QStringLiteral("730111222"));
     EXPECT_EQ(In<QComboBox>(d, "combo7Brana")->currentIndex(), 3);
@@ -393,7 +380,7 @@ TEST_F(AddressBookTest, APressOutsideTheNamesDisablesTheContactCommands) {
     EXPECT_EQ(shown[0].caption, "Vyberte kontakt");
     // A double click there offers a new contact.
     bool opened = false;
-    WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+    WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
       opened = d->windowTitle() == QStringLiteral("Přidat nový kontakt do adresáře");
       d->close();
     });
@@ -451,7 +438,7 @@ TEST_F(AddressBookTest, TheThousandFirstContactIsRefused) {
 TEST_F(AddressBookTest, ANewContactFromTheRecipientLabelStartsEmpty) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Jana", "601222333", 2}}));
   // First another contact is opened for editing (the edit buffer holds it).
-  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
     EXPECT_EQ(In<QLineEdit>(d, "edit7CeleJmeno")->text(), QStringLiteral("Jana"));
     d->close();
   });
@@ -463,7 +450,7 @@ TEST_F(AddressBookTest, ANewContactFromTheRecipientLabelStartsEmpty) {
   ASSERT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Uložit]"));
   std::map<std::string, std::string> fields;
   int gateway = -1;
-  WhenOpen("NovyKontakt", [&](TfrmUnidlg* d) {
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
     for (const char* f : {"edit7CeleJmeno", "edit7MobilniTelefon", "edit7Email"})
       fields[f] = In<QLineEdit>(d, f)->text().toStdString();
     fields["memo7Poznamka"] = In<QPlainTextEdit>(d, "memo7Poznamka")->toPlainText().toStdString();
@@ -513,7 +500,7 @@ TEST_F(AddressBookTest, TheAddressBookSelectsItsRememberedRowOrTheFirst) {
     int row = -2;
     bool saveEnabled = false;
     std::string status;
-    WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
       auto* list = In<QListWidget>(d, "list6Kontakty");
       row = list->currentRow();
       saveEnabled = In<QPushButton>(d, "btnUlozit")->isEnabled();
@@ -554,7 +541,7 @@ TEST_F(AddressBookTest, TheAddressBookSetsTheRecipient) {
     SCOPED_TRACE(way.name);
     Child<QComboBox>("combo0Prijemce")->setEditText(QString());
     bool closed = false;
-    WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
       auto* list = In<QListWidget>(d, "list6Kontakty");
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, bohumil * 48 + 20));
       way.act(d, list);
@@ -572,7 +559,7 @@ TEST_F(AddressBookTest, EnterOnAnEmptyAddressBookClosesItAndSetsNobody) {
   ASSERT_NO_FATAL_FAILURE(Spust({}));
   Child<QComboBox>("combo0Prijemce")->setEditText(QStringLiteral("601222333"));
   bool closed = false, saveEnabled = true;
-  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
     saveEnabled = In<QPushButton>(d, "btnUlozit")->isEnabled();
     QTest::keyClick(In<QListWidget>(d, "list6Kontakty"), Qt::Key_Return);
     closed = !d->isVisible();
@@ -587,12 +574,12 @@ TEST_F(AddressBookTest, EnterOnAnEmptyAddressBookClosesItAndSetsNobody) {
 TEST_F(AddressBookTest, TheAddressBookAddsEditsAndDeletes) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}}));
   std::vector<std::string> statuses;
-  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
     auto* status = In<QLabel>(d, "label6StatusText");
     auto* list = In<QListWidget>(d, "list6Kontakty");
     statuses.push_back(status->text().toStdString());
     // A new contact through a nested dialog.
-    WhenOpen("NovyKontakt", [&](TfrmUnidlg* n) {
+    WhenDialog("NovyKontakt", [&](TfrmUnidlg* n) {
       EXPECT_EQ(n->Level(), 1);
       Pis(In<QLineEdit>(n, "edit7CeleJmeno"), QStringLiteral("Zdeněk"));
       Pis(In<QLineEdit>(n, "edit7MobilniTelefon"), QStringLiteral("730111222"));
@@ -625,7 +612,7 @@ TEST_F(AddressBookTest, TheAddressBookAddsEditsAndDeletes) {
 TEST_F(AddressBookTest, TheAddressBookMenuAndPopUpFollowTheSelection) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}}));
   std::vector<bool> enabled;
-  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
     auto* list = In<QListWidget>(d, "list6Kontakty");
     auto* bar = In<QMenuBar>(d, "JvMainMenu1");
     std::vector<std::string> menus;
@@ -661,7 +648,7 @@ TEST_F(AddressBookTest, TheBirthdayPageNeedsAContactAndWritesToIt) {
 
   std::string name, fixed, date;
   bool focused = false;
-  WhenOpen("Narozeniny", [&](TfrmUnidlg* d) {
+  WhenDialog("Narozeniny", [&](TfrmUnidlg* d) {
     name = In<QLabel>(d, "label10CeleJmeno")->text().toStdString();
     fixed = In<QLabel>(d, "label10MaNarozeniny")->text().toStdString();
     date = In<QLabel>(d, "label10Datum")->text().toStdString();
@@ -680,8 +667,8 @@ TEST_F(AddressBookTest, TheBirthdayPageNeedsAContactAndWritesToIt) {
 
   // Its edit button opens the contact and shows the new name afterwards.
   std::string after;
-  WhenOpen("Narozeniny", [&](TfrmUnidlg* d) {
-    WhenOpen("NovyKontakt", [&](TfrmUnidlg* n) {
+  WhenDialog("Narozeniny", [&](TfrmUnidlg* d) {
+    WhenDialog("NovyKontakt", [&](TfrmUnidlg* n) {
       QLineEdit* e = In<QLineEdit>(n, "edit7CeleJmeno");
       e->selectAll();
       Pis(e, QStringLiteral("Alena Malá"));
@@ -701,7 +688,7 @@ TEST_F(AddressBookTest, SaveOnTheGroupPageChangesNothing) {
   const std::string before = kurk3test::ReadFileBytes(CestaKontaktu());
   int groups = -1;
   bool saved = false;
-  WhenOpen("Groups", [&](TfrmUnidlg* d) {
+  WhenDialog("Groups", [&](TfrmUnidlg* d) {
     groups = In<QListWidget>(d, "list8Groups")->count();
     Pis(In<QLineEdit>(d, "edit8New"), QStringLiteral("Rodina"));
     QTest::mouseClick(In<QPushButton>(d, "btn8New"), Qt::LeftButton);
@@ -728,12 +715,12 @@ TEST_F(AddressBookTest, Screenshots) {
                                  {"Tomáš Dvořák", "608555444", 1}}));
   const std::string folder = std::string(dir) + "/";
   bool a = false, b = false;
-  WhenOpen("AdresarKontaktu", [&](TfrmUnidlg* d) {
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
     auto* list = In<QListWidget>(d, "list6Kontakty");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 48 + 20));
     QTest::qWait(50);
     a = d->grab().save(QString::fromStdString(folder + "address-book.png"));
-    WhenOpen("NovyKontakt", [&](TfrmUnidlg* n) {
+    WhenDialog("NovyKontakt", [&](TfrmUnidlg* n) {
       QTest::qWait(50);
       b = n->grab().save(QString::fromStdString(folder + "contact-editor.png"));
       n->close();

@@ -94,7 +94,7 @@ TEST_F(ArchivPageTest, ListsNewestFirstAndPreviewsTheChosenMessage) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(Fill());
   bool checked = false;
-  WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+  WhenDialog("Archiv", [&](TfrmUnidlg* d) {
     EXPECT_EQ(Str(d->windowTitle()), "Archív odeslaných SMS");
     EXPECT_EQ(Str(In<QPushButton>(d, "btnUlozit")->text()),
               "Použít vybranou SMS jako novou zprávu");
@@ -173,7 +173,7 @@ TEST_F(ArchivPageTest, TheChosenMessageBecomesTheNewOneWithOrWithoutItsNumber) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Fill());
     bool settingAtOnce = false;
-    WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+    WhenDialog("Archiv", [&](TfrmUnidlg* d) {
       auto* check = In<QCheckBox>(d, "check12PouzitCislo");
       EXPECT_TRUE(check->isChecked());  // the default
       auto* list = In<QListWidget>(d, "list12Archiv");
@@ -216,7 +216,7 @@ TEST_F(ArchivPageTest, DeletingOneMessageAsksFirstAndWritesTheArchiveAtOnce) {
       b.OdstranOznacene();
     });
     bool checked = false;
-    WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+    WhenDialog("Archiv", [&](TfrmUnidlg* d) {
       auto* list = In<QListWidget>(d, "list12Archiv");
       ClickRow(list, 1);
       TNMessageBox::ClearHistory();
@@ -257,7 +257,7 @@ TEST_F(ArchivPageTest, DeletingTheWholeArchiveAsksFirstAndKeepsTheNumbering) {
     const std::string after = Expected([](TNArchiv& b) { b.Vymaz(); });
     const int32_t next = kontext->archiv->DalsiCislo();
     bool checked = false;
-    WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+    WhenDialog("Archiv", [&](TfrmUnidlg* d) {
       TNMessageBox::ClearHistory();
       TNMessageBox::PushAnswer(yes ? TNMsgResult::Yes : TNMsgResult::No);
       In<QAction>(d, "mnuVymazatCelyArchiv")->trigger();
@@ -292,7 +292,7 @@ TEST_F(ArchivPageTest, AnEmptyArchiveOffersOnlyTheClearing) {
   kontext->archiv->Vymaz();
   ASSERT_TRUE(kontext->archiv->Uloz(*kontext->dirs));
   bool checked = false;
-  WhenOpen("Archiv", [&](TfrmUnidlg* d) {
+  WhenDialog("Archiv", [&](TfrmUnidlg* d) {
     EXPECT_EQ(Str(In<QLabel>(d, "label12StatusText")->text()),
               "Počet odeslaných zpráv ve Vašem archívu: 0");
     EXPECT_TRUE(In<QLineEdit>(d, "edit12NahledKomu")->text().isEmpty());

@@ -17,29 +17,6 @@ namespace kurk3uitest {
 
 class DialogPageTest : public MainWindowTest {
  protected:
-  // Runs act on the dialog of that page once it is the active modal window; steps queue up in
-  // order, one per opening.
-  void WhenOpen(const std::string& page, std::function<void(TfrmUnidlg*)> act) {
-    auto* poll = new QTimer(w.get());
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, w.get(), [poll, page, act, waited] {
-      auto* d = qobject_cast<TfrmUnidlg*>(QApplication::activeModalWidget());
-      if (!d || d->objectName() != QString::fromStdString(page) || !d->isVisible()) return;
-      // The page is acted on as the user sees it: its window active, the focus inside.
-      if (!d->isActiveWindow() && ++*waited < 100) {
-        d->activateWindow();
-        return;
-      }
-      poll->stop();
-      poll->deleteLater();
-      try {
-        act(d);
-      } catch (const std::exception&) {
-        d->close();  // the failure is recorded; the test goes on
-      }
-    });
-    poll->start(10);
-  }
   // With KURK3_SCREENSHOTS naming a folder, the dialog as shown goes there as NAME.png.
   static void Snimek(QWidget* d, const char* name) {
     const char* folder = std::getenv("KURK3_SCREENSHOTS");

@@ -114,16 +114,25 @@ void MainWindowTest::Stop() {
   registry.reset();
 }
 
-void MainWindowTest::WhenDialog(const std::string& page, std::function<void(QWidget*)> act) {
+void MainWindowTest::WhenDialog(const std::string& page, std::function<void(TfrmUnidlg*)> act) {
   // Before Start there is no window yet: the poll then belongs to the application.
   QObject* owner = w ? static_cast<QObject*>(w.get()) : QCoreApplication::instance();
   auto* poll = new QTimer(owner);
-  QObject::connect(poll, &QTimer::timeout, owner, [poll, page, act] {
-    QWidget* d = QApplication::activeModalWidget();
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, owner, [poll, page, act, waited] {
+    auto* d = qobject_cast<TfrmUnidlg*>(QApplication::activeModalWidget());
     if (!d || d->objectName() != QString::fromStdString(page) || !d->isVisible()) return;
+    if (!d->isActiveWindow() && ++*waited < 100) {
+      d->activateWindow();
+      return;
+    }
     poll->stop();
     poll->deleteLater();
-    act(d);
+    try {
+      act(d);
+    } catch (const std::exception&) {
+      d->close();
+    }
   });
   poll->start(10);
 }

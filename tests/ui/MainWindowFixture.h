@@ -21,6 +21,7 @@
 #include "platform/TNRegistry.h"
 #include "stores/TNSetup.h"
 #include "stores/TNUsers.h"
+#include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TfrmMain.h"
 
@@ -62,8 +63,10 @@ class MainWindowTest : public ::testing::Test {
   QAction* Menu(const char* name) { return Child<QAction>(name); }
   // Runs act on the universal dialog of that page as soon as it is the active modal window
   // (it may open later, from a command that waits for it, or at start when called before
-  // Start). Each call handles one opening.
-  void WhenDialog(const std::string& page, std::function<void(QWidget*)> act);
+  // Start), once its window is active as the user sees it. Each call handles one opening;
+  // calls queue up in order. A failure inside act (a missing control) closes the dialog so
+  // that the test goes on.
+  void WhenDialog(const std::string& page, std::function<void(TfrmUnidlg*)> act);
   // A control of a dialog by object name; a missing one fails the test.
   template <typename T>
   static T* Ctl(QWidget* dialog, const char* name) {

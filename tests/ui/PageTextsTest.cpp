@@ -82,7 +82,7 @@ TEST_F(PageTextsTest, EveryPageShowsItsCaptionsWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     bool seen = false;
-    WhenOpen(c.page, [&](TfrmUnidlg* d) {
+    WhenDialog(c.page, [&](TfrmUnidlg* d) {
       seen = true;
       for (const std::string& s : CutTexts(d)) ADD_FAILURE() << "cut: " << s;
       d->close();

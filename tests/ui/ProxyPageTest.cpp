@@ -71,7 +71,7 @@ TEST_F(ProxyPageTest, FieldsFollowTheBoxesAndSaveStoresThemAsTyped) {
   }));
   ASSERT_NO_FATAL_FAILURE(Start());
   bool checked = false;
-  WhenOpen("Proxy", [&](TfrmUnidlg* d) {
+  WhenDialog("Proxy", [&](TfrmUnidlg* d) {
     auto* use = In<QCheckBox>(d, "checkPouzivatProxy");
     auto* auth = In<QCheckBox>(d, "checkPouzivatOvereniProxy");
     Snimek(d, "proxy");
@@ -150,7 +150,7 @@ TEST_F(ProxyPageTest, TheConnectionTestTellsItsOutcomeAndStoresNothing) {
       ASSERT_TRUE(Standin().Reply(path, 200, c.reply));
     }
     bool checked = false;
-    WhenOpen("Proxy", [&](TfrmUnidlg* d) {
+    WhenDialog("Proxy", [&](TfrmUnidlg* d) {
       if (c.proxy) {
         Tick(In<QCheckBox>(d, "checkPouzivatProxy"));
         Type(In<QLineEdit>(d, "editProxyHost"), "127.0.0.1");
@@ -190,7 +190,7 @@ TEST_F(ProxyPageTest, AnOutcomeThatArrivesAfterThePageIsGoneIsDropped) {
   ASSERT_NO_FATAL_FAILURE(Start());
   TNHlavniVlakno& hlavni = kontext->global->Hlavni();
   bool posted = false;
-  WhenOpen("Proxy", [&](TfrmUnidlg* d) {
+  WhenDialog("Proxy", [&](TfrmUnidlg* d) {
     Tick(In<QCheckBox>(d, "checkPouzivatProxy"));
     Type(In<QLineEdit>(d, "editProxyHost"), "127.0.0.1");
     Type(In<QLineEdit>(d, "editProxyPort"), closed.c_str());
@@ -217,7 +217,7 @@ TEST_F(ProxyPageTest, ClosingDuringTheTestEndsItAtOnce) {
   // A proxy that accepts the connection and never answers.
   Silent silent;
   bool checked = false;
-  WhenOpen("Proxy", [&](TfrmUnidlg* d) {
+  WhenDialog("Proxy", [&](TfrmUnidlg* d) {
     Tick(In<QCheckBox>(d, "checkPouzivatProxy"));
     Type(In<QLineEdit>(d, "editProxyHost"), "127.0.0.1");
     Type(In<QLineEdit>(d, "editProxyPort"), std::to_string(silent.port).c_str());

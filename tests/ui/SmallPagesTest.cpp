@@ -28,7 +28,7 @@ TEST_F(SmallPagesTest, TheAboutPageNamesTheProductAndItsVersion) {
     ASSERT_NO_FATAL_FAILURE(Start());
     kontext->global->Pripona = TNText::FromUtf8(c.suffix);
     bool checked = false;
-    WhenOpen("OProgramu", [&](TfrmUnidlg* d) {
+    WhenDialog("OProgramu", [&](TfrmUnidlg* d) {
       Snimek(d, "about");
       EXPECT_EQ(Str(d->windowTitle()), "O programu SMS Kurýrek 3");
       EXPECT_EQ(Str(In<QLabel>(d, "labelNadpis")->text()), "SMS Kurýrek 3");
@@ -55,7 +55,7 @@ TEST_F(SmallPagesTest, TheWelcomePageOnlyCloses) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
   bool checked = false;
-  WhenOpen("UvitaciDialog", [&](TfrmUnidlg* d) {
+  WhenDialog("UvitaciDialog", [&](TfrmUnidlg* d) {
     Snimek(d, "welcome");
     EXPECT_EQ(Str(In<QLabel>(d, "label25Nadpis")->text()),
               "Vítáme Vás v aplikaci Quenlor SMS Kurýrek!");
@@ -75,7 +75,7 @@ TEST_F(SmallPagesTest, TheSignatureIsStoredAndKeptWhenItsInsertionIsOff) {
   }));
   ASSERT_NO_FATAL_FAILURE(Start());
   bool checked = false;
-  WhenOpen("Podpis", [&](TfrmUnidlg* d) {
+  WhenDialog("Podpis", [&](TfrmUnidlg* d) {
     auto* box = In<QCheckBox>(d, "check26VkladatPodpis");
     auto* memo = In<QPlainTextEdit>(d, "memo26TextPodpisu");
     Snimek(d, "signature");

@@ -65,19 +65,6 @@ class UniDialogTest : public MainWindowTest {
                              return new ZkusebniStranka(d);
                            }));
   }
-  // Runs act on the dialog of that page as soon as it is the active modal window. Each call
-  // handles one opening; steps queue up in order.
-  void WhenOpen(const std::string& page, std::function<void(TfrmUnidlg*)> act) {
-    auto* poll = new QTimer(w.get());
-    QObject::connect(poll, &QTimer::timeout, w.get(), [poll, page, act] {
-      auto* d = qobject_cast<TfrmUnidlg*>(QApplication::activeModalWidget());
-      if (!d || d->objectName() != QString::fromStdString(page) || !d->isVisible()) return;
-      poll->stop();
-      poll->deleteLater();
-      act(d);
-    });
-    poll->start(10);
-  }
   template <typename T>
   static T* In(QWidget* d, const char* name) {
     T* c = d->findChild<T*>(QString::fromLatin1(name));
@@ -111,7 +98,7 @@ TEST_F(UniDialogTest, TheHeaderSettingDecidesTheWindowHeight) {
     QSize size;
     int menuHeight = 0;
     bool headerShown = false;
-    WhenOpen(c.page, [&](TfrmUnidlg* d) {
+    WhenDialog(c.page, [&](TfrmUnidlg* d) {
       size = d->size();
       auto* bar = In<QMenuBar>(d, "JvMainMenu1");
       if (bar && !bar->isHidden()) menuHeight = bar->height();
@@ -161,7 +148,7 @@ TEST_F(UniDialogTest, EachPageSetsItsCaptionAndButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     Fake(c.page);
-    WhenOpen(c.page, [&](TfrmUnidlg* d) {
+    WhenDialog(c.page, [&](TfrmUnidlg* d) {
       EXPECT_EQ(d->windowTitle().toStdString(), c.caption);
       auto* save = In<QPushButton>(d, "btnUlozit");
       auto* close = In<QPushButton>(d, "btnZavrit");
@@ -193,7 +180,7 @@ TEST_F(UniDialogTest, SaveClosesOnlyWhenThePageAcceptsAndWritesWhatItAsks) {
   // Refused: the dialog stays open; accepted with settings: the settings file is written.
   ZkusebniStranka::answer.prijato = false;
   bool stillOpen = false;
-  WhenOpen("Podpis", [&](TfrmUnidlg* d) {
+  WhenDialog("Podpis", [&](TfrmUnidlg* d) {
     QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
     stillOpen = d->isVisible();
     ZkusebniStranka::answer = TNUlozeni{true, true, false};
@@ -213,7 +200,7 @@ TEST_F(UniDialogTest, SaveClosesOnlyWhenThePageAcceptsAndWritesWhatItAsks) {
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);
     ZkusebniStranka::closes = 0;
-    WhenOpen("Podpis", [way](TfrmUnidlg* d) {
+    WhenDialog("Podpis", [way](TfrmUnidlg* d) {
       if (way == 0) QTest::mouseClick(d->findChild<QPushButton*>("btnZavrit"), Qt::LeftButton);
       if (way == 1) QTest::keyClick(d, Qt::Key_Escape);
       if (way == 2) d->close();
@@ -231,7 +218,7 @@ TEST_F(UniDialogTest, ClosingTheLoginPageWithoutLoggingInEndsTheProgram) {
   Fake("Login");
   // A successful login closes only the dialog.
   ZkusebniStranka::answer = TNUlozeni{true, false, false};
-  WhenOpen("Login", [&](TfrmUnidlg* d) {
+  WhenDialog("Login", [&](TfrmUnidlg* d) {
     QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
   });
   w->UniDialog("Login");
@@ -244,7 +231,7 @@ TEST_F(UniDialogTest, ClosingTheLoginPageWithoutLoggingInEndsTheProgram) {
       ASSERT_NO_FATAL_FAILURE(Start());
     }
     Fake("Login");
-    WhenOpen("Login", [&](TfrmUnidlg* d) {
+    WhenDialog("Login", [&](TfrmUnidlg* d) {
       if (closeBox)
         d->close();
       else
@@ -264,9 +251,9 @@ TEST_F(UniDialogTest, ANestedDialogLeavesItsParentWorking) {
   int nestedSlot = -2, aboutFromAbout = -2;
   std::string selected;
   bool parentClosed = false;
-  WhenOpen("Podpis", [&](TfrmUnidlg* parent) {
+  WhenDialog("Podpis", [&](TfrmUnidlg* parent) {
     EXPECT_EQ(parent->Level(), 0);
-    WhenOpen("OProgramu", [&](TfrmUnidlg* about) {
+    WhenDialog("OProgramu", [&](TfrmUnidlg* about) {
       EXPECT_EQ(about->Level(), 1);
       EXPECT_EQ(about->parentWidget(), parent);
       // "O programu..." of the about page itself opens nothing.
