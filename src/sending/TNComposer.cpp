@@ -144,7 +144,7 @@ bool PovolOdeslani(std::string_view prijemce, std::string_view text) {
   return !prijemce.empty() && !text.empty();
 }
 
-std::string NazevBrany(int brana, std::string_view nazevSluzby) {
+std::string NazevBrany(int brana) {
   switch (brana) {
     case 0:
       return "Operátor není nastaven";
@@ -156,8 +156,11 @@ std::string NazevBrany(int brana, std::string_view nazevSluzby) {
       return "T-Mobile";
     case 4:
       return "Placená SMS";
+    // The two SMSmanager routes, named as the contact editor names them.
     case 5:
-      return std::string(nazevSluzby);
+      return "SMSmanager [High Quality]";
+    case 6:
+      return "SMSmanager [Lowcost]";
     default:
       return std::string();
   }

@@ -71,8 +71,8 @@ const char* KlicOdesilatele(int brana);
 // PovolOdeslani: a send may start when both the recipient and the text are not empty.
 bool PovolOdeslani(std::string_view prijemce, std::string_view text);
 
-// Gateway name in listings (nazevSluzby: the home service's label, for gateway 5).
-std::string NazevBrany(int brana, std::string_view nazevSluzby);
+// Gateway name in listings.
+std::string NazevBrany(int brana);
 // International prefix text of a prefix index.
 std::string TextPredvolby(int predvolba);
 

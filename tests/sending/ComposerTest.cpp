@@ -368,9 +368,15 @@ TEST_F(Composer, SendingNeedsTextAndRecipient) {
 }
 
 TEST_F(Composer, GatewayNamesAndPrefixText) {
-  const char* names[] = {"Operátor není nastaven", "Vodafone", "O2", "T-Mobile", "Placená SMS",
-                         "Domácí služba",          "",         ""};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(TNSkladani::NazevBrany(i, "Domácí služba"), names[i]) << i;
+  const char* names[] = {"Operátor není nastaven",
+                         "Vodafone",
+                         "O2",
+                         "T-Mobile",
+                         "Placená SMS",
+                         "SMSmanager [High Quality]",
+                         "SMSmanager [Lowcost]",
+                         ""};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(TNSkladani::NazevBrany(i), names[i]) << i;
   EXPECT_EQ(TNSkladani::TextPredvolby(0), "+420");
   EXPECT_EQ(TNSkladani::TextPredvolby(1), "");
 }

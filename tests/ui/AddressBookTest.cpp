@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -349,6 +351,34 @@ TEST_F(AddressBookTest, AnEntryWhoseContactIsGoneIsMarkedAsAnError) {
   const QImage second = shown.copy(0, 18, shown.width(), 18);
   EXPECT_EQ(first, second);
   EXPECT_NE(first, shown.copy(0, 36, shown.width(), 18));  // an empty stretch looks different
+}
+
+TEST_F(AddressBookTest, TheGatewayNameCanBeReadOnEveryItem) {
+  // Gateways without a colour of their own: the first row is chosen when the book opens.
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 0}, {"Bohumil", "730111222", 5}}));
+  // Dark pixels where the row's gateway name stands, right of its number.
+  auto inked = [](QListWidget* list, int row) {
+    const QImage shown = list->viewport()->grab().toImage();
+    const int x0 = 8 + QFontMetrics(QFont(QStringLiteral("Arial"), 10))
+                           .horizontalAdvance(QStringLiteral("+420 601222333"));
+    int dark = 0;
+    for (int y = row * 48 + 26; y < row * 48 + 44; ++y)
+      for (int x = x0; x < shown.width(); ++x)
+        if (qGray(shown.pixel(x, y)) < 128) ++dark;
+    return dark;
+  };
+  int unchosen = 0, chosenWithoutFocus = 0;
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    auto* list = In<QListWidget>(d, "list6Kontakty");
+    EXPECT_EQ(list->currentRow(), 0);
+    unchosen = inked(list, 1);
+    In<QPushButton>(d, "btn6NovyKontakt")->setFocus();
+    chosenWithoutFocus = inked(list, 0);
+    d->close();
+  });
+  Menu("mnuAdresarKontaktu")->trigger();
+  EXPECT_GT(unchosen, 0);
+  EXPECT_GT(chosenWithoutFocus, 0);
 }
 
 TEST_F(AddressBookTest, APressOutsideTheNamesDisablesTheContactCommands) {

@@ -155,6 +155,41 @@ TEST_F(ArchivPageTest, ListsNewestFirstAndPreviewsTheChosenMessage) {
   EXPECT_TRUE(checked);
 }
 
+TEST_F(ArchivPageTest, EachItemNamesTheGatewayItWasSentThrough) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TNArchiv& a = *kontext->archiv;
+  a.Vymaz();
+  const char* names[] = {"Operátor není nastaven",
+                         "Vodafone",
+                         "O2",
+                         "T-Mobile",
+                         "Placená SMS",
+                         "SMSmanager [High Quality]",
+                         "SMSmanager [Lowcost]"};
+  for (int gateway = 0; gateway < 7; ++gateway) {
+    const int32_t i =
+        a.Pridej(0, W("60100000" + std::to_string(gateway)), false, W("x"), W(""), gateway);
+    ASSERT_GE(i, 0);
+    a[i].odeslano.year = 2024;
+    a[i].odeslano.month = 1;
+    a[i].odeslano.day = static_cast<uint16_t>(10 - gateway);  // the oldest is the last gateway
+  }
+  a.nutnoRadit = true;
+  std::vector<std::string> shown;
+  WhenDialog("Archiv", [&](TfrmUnidlg* d) {
+    auto* list = In<QListWidget>(d, "list12Archiv");
+    for (int row = 0; row < list->count(); ++row)
+      shown.push_back(Str(list->item(row)->data(Qt::AccessibleTextRole).toString()));
+    d->close();
+  });
+  EXPECT_EQ(w->UniDialog("Archiv"), 0);
+  ASSERT_EQ(shown.size(), 7u);
+  for (size_t gateway = 0; gateway < 7; ++gateway)
+    EXPECT_EQ(shown[gateway].substr(0, shown[gateway].find('\n')),
+              "+420 60100000" + std::to_string(gateway) + " (" + names[gateway] + ")");
+}
+
 TEST_F(ArchivPageTest, TheChosenMessageBecomesTheNewOneWithOrWithoutItsNumber) {
   struct Case {
     bool number;

@@ -58,7 +58,8 @@ class TNKresleniKontaktu : public QStyledItemDelegate {
       p->drawText(QRect(r.x() + 8, r.y() + 25, r.width() - 8, 20), Qt::AlignLeft | Qt::AlignTop,
                   cislo);
       const int konec = r.x() + 8 + QFontMetrics(cisloFont).horizontalAdvance(cislo);
-      QColor brana(Qt::white);
+      // White only on the dark highlight: on white or on the light one it could not be read.
+      QColor brana(vybrany && fokus ? Qt::white : Qt::black);
       if (!vybrany && c.predvolba == 0) {
         if (c.brana == 1) brana = Qt::red;
         if (c.brana == 2) brana = Qt::blue;
@@ -68,8 +69,7 @@ class TNKresleniKontaktu : public QStyledItemDelegate {
       p->setFont(QFont(QStringLiteral("Arial"), 8));
       p->drawText(QRect(konec + 14, r.y() + 26, r.right() - konec - 14, 18),
                   Qt::AlignLeft | Qt::AlignTop,
-                  QString::fromStdString(
-                      "(" + TNSkladani::NazevBrany(c.brana, kontext_.homeServiceLabel) + ")"));
+                  QString::fromStdString("(" + TNSkladani::NazevBrany(c.brana) + ")"));
     }
     p->setPen(kSvetla);
     p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());

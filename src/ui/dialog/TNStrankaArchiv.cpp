@@ -79,8 +79,7 @@ class KresleniZpravy : public QStyledItemDelegate {
       if (oznacena && !focus) p->setPen(Qt::black);  // white on the light highlight is unreadable
       const QFontMetrics fm8(f);
       p->drawText(konec + 12, r.top() + 8 + fm8.ascent(),
-                  QStringLiteral("(%1)").arg(
-                      Q(TNSkladani::NazevBrany(z.brana, kontext_.homeServiceLabel))));
+                  QStringLiteral("(%1)").arg(Q(TNSkladani::NazevBrany(z.brana))));
 
       f.setPointSize(10);
       p->setFont(f);
@@ -195,8 +194,7 @@ void TNStrankaArchiv::NactiArchiv() {
     // What the item shows, for screen readers.
     item->setData(
         Qt::AccessibleTextRole,
-        Q(TextPrijemce(i, a) + " (" + TNSkladani::NazevBrany(z.brana, Kontext().homeServiceLabel) +
-          ")\n" + TextRadku(z)));
+        Q(TextPrijemce(i, a) + " (" + TNSkladani::NazevBrany(z.brana) + ")\n" + TextRadku(z)));
     list->addItem(item);
   }
   list->setCurrentRow(-1);
