@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -150,6 +151,35 @@ TEST_F(KeysTest, CtrlKeypadDigitsToggleTheAfterSendOptions) {
   const bool archive = Child<QCheckBox>("check0Archivovat")->isChecked();
   QTest::keyClick(Memo(), Qt::Key_1, Qt::ControlModifier);
   EXPECT_EQ(Child<QCheckBox>("check0Archivovat")->isChecked(), archive);
+}
+
+TEST_F(KeysTest, CtrlKeypadDigitsToggleEvenWhereShortcutsIgnoreTheKeypad) {
+  // X11 and Wayland match shortcuts without the keypad modifier, so no shortcut takes these
+  // keys there: they reach the focused control as plain key presses, which the window's filter
+  // of its controls sees first.
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+    s.SetBool("Archivovat", true);
+    s.SetBool("VymazatText", false);
+    s.SetBool("VymazatCislo", false);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  struct Case {
+    Qt::Key key;
+    const char* box;
+  } cases[] = {{Qt::Key_1, "check0Archivovat"},     {Qt::Key_2, "check0VymazatText"},
+               {Qt::Key_3, "check0VymazatCislo"},   {Qt::Key_End, "check0Archivovat"},
+               {Qt::Key_Down, "check0VymazatText"}, {Qt::Key_PageDown, "check0VymazatCislo"}};
+  Memo()->setPlainText(QStringLiteral("text"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto* box = Child<QCheckBox>(c.box);
+    const bool before = box->isChecked();
+    Memo()->setFocus();
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_TRUE(static_cast<QObject*>(w.get())->eventFilter(Memo(), &press));
+    EXPECT_EQ(box->isChecked(), !before);
+    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("text"));
+  }
 }
 
 TEST_F(KeysTest, TheSentStripShowsAfterADeliveredMessageUntilTheTextChanges) {

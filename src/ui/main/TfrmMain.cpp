@@ -1163,6 +1163,23 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+  if (event->type() == QEvent::KeyPress) {
+    // X11 and Wayland leave the keypad out of shortcut matching: Ctrl with a keypad digit
+    // arrives here as a plain key press.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == (Qt::ControlModifier | Qt::KeypadModifier)) {
+      const QKeySequence pressed(key->keyCombination());
+      for (const char* name :
+           {"mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText", "mnuPoOdeslaniVymazatCislo"}) {
+        const auto it = menu.find(name);
+        if (it != menu.end() && it->second->isEnabled() &&
+            it->second->shortcuts().contains(pressed)) {
+          it->second->trigger();
+          return true;
+        }
+      }
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == m_ui->label0CisloOdesilatele) {
       kontext_.global->KlikCisloOdesilatele();
