@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 
@@ -156,7 +158,10 @@ TEST_F(MainWindowTest, TheRecipientRowNeverOverlaps) {
     const QRect cislo = Child<QComboBox>("combo0Prijemce")->geometry(),
                 brana = Child<QComboBox>("combo0Brana")->geometry(),
                 info = Child<QPushButton>("btn0AboutGate")->geometry();
-    EXPECT_GE(cislo.width(), 110);
+    // Nine digits, the length of every recipient's number, always show whole.
+    QLineEdit* cisloText = Child<QComboBox>("combo0Prijemce")->lineEdit();
+    EXPECT_GE(cisloText->width(),
+              cisloText->fontMetrics().horizontalAdvance(QStringLiteral("777123456")) + 4);
     EXPECT_LE(brana.right(), info.left());
     if (Child<QLabel>("label0RecipientName")->isVisible()) {
       const QRect jmeno = Child<QLabel>("label0RecipientName")->geometry();
@@ -174,6 +179,28 @@ TEST_F(MainWindowTest, TheRecipientRowNeverOverlaps) {
             Child<QLabel>("label0RecipientName")
                 ->fontMetrics()
                 .horizontalAdvance(Child<QLabel>("label0RecipientName")->text()));
+}
+
+// At the window's default size the gateway box shows the longest gateway name whole, also with
+// the "[Uložit]" mark of a number that is nobody's beside it.
+TEST_F(MainWindowTest, TheGatewayNameShowsWholeAtTheDefaultSize) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* brana = Child<QComboBox>("combo0Brana");
+  QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("777123457"));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Child<QLabel>("label0RecipientName")->isVisible());
+  for (int gateway = 1; gateway < brana->count(); ++gateway) {
+    brana->setCurrentIndex(gateway);
+    QCoreApplication::processEvents();
+    QStyleOptionComboBox opt;
+    opt.initFrom(brana);
+    opt.currentText = brana->currentText();
+    const QRect field = brana->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                       QStyle::SC_ComboBoxEditField, brana);
+    EXPECT_GE(field.width(), brana->fontMetrics().horizontalAdvance(brana->currentText()))
+        << brana->currentText().toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {

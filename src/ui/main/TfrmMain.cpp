@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTextBlock>
 #include <QTimer>
@@ -1003,7 +1004,20 @@ void TfrmMain::RozvrhniPrijemce() {
       m_ui->combo0Brana->sizeHint().width() + 16;  // the style cuts the last letters otherwise
   // A narrow row gives way from the right: the gateway box shrinks first, then the contact's
   // name is cut, so the number box never slides under them.
-  constexpr int kMinCislo = 110, kMinBrana = 120;
+  // The number box keeps room for the nine digits of a recipient's number and no more, so the
+  // gateway names have what is left.
+  constexpr int kMinBrana = 120;
+  const QFontMetrics cfm(m_ui->combo0Prijemce->font());
+  QStyleOptionComboBox cisloOpt;
+  cisloOpt.initFrom(m_ui->combo0Prijemce);
+  cisloOpt.editable = true;
+  const int kMinCislo =
+      m_ui->combo0Prijemce->style()
+          ->sizeFromContents(
+              QStyle::CT_ComboBox, &cisloOpt,
+              QSize(cfm.horizontalAdvance(QStringLiteral("000000000")) + 8, cfm.height()),
+              m_ui->combo0Prijemce)
+          .width();
   const int room = qMax(0, m_ui->btn0AboutGate->x() - 2 - left - kMinCislo - 4);
   if (branaW + (nameW > 0 ? nameW + 4 : 0) > room) {
     branaW = qMax(qMin(kMinBrana, room), room - (nameW > 0 ? nameW + 4 : 0));
