@@ -12,6 +12,7 @@
 #include "online/TNKontext.h"
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
+#include "ui/dialog/TNBarvaBrany.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TfrmMain.h"
@@ -58,14 +59,7 @@ class TNKresleniKontaktu : public QStyledItemDelegate {
       p->drawText(QRect(r.x() + 8, r.y() + 25, r.width() - 8, 20), Qt::AlignLeft | Qt::AlignTop,
                   cislo);
       const int konec = r.x() + 8 + QFontMetrics(cisloFont).horizontalAdvance(cislo);
-      // White only on the dark highlight: on white or on the light one it could not be read.
-      QColor brana(vybrany && fokus ? Qt::white : Qt::black);
-      if (!vybrany && c.predvolba == 0) {
-        if (c.brana == 1) brana = Qt::red;
-        if (c.brana == 2) brana = Qt::blue;
-        if (c.brana == 3) brana = QColor(128, 0, 128);
-      }
-      p->setPen(brana);
+      p->setPen(kurk3ui::BarvaBrany(c.predvolba, c.brana, vybrany, fokus));
       p->setFont(QFont(QStringLiteral("Arial"), 8));
       p->drawText(QRect(konec + 14, r.y() + 26, r.right() - konec - 14, 18),
                   Qt::AlignLeft | Qt::AlignTop,

@@ -14,6 +14,8 @@
 #include "online/TNNastaveni.h"
 #include "sending/TNComposer.h"
 #include "stores/TNArchiv.h"
+#include "ui/TNQtText.h"
+#include "ui/dialog/TNBarvaBrany.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TfrmMain.h"
@@ -21,23 +23,13 @@
 
 namespace {
 
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 const QColor kPozadiBezFocusu(239, 235, 215);
 const QColor kPozadiSFocusem(49, 106, 197);
 
 // The gateway's colour on an item that is neither selected nor current.
-QColor BarvaBrany(int predvolba, int brana) {
-  if (predvolba == 0) {
-    if (brana == 1) return Qt::red;
-    if (brana == 2) return Qt::blue;
-    if (brana == 3) return QColor(128, 0, 128);
-  }
-  return Qt::black;  // readable on the white background
-}
-
 // Each message in three lines: recipient with gateway, date and time with the text in one line.
 class KresleniZpravy : public QStyledItemDelegate {
  public:
@@ -75,8 +67,7 @@ class KresleniZpravy : public QStyledItemDelegate {
 
       f.setPointSize(8);
       p->setFont(f);
-      p->setPen(oznacena ? QColor(Qt::white) : BarvaBrany(z.predvolba, z.brana));
-      if (oznacena && !focus) p->setPen(Qt::black);  // white on the light highlight is unreadable
+      p->setPen(kurk3ui::BarvaBrany(z.predvolba, z.brana, oznacena, focus));
       const QFontMetrics fm8(f);
       p->drawText(konec + 12, r.top() + 8 + fm8.ascent(),
                   QStringLiteral("(%1)").arg(Q(TNSkladani::NazevBrany(z.brana))));

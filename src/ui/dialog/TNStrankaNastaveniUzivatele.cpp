@@ -6,18 +6,15 @@
 #include "core/TNText.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui_TNStrankaNastaveniUzivatele.h"
 
 namespace {
 
-TNString T(const QString& s) {
-  return TNText::FromUtf8(s.toStdString());
-}
-QString Q(const TNString& s) {
-  return QString::fromStdString(TNText::ToUtf8(s));
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 constexpr const char* kNeznamaChyba =
     "V aplikaci došlo k neznámé chybě!\nUkončete program a spusťte jej znovu.";

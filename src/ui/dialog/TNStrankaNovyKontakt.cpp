@@ -7,18 +7,15 @@
 #include "online/TNNastaveni.h"
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui_TNStrankaNovyKontakt.h"
 
 namespace {
 
-QString Q(const TNString& s) {
-  return QString::fromStdString(TNText::ToUtf8(s));
-}
-TNString T(const QString& s) {
-  return TNText::FromUtf8(s.toStdString());
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "core/TNText.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TfrmMain.h"
@@ -11,9 +12,8 @@
 
 namespace {
 
-TNString T(const QString& s) {
-  return TNText::FromUtf8(s.toStdString());
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 }  // namespace
 

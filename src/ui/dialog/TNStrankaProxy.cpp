@@ -8,19 +8,15 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui_TNStrankaProxy.h"
 #include "web/TNWeb.h"
 
 namespace {
 
-QString Q(const TNString& stored) {
-  return QString::fromStdString(TNText::ToUtf8(stored));
-}
-
-TNString S(const QString& text) {
-  return TNText::FromUtf8(text.toStdString());
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 }  // namespace
 
@@ -100,8 +96,8 @@ void TNStrankaProxy::btnNastaveniProxyClick() {
   // The values on the page, saved or not.
   const bool pouzit = m_ui->checkPouzivatProxy->isChecked();
   const bool overit = m_ui->checkPouzivatOvereniProxy->isChecked();
-  const TNString host = S(m_ui->editProxyHost->text()), port = S(m_ui->editProxyPort->text()),
-                 user = S(m_ui->editProxyUser->text()), pass = S(m_ui->editProxyPass->text());
+  const TNString host = T(m_ui->editProxyHost->text()), port = T(m_ui->editProxyPort->text()),
+                 user = T(m_ui->editProxyUser->text()), pass = T(m_ui->editProxyPass->text());
   m_ui->btnNastaveniProxy->setEnabled(false);
   m_ui->labelProxyStav->setText(QStringLiteral("Ověřuji spojení se serverem..."));
   Dialog().setCursor(Qt::BusyCursor);
@@ -129,11 +125,11 @@ void TNStrankaProxy::OvereniSkoncilo(int vysledek) {
 void TNStrankaProxy::UlozNastaveniProxy() {
   TNNastaveni& s = Nastaveni();
   s.Zmen(TNKlice::Proxy_Pouzivat, m_ui->checkPouzivatProxy->isChecked());
-  s.Zmen(TNKlice::Proxy_Host, S(m_ui->editProxyHost->text()));
-  s.Zmen(TNKlice::Proxy_Port, S(m_ui->editProxyPort->text()));
+  s.Zmen(TNKlice::Proxy_Host, T(m_ui->editProxyHost->text()));
+  s.Zmen(TNKlice::Proxy_Port, T(m_ui->editProxyPort->text()));
   s.Zmen(TNKlice::Proxy_Overovat, m_ui->checkPouzivatOvereniProxy->isChecked());
-  s.Zmen(TNKlice::Proxy_User, S(m_ui->editProxyUser->text()));
-  s.Zmen(TNKlice::Proxy_Pass, S(m_ui->editProxyPass->text()));
+  s.Zmen(TNKlice::Proxy_User, T(m_ui->editProxyUser->text()));
+  s.Zmen(TNKlice::Proxy_Pass, T(m_ui->editProxyPass->text()));
 }
 
 TNUlozeni TNStrankaProxy::Uloz() {

@@ -5,18 +5,15 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui_TNStrankaSMSmanager.h"
 
 namespace {
 
-QString Q(const TNString& s) {
-  return QString::fromStdString(TNText::ToUtf8(s));
-}
-TNString T(const QString& s) {
-  return TNText::FromUtf8(s.toStdString());
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 }  // namespace
 

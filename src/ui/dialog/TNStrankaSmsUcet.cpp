@@ -6,6 +6,7 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TNOdkaz.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
@@ -14,12 +15,8 @@
 
 namespace {
 
-QString Q(const TNString& s) {
-  return QString::fromStdString(TNText::ToUtf8(s));
-}
-TNString T(const QString& s) {
-  return TNText::FromUtf8(s.toStdString());
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 }  // namespace
 

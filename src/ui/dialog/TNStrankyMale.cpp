@@ -6,15 +6,15 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "ui/TNQtText.h"
 #include "ui_TNStrankaOProgramu.h"
 #include "ui_TNStrankaPodpis.h"
 #include "ui_TNStrankaUvitani.h"
 
 namespace {
 
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 // A larger bold font for a page's own heading and its shadow.
 void Nadpis(QLabel* label, QLabel* shadow, int pointSize, const QString& text) {

@@ -17,6 +17,7 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TNStranka.h"
 #include "ui/main/TNUiCommon.h"
 #include "ui/main/TfrmMain.h"
@@ -24,9 +25,8 @@
 
 namespace {
 
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 constexpr int kHeaderHeight = 56;
 constexpr int kBarHeight = 36;

@@ -38,6 +38,7 @@
 #include "sending/TNPismena.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
+#include "ui/TNQtText.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
@@ -51,14 +52,14 @@
 
 namespace {
 
+using kurk3ui::Q;
+using kurk3ui::T;
+
 TNDialogTovarna& Tovarna() {
   static TNDialogTovarna tovarna;
   return tovarna;
 }
 
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
 std::string U(const QString& s) {
   return s.toStdString();
 }

@@ -16,6 +16,7 @@
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
 #include "online/TNUpdate.h"
+#include "ui/TNQtText.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNStatusBar.h"
@@ -25,9 +26,8 @@
 
 namespace {
 
-QString Q(const std::string& utf8) {
-  return QString::fromStdString(utf8);
-}
+using kurk3ui::Q;
+using kurk3ui::T;
 
 void Barva(QWidget* w, QPalette::ColorRole role, const QColor& c) {
   QPalette p = w->palette();
