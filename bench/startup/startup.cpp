@@ -1,7 +1,8 @@
 // Start-up of kurk3 with a full data folder (10,000 archived messages, 1,000 contacts) to its
-// first shown window and back out, against a bare Qt window program: 15 paired runs (the order
-// inside a pair alternates), each program's wall time and peak resident memory as whole
-// processes, and the ratios of the medians.
+// first shown window and back out, against a bare Qt window program and against the main
+// window's layout alone (the same widgets with no program behind them): 15 rounds (the order
+// inside a round rotates), each program's wall time and peak resident memory as whole
+// processes, and the ratios of the medians to the bare window's.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -133,19 +134,28 @@ int main(int argc, char** argv) {
       std::printf("export %s='%s'\n", name, std::getenv(name));
     return 0;
   }
-  const std::string kurk3 = bin + "kurk3";
-  const std::string bare = bin + "startup_bare_window";
+  struct Program {
+    const char* label;
+    std::string path;
+    std::vector<std::string> args;
+  };
+  const Program programs[] = {
+      {"kurk3", bin + "kurk3", {"--quit-when-shown"}},
+      {"layout only", bin + "startup_layout_window", {}},
+      {"bare window", bin + "startup_bare_window", {}},
+  };
+  constexpr int kPrograms = 3;
   constexpr int kWarmup = 2;
-  constexpr int kPairs = 15;
-  std::vector<double> ms[2];
-  std::vector<long> kb[2];
+  constexpr int kRounds = 15;
+  std::vector<double> ms[kPrograms];
+  std::vector<long> kb[kPrograms];
   bool ok = true;
-  for (int i = 0; i < kWarmup + kPairs; ++i) {
-    for (int k = 0; k < 2; ++k) {
-      const int which = (i + k) % 2;  // 0 kurk3, 1 the bare window
-      const Run r = which == 0 ? RunOnce(kurk3, {"--quit-when-shown"}) : RunOnce(bare, {});
+  for (int i = 0; i < kWarmup + kRounds; ++i) {
+    for (int k = 0; k < kPrograms; ++k) {
+      const int which = (i + k) % kPrograms;
+      const Run r = RunOnce(programs[which].path, programs[which].args);
       if (!r.ok) {
-        std::fprintf(stderr, "bench_startup: %s did not end well\n", which == 0 ? "kurk3" : "bare");
+        std::fprintf(stderr, "bench_startup: %s did not end well\n", programs[which].label);
         ok = false;
       }
       if (i < kWarmup) continue;
@@ -156,13 +166,14 @@ int main(int argc, char** argv) {
   std::system(("rm -rf '" + root + "'").c_str());
   if (!ok) return 1;
   std::printf(
-      "kurk3 --quit-when-shown (10000 archived messages, 1000 contacts) vs bare Qt window, %d "
-      "paired runs, medians\n",
-      kPairs);
-  std::printf("%-14s %10s %12s\n", "", "wall ms", "peak KiB");
-  std::printf("%-14s %10.1f %12ld\n", "kurk3", Median(ms[0]), Median(kb[0]));
-  std::printf("%-14s %10.1f %12ld\n", "bare window", Median(ms[1]), Median(kb[1]));
-  std::printf("%-14s %9.2fx %11.2fx\n", "ratio", Median(ms[0]) / Median(ms[1]),
-              static_cast<double>(Median(kb[0])) / static_cast<double>(Median(kb[1])));
+      "kurk3 --quit-when-shown (10000 archived messages, 1000 contacts), the main window's layout "
+      "alone and a bare Qt window, %d rounds, medians\n",
+      kRounds);
+  std::printf("%-14s %10s %12s %10s %10s\n", "", "wall ms", "peak KiB", "wall/bare", "peak/bare");
+  const double bareMs = Median(ms[kPrograms - 1]);
+  const double bareKb = static_cast<double>(Median(kb[kPrograms - 1]));
+  for (int k = 0; k < kPrograms; ++k)
+    std::printf("%-14s %10.1f %12ld %9.2fx %9.2fx\n", programs[k].label, Median(ms[k]),
+                Median(kb[k]), Median(ms[k]) / bareMs, static_cast<double>(Median(kb[k])) / bareKb);
   return 0;
 }
