@@ -2,9 +2,14 @@
 // font: no label, check box or button cuts its caption.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <string>
 #include <vector>
 
@@ -90,6 +95,46 @@ TEST_F(PageTextsTest, EveryPageShowsItsCaptionsWhole) {
     w->UniDialog(c.page, c.value, c.item);
     EXPECT_TRUE(seen);
   }
+  Stop();
+}
+
+// The contact editor's gateway box shows the chosen gateway's name whole, and the number
+// field keeps room for the nine digits of a number.
+TEST_F(PageTextsTest, TheContactEditorShowsEachGatewayNameWhole) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  bool seen = false;
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
+    seen = true;
+    auto* brana = In<QComboBox>(d, "combo7Brana");
+    auto* cislo = In<QLineEdit>(d, "edit7MobilniTelefon");
+    cislo->setText(QStringLiteral("777123456"));
+    for (int gateway = 0; gateway < brana->count(); ++gateway) {
+      brana->setCurrentIndex(gateway);
+      QApplication::processEvents();
+      Snimek(d, ("kontakt-brana-" + std::to_string(gateway)).c_str());
+      QStyleOptionComboBox opt;
+      opt.initFrom(brana);
+      opt.currentText = brana->currentText();
+      const QRect field = brana->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                         QStyle::SC_ComboBoxEditField, brana);
+      EXPECT_GE(field.width(), brana->fontMetrics().horizontalAdvance(brana->currentText()))
+          << brana->currentText().toStdString();
+      // The whole box lies inside the page.
+      EXPECT_LE(brana->mapTo(d, QPoint(brana->width(), 0)).x(), d->width())
+          << brana->currentText().toStdString();
+    }
+    QStyleOptionFrame frame;
+    frame.initFrom(cislo);
+    frame.lineWidth = cislo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, cislo);
+    const QRect text = cislo->style()->subElementRect(QStyle::SE_LineEditContents, &frame, cislo);
+    // The line edit keeps 2 px on each side of its text.
+    EXPECT_GE(text.width(),
+              cislo->fontMetrics().horizontalAdvance(QStringLiteral("777123456")) + 4);
+    d->close();
+  });
+  w->UniDialog("NovyKontakt", 0, -1);
+  EXPECT_TRUE(seen);
   Stop();
 }
 
