@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
 #include "stores/TNUsers.h"
@@ -239,6 +241,71 @@ TEST_F(LoginTest, ProfileSettingsAskForThePresentPassword) {
             "nastavení a data ve složce tohoto uživatelského účtu budou ztracena!");
   ASSERT_EQ(kontext->users->Count(), 2);
   EXPECT_TRUE(kontext->users->CheckPassword(1, W("nove12")));
+}
+
+// What the user does to the window while the login page is open outlasts the login, which reads
+// the settings stored just before the page opened; a window left alone keeps its stored place.
+TEST_F(LoginTest, TheWindowKeepsWhatTheUserMadeOfItDuringTheLogin) {
+  struct Case {
+    const char* name;
+    bool maximisedBefore;
+    std::function<void(TfrmMain*)> during;
+    QRect bounds;  // the normal bounds after the login
+    bool maximised;
+  } cases[] = {
+      {"left alone", false, [](TfrmMain*) {}, QRect(20, 25, 770, 450), false},
+      {"resized", false, [](TfrmMain* m) { m->resize(760, 500); }, QRect(20, 25, 760, 500), false},
+      {"moved and resized", false, [](TfrmMain* m) { m->setGeometry(30, 40, 750, 520); },
+       QRect(30, 40, 750, 520), false},
+      {"maximised", false, [](TfrmMain* m) { m->showMaximized(); }, QRect(20, 25, 770, 450), true},
+      {"maximised before, left alone", true, [](TfrmMain*) {}, QRect(20, 25, 770, 450), true},
+      // Set back to normal for the login and maximised again after it, as it was.
+      {"maximised before, resized", true, [](TfrmMain* m) { m->resize(760, 500); },
+       QRect(20, 25, 770, 450), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Prepare([&](TNSetup& s) {
+      s.SetInt("OknoX", 20);
+      s.SetInt("OknoY", 25);
+      s.SetInt("SirkaOkna", 770);
+      s.SetInt("VyskaOkna", 450);
+      s.SetBool("Maximalizovano", c.maximisedBefore);
+      s.SetText("Podpis_Text", W("před"));
+    }));
+    ASSERT_NO_FATAL_FAILURE(PrepareProfiles(TwoProfiles));
+    bool loggedIn = false;
+    WhenDialog("Login", [&](QWidget* d) {
+      c.during(w.get());
+      QApplication::processEvents();
+      // The rest of the settings file is read again as it is now.
+      ASSERT_NO_FATAL_FAILURE(Prepare([&](TNSetup& s) {
+        s.SetInt("OknoX", 20);
+        s.SetInt("OknoY", 25);
+        s.SetInt("SirkaOkna", 770);
+        s.SetInt("VyskaOkna", 450);
+        s.SetBool("Maximalizovano", c.maximisedBefore);
+        s.SetText("Podpis_Text", W("po"));
+      }));
+      ASSERT_NO_FATAL_FAILURE(PrepareProfiles(TwoProfiles));
+      Type(Ctl<QLineEdit>(d, "edit27Heslo"), "tajne1");
+      Click(d, "btnUlozit");
+      loggedIn = !d->isVisible();
+    });
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitFor([&] { return loggedIn && w->DialogDepth() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return w->isMaximized() == c.maximised; }));
+    if (!c.maximised) {
+      EXPECT_EQ(w->geometry(), c.bounds);
+    }
+    EXPECT_EQ(TNText::ToUtf8(kontext->setup->GetText("Podpis_Text")), "po");
+    Stop();
+    const auto s = Stored();
+    EXPECT_EQ(QRect(s->GetInt("OknoX"), s->GetInt("OknoY"), s->GetInt("SirkaOkna"),
+                    s->GetInt("VyskaOkna")),
+              c.bounds);
+    EXPECT_EQ(s->GetBool("Maximalizovano"), c.maximised);
+  }
 }
 
 // With KURK3_SCREENSHOTS naming a folder, the login page and the two pages it opens are saved

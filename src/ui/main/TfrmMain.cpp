@@ -875,14 +875,7 @@ void TfrmMain::UlozHodnotyNastaveni() {
   TNNastaveni& s = Nastaveni();
   const bool maximised = isMaximized();
   s.Zmen(TNKlice::Maximalizovano, maximised);
-  // The client area's place and size: what setGeometry() restores exactly, whatever frame the
-  // window manager draws (a frame position would drift by the title bar on every start).
-  QRect r = geometry();
-  if (maximised && normalGeometry().isValid()) r = normalGeometry();
-  s.Zmen(TNKlice::OknoX, r.x());
-  s.Zmen(TNKlice::OknoY, r.y());
-  s.Zmen(TNKlice::SirkaOkna, r.width());
-  s.Zmen(TNKlice::VyskaOkna, r.height());
+  UlozMisto(NormalniMisto());
   if (maximised) setWindowState(windowState() & ~Qt::WindowMaximized);
   s.ZmenUtf8(TNKlice::Prijemce, Prijemce());
   s.Zmen(TNKlice::Brana, Brana());
@@ -1107,8 +1100,36 @@ void TfrmMain::OtevriForum() {
   OtevriWeb("WebSupport");
 }
 
+QRect TfrmMain::NormalniMisto() const {
+  // The client area's place and size: what setGeometry() restores exactly, whatever frame the
+  // window manager draws (a frame position would drift by the title bar on every start).
+  if (isMaximized() && normalGeometry().isValid()) return normalGeometry();
+  return geometry();
+}
+
+void TfrmMain::UlozMisto(const QRect& r) {
+  TNNastaveni& s = Nastaveni();
+  s.Zmen(TNKlice::OknoX, r.x());
+  s.Zmen(TNKlice::OknoY, r.y());
+  s.Zmen(TNKlice::SirkaOkna, r.width());
+  s.Zmen(TNKlice::VyskaOkna, r.height());
+}
+
 void TfrmMain::NactiProfil() {
+  // The settings read back hold the window's place as stored before the login page opened;
+  // what the user made of the window meanwhile stays. A window stored maximised was set back
+  // to normal by the storing and is maximised again: its bounds meanwhile tell nothing.
+  const TNNastaveni& s = Nastaveni();
+  const bool bylMaximalizovany = s.Cti(TNKlice::Maximalizovano);
+  const QRect ulozene(s.Cti(TNKlice::OknoX), s.Cti(TNKlice::OknoY), s.Cti(TNKlice::SirkaOkna),
+                      s.Cti(TNKlice::VyskaOkna));
+  const QRect misto = NormalniMisto();
+  const bool maximalizovany = isMaximized();
   kontext_.NactiProfil();
+  if (!bylMaximalizovany) {
+    if (misto != ulozene) UlozMisto(misto);
+    if (maximalizovany) Nastaveni().Zmen(TNKlice::Maximalizovano, true);
+  }
   menu["mnuPortable"]->setChecked(Nastaveni().Portable());
   Sklad().Apply(TNComposerCmd::SettingsChanged{});
   DokonciInicializaciProgramu();

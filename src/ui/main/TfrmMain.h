@@ -185,6 +185,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void Startup(int argc, char** argv);
   void StopSequence();
   void Aktivace();
+  // The window's bounds in its normal state, and those stored as its place.
+  QRect NormalniMisto() const;
+  void UlozMisto(const QRect& r);
   void NastavTitulek();
   // Brings the title bar back onto the work area (a stored place from another screen layout).
   void DrzTitulekNaObrazovce();
