@@ -1,5 +1,5 @@
 // Every page of the universal dialog at its table size shows its texts whole at the default
-// font: no label, check box or button cuts its caption.
+// font: no label, check box or button cuts its caption, and no drop-down box an item of its own.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +53,20 @@ std::vector<std::string> CutTexts(QWidget* d) {
     else
       needed += 6;
     if (needed > b->width()) cut.push_back(name(b, b->text()));
+  }
+  // A closed drop-down box shows whichever of its items the user chooses.
+  for (QComboBox* box : d->findChildren<QComboBox*>()) {
+    if (!box->isVisibleTo(d) || box->isEditable()) continue;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    const int room =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
+            .width();
+    for (int i = 0; i < box->count(); ++i)
+      if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
+        cut.push_back(name(box, box->itemText(i)) + " " + std::to_string(room) + " needs " +
+                      std::to_string(box->fontMetrics().horizontalAdvance(box->itemText(i))));
   }
   return cut;
 }
