@@ -46,7 +46,7 @@ bool TNGlobal::VymazKontakt(int32_t index) {
   k[index].oznaceni = 1;
   k.OdstranOznacene();
   k.nutnoRadit = true;
-  if (UlozitKontakty) k.Uloz(*kontext_.dirs);
+  kontext_.UlozKontakty();
   return true;
 }
 

@@ -148,20 +148,40 @@ bool TNKontext::UlozProfily() {
   return !users || users->Save(*dirs);
 }
 
+namespace {
+
+// A save that failed leaves the user's changes only in memory: said at once, not on the next
+// start when they are gone.
+bool Ohlas(bool zapsano, const char* co, const std::string& slozka) {
+  if (!zapsano)
+    MessageSink().Show(std::string(co) + " se nepodařilo uložit do složky " + slozka +
+                           "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, "
+                           "změny platí jen do ukončení programu.",
+                       "Chyba při ukládání", TNMsgIcon::Error, TNMsgButtons::Ok);
+  return zapsano;
+}
+
+}  // namespace
+
+bool TNKontext::UlozNastaveniAProfily() {
+  bool ok = Ohlas(UlozNastaveni(), "Nastavení", dirs->ToUsersFolder(true, true));
+  return Ohlas(UlozProfily(), "Seznam uživatelů", dirs->ToUsersFolder(false, false)) && ok;
+}
+
 bool TNKontext::UlozKontakty() {
-  return !global->UlozitKontakty || kontakty->Uloz(*dirs);
+  return !global->UlozitKontakty ||
+         Ohlas(kontakty->Uloz(*dirs), "Kontakty", dirs->ToContactsFolder());
 }
 
 bool TNKontext::UlozData() {
   const bool ok = UlozKontakty();
-  return UlozNastaveni() && ok;
+  return Ohlas(UlozNastaveni(), "Nastavení", dirs->ToUsersFolder(true, true)) && ok;
 }
 
 bool TNKontext::UlozVse() {
-  bool ok = UlozProfily();
-  ok = UlozNastaveni() && ok;
+  bool ok = UlozNastaveniAProfily();
   ok = UlozKontakty() && ok;
-  if (global->UlozitArchiv) ok = archiv->Uloz(*dirs) && ok;
+  if (global->UlozitArchiv) ok = Ohlas(archiv->Uloz(*dirs), "Archiv", dirs->ToMailFolder()) && ok;
   return ok;
 }
 

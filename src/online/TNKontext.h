@@ -87,12 +87,17 @@ class TNKontext {
   bool UlozNastaveni();
   // Writes the profile list (users.dat); false when it could not be written.
   bool UlozProfily();
-  // The contacts, where they are kept; false when they could not be written.
+  // The saves below are the window's: a file that could not be written is told through
+  // MessageSink, naming its folder, and gives false. What was not written stays in memory, so
+  // the next save that works writes it.
+  // The settings and the profile list, as a page's Save writes them.
+  bool UlozNastaveniAProfily();
+  // The contacts, where they are kept.
   bool UlozKontakty();
-  // The contacts (where they are kept) and the settings; false when one could not be written.
+  // The contacts (where they are kept) and the settings.
   bool UlozData();
   // Every store into the folders of the mode in force: the profile list, the settings, and the
-  // contacts and archive where they are kept; false when one could not be written.
+  // contacts and archive where they are kept.
   bool UlozVse();
   // Portable mode on or off, with "portable.dat" written (a failure is told through
   // MessageSink). Turning it on does not happen without the file; turning it off does. True

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "MainWindowFixture.h"
@@ -164,6 +165,70 @@ TEST_F(AddressBookTest, ANewContactIsStoredAndListed) {
   EXPECT_EQ(k.cislo, 0);  // the first number the store handed out
   EXPECT_EQ(Jmena(), std::vector<std::string>{"Jana Nováková"});
   EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (1)");
+}
+
+// A contacts folder that cannot be written: each change says so, nothing claims success, and
+// the changes kept in memory reach the file with the first save that works.
+TEST_F(AddressBookTest, AContactThatCannotBeSavedIsToldAndSavedLater) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Jana", "601222333", 2}}));
+  TNDirs dirs;
+  Slozky(dirs);
+  std::string folder = dirs.ToContactsFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // A file where the folder was stops every write, the superuser's too.
+  namespace fs = std::filesystem;
+  fs::rename(folder, folder + ".away");
+  struct Zpet {
+    std::string folder;
+    ~Zpet() {
+      std::error_code e;
+      if (!fs::is_directory(folder, e)) {
+        fs::remove(folder, e);
+        fs::rename(folder + ".away", folder, e);
+      }
+    }
+  } zpet{folder};
+  ASSERT_TRUE(kurk3test::WriteFileBytes(folder, "x"));
+  const std::string told =
+      "Kontakty se nepodařilo uložit do složky " + dirs.ToContactsFolder() +
+      "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny platí jen do "
+      "ukončení programu.";
+  auto novy = [&](const char* jmeno, const char* cislo) {
+    WhenDialog("NovyKontakt", [=](TfrmUnidlg* d) {
+      Pis(In<QLineEdit>(d, "edit7CeleJmeno"), QString::fromUtf8(jmeno));
+      Pis(In<QLineEdit>(d, "edit7MobilniTelefon"), QString::fromUtf8(cislo));
+      Uloz(d);
+    });
+    Menu("mnuPridatKontakt")->trigger();
+  };
+  TNMessageBox::ClearHistory();
+  novy("Petr", "777123456");
+  auto shown = Zpravy();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, told);
+  EXPECT_EQ(shown[0].caption, "Chyba při ukládání");
+  EXPECT_EQ(shown[0].icon, TNMsgIcon::Error);
+  EXPECT_EQ(Jmena(), (std::vector<std::string>{"Jana", "Petr"}));
+  // Deleting is told the same way.
+  TNMessageBox::ClearHistory();
+  TNMessageBox::PushAnswer(TNMsgResult::Yes);
+  Stiskni(Radek("Jana"));
+  QTest::keyClick(Child<QListWidget>("listKontakty"), Qt::Key_Delete);
+  shown = Zpravy();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, told);
+
+  // The folder back: the next change writes every change so far.
+  fs::remove(folder);
+  fs::rename(folder + ".away", folder);
+  EXPECT_EQ(Ulozene().count("Jana"), 1u);  // the file is as it was
+  TNMessageBox::ClearHistory();
+  novy("Ota", "730111222");
+  EXPECT_TRUE(Zpravy().empty());
+  const auto stored = Ulozene();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored.count("Petr"), 1u);
+  EXPECT_EQ(stored.count("Ota"), 1u);
 }
 
 TEST_F(AddressBookTest, AContactNeedsAName) {

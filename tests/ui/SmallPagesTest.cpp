@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <filesystem>
 
 #include "DialogPageFixture.h"
+#include "core/TNDirs.h"
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 
@@ -102,6 +104,57 @@ TEST_F(SmallPagesTest, TheSignatureIsStoredAndKeptWhenItsInsertionIsOff) {
   EXPECT_FALSE(s->GetBool("Podpis_Vkladat"));
   EXPECT_EQ(TNText::ToUtf8(s->GetText("Podpis_Text")), "S pozdravem\r\nJan\r\nTřebíč");
   EXPECT_EQ(s->GetType("Podpis_Text"), kSetupText16);
+}
+
+// A settings folder that cannot be written: Save says so, and the next Save that works writes
+// the change.
+TEST_F(SmallPagesTest, ASignatureThatCannotBeSavedIsToldAndSavedLater) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TNDirs dirs;
+  dirs.company = "Quenlor";
+  dirs.product = "KURK3";
+  dirs.profile = "Admin";
+  std::string folder = dirs.ToUsersFolder(true, true);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // A file where the folder was stops every write, the superuser's too.
+  namespace fs = std::filesystem;
+  fs::rename(folder, folder + ".away");
+  struct Zpet {
+    std::string folder;
+    ~Zpet() {
+      std::error_code e;
+      if (!fs::is_directory(folder, e)) {
+        fs::remove(folder, e);
+        fs::rename(folder + ".away", folder, e);
+      }
+    }
+  } zpet{folder};
+  ASSERT_TRUE(kurk3test::WriteFileBytes(folder, "x"));
+  auto podpis = [&](const char* text) {
+    WhenDialog("Podpis", [&](TfrmUnidlg* d) {
+      In<QPlainTextEdit>(d, "memo26TextPodpisu")->setPlainText(QString::fromUtf8(text));
+      QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
+    });
+    EXPECT_EQ(w->UniDialog("Podpis"), 0);
+  };
+  TNMessageBox::ClearHistory();
+  podpis("Jan");
+  const auto shown = TNMessageBox::History();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text,
+            "Nastavení se nepodařilo uložit do složky " + dirs.ToUsersFolder(true, true) +
+                "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny "
+                "platí jen do ukončení programu.");
+  EXPECT_EQ(shown[0].caption, "Chyba při ukládání");
+  EXPECT_EQ(shown[0].icon, TNMsgIcon::Error);
+
+  fs::remove(folder);
+  fs::rename(folder + ".away", folder);
+  TNMessageBox::ClearHistory();
+  podpis("Jana");
+  EXPECT_TRUE(TNMessageBox::History().empty());
+  EXPECT_EQ(TNText::ToUtf8(Stored()->GetText("Podpis_Text")), "Jana");
 }
 
 }  // namespace

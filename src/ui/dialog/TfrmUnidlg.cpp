@@ -387,8 +387,7 @@ void TfrmUnidlg::btnUlozitClick() {
   TNKontext& k = Kontext();
   if (u.nastaveni) {
     main_.UlozHodnotyNastaveni();
-    k.UlozNastaveni();
-    k.UlozProfily();
+    k.UlozNastaveniAProfily();
   }
   if (u.kontakty) k.UlozKontakty();
   saved_ = true;
