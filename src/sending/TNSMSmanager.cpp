@@ -217,7 +217,8 @@ int32_t TNSMSmanager::ChybaSMSmanager(const TNOdesilaciKontext& k, const TNStrin
 bool TNSMSmanager::ZjistiUcet(const TNOdesilaciKontext& k) {
   TNSetup& s = *k.setup;
   if (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty()) return true;
-  const Odpoved o = Ziskej(k, AdresaUctu(k), nullptr);
+  // Asked on the worker: the program's close ends it like any other request there.
+  const Odpoved o = Ziskej(k, AdresaUctu(k), k.ukoncit);
   if (!o.ok) return false;
   const TNString& body = o.body;
   // A refusal ("ERROR|103" for a wrong password) says nothing about the credit.

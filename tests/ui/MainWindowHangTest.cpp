@@ -119,5 +119,28 @@ TEST_F(HangTest, TheWindowStaysResponsiveWhileEveryRequestHangs) {
   EXPECT_LT(ended, 2000);
 }
 
+// The SMSmanager account is asked on the worker after the home server's replies: its request
+// hanging must not hold the close either (a start right after would find the old program
+// still there, hidden, and hand over to it).
+TEST_F(HangTest, AHangingAccountRequestDoesNotHoldTheClose) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+    s.SetText("SMSmanagerLogin", "jan.novak@example.cz");
+    s.SetText("SMSmanagerPass", "heslo");
+  }));
+  kurk3standin::ScriptedReply hang;
+  hang.path = "/GetUserInfo";
+  hang.action = kurk3standin::ReplyAction::Hang;
+  hang.delayMs = 10000;
+  ASSERT_TRUE(Standin().Script(hang));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/GetUserInfo").empty(); }));
+  QElapsedTimer clock;
+  clock.start();
+  w->close();
+  w.reset();
+  kontext.reset();
+  EXPECT_LT(clock.elapsed(), 2000);
+}
+
 }  // namespace
 }  // namespace kurk3uitest
