@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -379,6 +383,33 @@ TEST_F(MainWindowTest, TheInformationStripShowsTheNewestEntryAndOpensStepByStep)
   QTest::mouseClick(Child<QToolButton>("btnInfoZavrit"), Qt::LeftButton);
   EXPECT_EQ(w->Fronta().Pocet(), 2);
   EXPECT_EQ(Child<QLabel>("labelInfo")->text(), QStringLiteral("Také stará"));
+}
+
+TEST_F(MainWindowTest, TheInformationStripCloseButtonStaysReadableUnderTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  w->ZobrazInformaci(w->PridejInformaci("Eva Malá má dnes narozeniny.", "h", false, 0, 1));
+  QToolButton* close = Child<QToolButton>("btnInfoZavrit");
+  close->resize(24, 24);
+  for (bool underMouse : {false, true}) {
+    SCOPED_TRACE(underMouse);
+    close->setAttribute(Qt::WA_UnderMouse, underMouse);
+    const QImage image = close->grab().toImage();
+    // The middle half holds the glyph and the panel behind it, clear of the panel's frame.
+    std::map<QRgb, int> count;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+      for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) ++count[image.pixel(x, y)];
+    ASSERT_FALSE(count.empty());
+    const QRgb panel =
+        std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second;
+        })->first;
+    int contrast = 0;
+    for (const auto& [rgb, n] : count)
+      contrast = std::max(contrast, std::abs(qGray(rgb) - qGray(panel)));
+    EXPECT_GT(contrast, 120) << "panel " << std::hex << panel;
+  }
+  close->setAttribute(Qt::WA_UnderMouse, false);
 }
 
 TEST_F(MainWindowTest, EditCommandsWorkOnTheFocusedControl) {

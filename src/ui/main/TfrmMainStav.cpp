@@ -97,6 +97,8 @@ void TfrmMain::PripojDomov() {
   m_ui->pInfo->setAutoFillBackground(true);
   Barva(m_ui->pInfo, QPalette::Window, QColor(31, 64, 122));
   Barva(m_ui->btnInfoZavrit, QPalette::ButtonText, Qt::white);
+  // The panel a raised button shows under the mouse: a light one would hide the white cross.
+  Barva(m_ui->btnInfoZavrit, QPalette::Button, QColor(31, 64, 122).lighter(130));
   InfoHover(false);
   m_ui->pTextAd->setAutoFillBackground(true);
   m_ui->textAdRow->setContentsMargins(2, 0, 4, 0);  // "REKLAMA" 4 px from the right edge
