@@ -31,9 +31,10 @@ std::string Lower(std::string s) {
 }
 
 // Applies the fields to the contact after checking every one of them; `where` prefixes the
-// messages (the record of an imported file).
+// messages (the record of an imported file). A file may also carry gateway 4, which the window's
+// contact editor stores for its "----------" row and an export therefore writes.
 bool ApplyFields(CliContext& cx, const ContactFields& fields, TNKontakt& k,
-                 const std::string& where) {
+                 const std::string& where, bool fromFile = false) {
   TNKontakt c;
   c.KopirujZ(k);
   auto fail = [&](const std::string& why) {
@@ -75,7 +76,7 @@ bool ApplyFields(CliContext& cx, const ContactFields& fields, TNKontakt& k,
         for (const auto& [word, code] : kNames)
           if (Lower(value) == word) n = code;
       }
-      if (n < 0 || n > 6 || n == 4)
+      if (n < 0 || n > 6 || (n == 4 && !fromFile))
         return fail("Brána \"" + value +
                     "\" neexistuje (0 žádná, 1 Vodafone, 2 O2, 3 T-Mobile, 5 SMSmanager High, 6 "
                     "SMSmanager Lowcost).");
@@ -271,7 +272,7 @@ int Import(CliContext& cx) {
   std::vector<TNKontakt> contacts(parsed.size());
   for (size_t i = 0; i < parsed.size(); ++i) {
     std::string where = file + ", záznam na řádku " + std::to_string(parsed[i].line) + ": ";
-    if (!ApplyFields(cx, parsed[i].fields, contacts[i], where)) return kBadInput;
+    if (!ApplyFields(cx, parsed[i].fields, contacts[i], where, true)) return kBadInput;
   }
   // The file and its fields are no longer needed: the book about to be read gets their memory.
   std::vector<ParsedContact>().swap(parsed);

@@ -287,6 +287,34 @@ TEST_F(CliStores, VCardAndCsvRoundTrip) {
   }
 }
 
+TEST_F(CliStores, AnExportOfContactsOfEveryStoredGatewayImportsBack) {
+  // The window's contact editor stores gateway 4 for its "----------" row.
+  TNKontakty book;
+  for (int gateway = 0; gateway <= 6; ++gateway) {
+    const int32_t i = book.Pridej(TNText::FromUtf8(("Brána " + std::to_string(gateway)).c_str()));
+    ASSERT_GE(i, 0);
+    book[i].mobil = ("60800000" + std::to_string(gateway)).c_str();
+    book[i].brana = gateway;
+  }
+  ASSERT_TRUE(book.UlozSoubor(ContactsPath()));
+  const std::string original = WithoutIds(Cli({"contacts", "list"}).out);
+  for (const char* file : {"kontakty.vcf", "kontakty.csv"}) {
+    SCOPED_TRACE(file);
+    const std::string path = MakeTempDir("export") + file;
+    Result e = Cli({"contacts", "export", path});
+    ASSERT_EQ(e.status, 0) << e.err;
+    std::filesystem::remove(ContactsPath());
+    Result i = Cli({"contacts", "import", path});
+    ASSERT_EQ(i.status, 0) << i.err;
+    EXPECT_EQ(i.out, "Přidáno kontaktů: 7, už v adresáři: 0\n");
+    EXPECT_EQ(WithoutIds(Cli({"contacts", "list"}).out), original);
+  }
+  // Typed by hand it is still no gateway to choose.
+  Result r = Cli({"contacts", "edit", "1", "--gateway", "4"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Brána \"4\" neexistuje"), std::string::npos) << r.err;
+}
+
 TEST_F(CliStores, ImportsVCardsOfOtherPrograms) {
   const std::string cards =
       "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Nov=C3=A1k;Petr;;;\n"
@@ -332,6 +360,7 @@ TEST_F(CliStores, BrokenImportsChangeNothing) {
       {"j.csv", "name,telefon\nOta,777000111\n", "Neznámý sloupec CSV"},
       {"k.csv", "name,number\n\"Ota,777000111\n", "neuzavřené uvozovky"},
       {"l.csv", "name,number\nOta,777\n", "není devítimístné"},
+      {"m.csv", "name,gateway\nOta,7\n", "Brána \"7\" neexistuje"},
   };
   for (const auto& c : cases) {
     std::string path = MakeTempDir() + c.name;
