@@ -165,7 +165,11 @@ bool Ohlas(bool zapsano, const char* co, const std::string& slozka) {
 
 bool TNKontext::UlozNastaveniAProfily() {
   bool ok = Ohlas(UlozNastaveni(), "Nastavení", dirs->ToUsersFolder(true, true));
-  return Ohlas(UlozProfily(), "Seznam uživatelů", dirs->ToUsersFolder(false, false)) && ok;
+  return UlozUzivatele() && ok;
+}
+
+bool TNKontext::UlozUzivatele() {
+  return Ohlas(UlozProfily(), "Seznam uživatelů", dirs->ToUsersFolder(false, false));
 }
 
 bool TNKontext::UlozKontakty() {

@@ -92,6 +92,8 @@ class TNKontext {
   // the next save that works writes it.
   // The settings and the profile list, as a page's Save writes them.
   bool UlozNastaveniAProfily();
+  // The profile list, as the login and profile pages write it at once.
+  bool UlozUzivatele();
   // The contacts, where they are kept.
   bool UlozKontakty();
   // The contacts (where they are kept) and the settings.

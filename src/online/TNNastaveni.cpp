@@ -90,7 +90,7 @@ bool TNNastaveni::Prihlas(int32_t i, bool pamatovatHeslo, bool prihlasovatSam) {
   users.current = i;
   users[i].rememberPassword = pamatovatHeslo ? 1 : 0;
   users[i].autoLogin = prihlasovatSam ? 1 : 0;
-  return kontext_.UlozProfily();
+  return kontext_.UlozUzivatele();
 }
 
 int32_t TNNastaveni::PridejProfil(const TNString& jmeno, const TNString& zobrazene,

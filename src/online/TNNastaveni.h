@@ -49,10 +49,12 @@ class TNNastaveni {
   bool OverHeslo(int32_t i, const TNString& heslo) const;
   // The current profile does not log in by itself: the login comes first.
   bool VyzadujePrihlaseni() const;
-  // Profile i becomes current with its two choices; the profile list is written.
+  // Profile i becomes current with its two choices; the profile list is written (a failure is
+  // told through MessageSink).
   bool Prihlas(int32_t i, bool pamatovatHeslo, bool prihlasovatSam);
   // A new profile that logs in by itself and does not remember its password: its index, -2
-  // when the name exists, -1 on failure. Not written yet.
+  // when the name exists, -1 on failure. Not written yet: the page writes the list
+  // (TNKontext::UlozUzivatele) before it says the change is done.
   int32_t PridejProfil(const TNString& jmeno, const TNString& zobrazene, const TNString& napoveda,
                        const TNString& heslo);
   bool ZmenHeslo(int32_t i, const TNString& heslo);

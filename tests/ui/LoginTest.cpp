@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <filesystem>
 #include <functional>
 
 #include "MainWindowFixture.h"
@@ -241,6 +242,77 @@ TEST_F(LoginTest, ProfileSettingsAskForThePresentPassword) {
             "nastavení a data ve složce tohoto uživatelského účtu budou ztracena!");
   ASSERT_EQ(kontext->users->Count(), 2);
   EXPECT_TRUE(kontext->users->CheckPassword(1, W("nove12")));
+}
+
+// A profile change is written at once: the success message means it is on the disk. A list
+// that cannot be written is told instead, and the next change that can be written writes it.
+TEST_F(LoginTest, AProfileChangeIsWrittenAtOnceOrToldWhenItCannotBe) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(PrepareProfiles([](TNUsers& u) {
+    TwoProfiles(u);
+    u.current = 0;
+  }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TNDirs dirs;
+  dirs.company = "Quenlor";
+  const std::string folder = dirs.ToUsersFolder(false, false);
+  const std::string path = folder + "users.dat";
+  // A folder in the file's place stops the rename that replaces it, the superuser's too.
+  namespace fs = std::filesystem;
+  fs::rename(path, path + ".away");
+  struct Zpet {
+    std::string path;
+    ~Zpet() {
+      std::error_code e;
+      if (fs::is_directory(path, e)) {
+        fs::remove_all(path, e);
+        fs::rename(path + ".away", path, e);
+      }
+    }
+  } zpet{path};
+  ASSERT_TRUE(fs::create_directory(path));
+  std::vector<TNMessageBox::Shown> blocked, written;
+  WhenDialog("Login", [&](QWidget* d) {
+    auto* combo = Ctl<QComboBox>(d, "combo27Uzivatel");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);  // petr
+    WhenDialog("NastaveniUzivatele", [&](QWidget* n) {
+      Type(Ctl<QLineEdit>(n, "edit29PuvodniHeslo"), "tajne1");
+      Type(Ctl<QLineEdit>(n, "edit29NoveHeslo"), "nove12");
+      Type(Ctl<QLineEdit>(n, "edit29NoveHesloZnovu"), "nove12");
+      Click(n, "btnUlozit");
+    });
+    QTest::mouseClick(Ctl<TNOdkaz>(d, "label27ZmenitNastaveni"), Qt::LeftButton);
+    blocked = TNMessageBox::History();
+    TNMessageBox::ClearHistory();
+    fs::remove(path);
+    fs::rename(path + ".away", path);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    WhenDialog("NastaveniUzivatele", [&](QWidget* n) {
+      Ctl<QTabWidget>(n, "pc29Nastaveni")->setCurrentIndex(1);
+      Type(Ctl<QLineEdit>(n, "edit29HesloNapoveda"), "nove12");
+      Type(Ctl<QLineEdit>(n, "edit29Napoveda"), "pes");
+      Click(n, "btnUlozit");
+    });
+    QTest::mouseClick(Ctl<TNOdkaz>(d, "label27ZmenitNastaveni"), Qt::LeftButton);
+    written = TNMessageBox::History();
+    Click(d, "btnZavrit");
+  });
+  TNMessageBox::ClearHistory();
+  Menu("mnuLogin")->trigger();
+  ASSERT_EQ(blocked.size(), 1u);
+  EXPECT_EQ(blocked[0].caption, "Chyba při ukládání");
+  EXPECT_EQ(blocked[0].text, "Seznam uživatelů se nepodařilo uložit do složky " + folder +
+                                 "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to "
+                                 "nenapravíte, změny platí jen do ukončení programu.");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].text, "Návodný text byl úspěšně změněn.");
+  // On the disk before the program ends: both changes.
+  const auto u = StoredProfiles();
+  ASSERT_EQ(u->Count(), 2);
+  EXPECT_TRUE(u->CheckPassword(1, W("nove12")));
+  EXPECT_EQ(TNText::ToUtf8((*u)[1].hint), "pes");
 }
 
 // What the user does to the window while the login page is open outlasts the login, which reads

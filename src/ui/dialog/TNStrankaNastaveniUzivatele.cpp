@@ -113,18 +113,19 @@ bool TNStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
         TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
         return false;
       }
-      TNMessageBox::Box("Heslo bylo úspěšně změněno.", "Hotovo");
+      if (Kontext().UlozUzivatele()) TNMessageBox::Box("Heslo bylo úspěšně změněno.", "Hotovo");
       return true;
     }
     case 1:
       if (!HesloPlati(m_ui->edit29HesloNapoveda, "Zadali jste špatné heslo!")) return false;
       profily.ZmenNapovedu(i, T(m_ui->edit29Napoveda->text()));
-      TNMessageBox::Box("Návodný text byl úspěšně změněn.", "Hotovo");
+      if (Kontext().UlozUzivatele())
+        TNMessageBox::Box("Návodný text byl úspěšně změněn.", "Hotovo");
       return true;
     case 2:
       if (!HesloPlati(m_ui->edit29HesloJmeno, "Zadali jste špatné heslo!")) return false;
       profily.ZmenZobrazeneJmeno(i, T(m_ui->edit29Jmeno->text()));
-      TNMessageBox::Box("Jméno bylo úspěšně změněno.", "Hotovo");
+      if (Kontext().UlozUzivatele()) TNMessageBox::Box("Jméno bylo úspěšně změněno.", "Hotovo");
       return true;
     case 3: {
       const std::string jmeno = TNText::ToUtf8(profily.ZobrazeneJmeno(i));
@@ -139,8 +140,9 @@ bool TNStrankaNastaveniUzivatele::UlozNastaveniUzivatele() {
         TNMessageBox::Box(kNeznamaChyba, "Chyba", TNMsgIcon::Error);
         return false;
       }
-      TNMessageBox::Box("Lokální uživatelský účet \"" + jmeno + "\" byl úspěšně vymazán.",
-                        "Hotovo");
+      if (Kontext().UlozUzivatele())
+        TNMessageBox::Box("Lokální uživatelský účet \"" + jmeno + "\" byl úspěšně vymazán.",
+                          "Hotovo");
       return true;
     }
     default:

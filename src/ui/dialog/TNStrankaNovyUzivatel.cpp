@@ -77,9 +77,11 @@ bool TNStrankaNovyUzivatel::PridatNovehoUzivatele() {
         "Chyba", TNMsgIcon::Error);
     return false;
   }
-  TNMessageBox::Box("Nový lokální uživatelský účet " + napsane +
-                        " byl úspěšně vytvořen.\nNyní se můžete přihlásit.",
-                    "Dokončeno");
+  // A list that could not be written has been told instead; the profile lasts this run.
+  if (Kontext().UlozUzivatele())
+    TNMessageBox::Box("Nový lokální uživatelský účet " + napsane +
+                          " byl úspěšně vytvořen.\nNyní se můžete přihlásit.",
+                      "Dokončeno");
   Main().NovyProfil = i;
   return true;
 }
