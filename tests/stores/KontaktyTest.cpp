@@ -79,6 +79,14 @@ TEST(Kontakty, ShippedCollationTable) {
       {"Ch", "Hz", 1},
       {"CHALUPA", "Chalupa", -1},  // the case order of the table's letters
       {"Chalupa", "chalupa", -1},
+      {"Ďurica", "Dvořák", -1},  // a mark counts only between otherwise equal names
+      {"Úlehla", "Urban", -1},
+      {"Ťoupal", "Tůma", -1},
+      {"Éva", "Evička", -1},
+      {"Eva", "Éva", -1},
+      {"Novák", "novák", -1},
+      {"novák", "Nováková", -1},
+      {"Ćosić", "Čapek", -1},  // Ć is a C with a mark, Č a letter of its own
       {"Eva", "Eva", 0},
       {"", "", 0},
       {"", "A", -1},
@@ -144,15 +152,17 @@ TEST(Kontakty, SortEqualsTheExchangeSortBothWays) {
 TEST(Kontakty, CzechNamesSortAsInACzechDirectory) {
   TNKontakty k;
   k.NastavPorovnani(&ShippedTable());
-  for (const char* n : {"Žák", "Chmelař", "Cibulka", "Hrubý", "Čapek", "Ibl", "Chalupa", "Dvořák",
-                        "Řezáč", "Růžička", "Šťastný", "Sýkora", "Hájek", "Černý", "Adámek"})
+  for (const char* n : {"Žák",    "Chmelař", "Cibulka", "Hrubý",   "Čapek",  "Ibl",   "Chalupa",
+                        "Dvořák", "Řezáč",   "Růžička", "Šťastný", "Sýkora", "Hájek", "Černý",
+                        "Adámek", "Ďurica",  "Urban",   "Úlehla",  "Ábel",   "Adam"})
     k.Pridej(U(n));
   k.Serad(0, false);
   std::vector<std::string> got;
   for (int32_t i = 0; i < k.Pocet(); ++i) got.push_back(TNText::ToUtf8(k[i].jmeno));
-  EXPECT_EQ(got, (std::vector<std::string>{"Adámek", "Cibulka", "Čapek", "Černý", "Dvořák", "Hájek",
-                                           "Hrubý", "Chalupa", "Chmelař", "Ibl", "Růžička", "Řezáč",
-                                           "Sýkora", "Šťastný", "Žák"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"Ábel",    "Adam",    "Adámek", "Cibulka", "Čapek",
+                                           "Černý",   "Ďurica",  "Dvořák", "Hájek",   "Hrubý",
+                                           "Chalupa", "Chmelař", "Ibl",    "Růžička", "Řezáč",
+                                           "Sýkora",  "Šťastný", "Úlehla", "Urban",   "Žák"}));
 }
 
 TEST(Kontakty, SortRunsOnlyWhenNeeded) {
