@@ -27,6 +27,7 @@ struct Heslo {
 
 bool ReadPassword(CliContext& cx, const char* prompt, Heslo& heslo) {
   if (cx.Has("password-stdin")) {
+    if (cx.NoInput()) return false;
     constexpr size_t kMax = 4096;
     for (char c; heslo.text.size() <= kMax && cx.in.get(c) && c != '\n';) heslo.text += c;
     if (!heslo.text.empty() && heslo.text.back() == '\r') heslo.text.pop_back();

@@ -134,6 +134,13 @@ int CliContext::Fail(const std::string& message, int status) {
   return status;
 }
 
+bool CliContext::NoInput() {
+  if (in.peek() != std::char_traits<char>::eof()) return false;
+  err << "Na standardním vstupu není žádná hodnota, proto se nic nezměnilo. Prázdnou hodnotu "
+         "zadejte prázdným řádkem.\n";
+  return true;
+}
+
 bool CliContext::ToStored(const std::string& utf8, const char* field, TNString& out,
                           int32_t maxBytes) {
   bool lossy = false;

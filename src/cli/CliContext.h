@@ -53,6 +53,10 @@ class CliContext {
   static constexpr double kDefaultWait = 5;
 
   int Fail(const std::string& message, int status = kBadInput);
+  // True, with the message printed, when standard input ends before its first byte: a value
+  // left out there (an empty pipe, /dev/null) is not taken for an empty one, which a bare line
+  // end gives.
+  bool NoInput();
 
   // UTF-8 argument to Windows-1250; false (with the message printed) when a character does not
   // fit or the text is longer than maxBytes.

@@ -53,6 +53,7 @@ bool ReadPassword(CliContext& cx, std::string& out) {
     cx.err << "Heslo nebylo zadáno.\n";
     return false;
   }
+  if (cx.NoInput()) return false;
   out.clear();
   for (char c; out.size() <= 4 * kNejdelsiPole && cx.in.get(c) && c != '\n';) out += c;
   if (!out.empty() && out.back() == '\r') out.pop_back();

@@ -179,6 +179,7 @@ bool ReadValue(CliContext& cx, const std::string& key, std::string& value) {
     cx.err << "Heslo nebylo zadáno.\n";
     return false;
   }
+  if (cx.NoInput()) return false;
   constexpr size_t kMaxValue = 1 << 20;
   value.clear();
   for (char c; value.size() <= kMaxValue && cx.in.get(c) && c != '\n';) value += c;

@@ -570,6 +570,32 @@ TEST_F(CliStores, PasswordsFromStandardInputAndTooLongOnesRefused) {
             std::string(49000, 'h') + "\n");
 }
 
+TEST_F(CliStores, AValueLeftOutOnStandardInputChangesNothing) {
+  ASSERT_EQ(Cli({"settings", "set", "SMSmanagerPass", "--stdin"}, "tajne\n").status, 0);
+  ASSERT_EQ(Cli({"account", "home", "--user", "jana", "--password-stdin"}, "heslo1\n").status, 0);
+  ASSERT_EQ(Cli({"proxy", "set", "--password"}, "proxyheslo\n").status, 0);
+  const std::string before = Snapshot();
+  const std::vector<std::vector<std::string>> commands = {
+      {"settings", "set", "SMSmanagerPass", "--stdin"},
+      {"settings", "set", "Proxy_Pass"},
+      {"settings", "set", "Podpis_Text", "--stdin"},
+      {"account", "smsmanager", "--login", "jana@example.cz", "--password-stdin"},
+      {"account", "home", "--user", "jana", "--password-stdin"},
+      {"proxy", "set", "--password"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[2]);
+    Result r = Cli(args, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Na standardním vstupu není žádná hodnota"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // An empty line is an empty value.
+  ASSERT_EQ(Cli({"settings", "set", "SMSmanagerPass", "--stdin"}, "\n").status, 0);
+  EXPECT_EQ(Cli({"settings", "get", "SMSmanagerPass", "--reveal"}).out, "\n");
+}
+
 TEST_F(CliStores, AnotherCommandHoldingTheLockIsWaitedFor) {
   TNInstanceLock other("KURK3");
   other.SetHolder("kurk3-cli");
