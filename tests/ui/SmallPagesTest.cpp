@@ -106,31 +106,42 @@ TEST_F(SmallPagesTest, TheSignatureIsStoredAndKeptWhenItsInsertionIsOff) {
   EXPECT_EQ(s->GetType("Podpis_Text"), kSetupText16);
 }
 
+// The settings folder, blocked for the superuser too: a file takes its place until Uvolni or
+// the end of the scope.
+struct BlokovanaSlozka {
+  std::string slozka;  // with its trailing slash, as the messages name it
+  std::string cesta;
+  BlokovanaSlozka() {
+    TNDirs dirs;
+    dirs.company = "Quenlor";
+    dirs.product = "KURK3";
+    dirs.profile = "Admin";
+    slozka = dirs.ToUsersFolder(true, true);
+    cesta = slozka;
+    while (cesta.size() > 1 && cesta.back() == '/') cesta.pop_back();
+    std::filesystem::rename(cesta, cesta + ".away");
+    EXPECT_TRUE(kurk3test::WriteFileBytes(cesta, "x"));
+  }
+  ~BlokovanaSlozka() { Uvolni(); }
+  void Uvolni() {
+    std::error_code e;
+    if (std::filesystem::is_directory(cesta, e)) return;
+    std::filesystem::remove(cesta, e);
+    std::filesystem::rename(cesta + ".away", cesta, e);
+  }
+  std::string Zprava() const {
+    return "Nastavení se nepodařilo uložit do složky " + slozka +
+           "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny platí "
+           "jen do ukončení programu.";
+  }
+};
+
 // A settings folder that cannot be written: Save says so, and the next Save that works writes
 // the change.
 TEST_F(SmallPagesTest, ASignatureThatCannotBeSavedIsToldAndSavedLater) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
-  TNDirs dirs;
-  dirs.company = "Quenlor";
-  dirs.product = "KURK3";
-  dirs.profile = "Admin";
-  std::string folder = dirs.ToUsersFolder(true, true);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  // A file where the folder was stops every write, the superuser's too.
-  namespace fs = std::filesystem;
-  fs::rename(folder, folder + ".away");
-  struct Zpet {
-    std::string folder;
-    ~Zpet() {
-      std::error_code e;
-      if (!fs::is_directory(folder, e)) {
-        fs::remove(folder, e);
-        fs::rename(folder + ".away", folder, e);
-      }
-    }
-  } zpet{folder};
-  ASSERT_TRUE(kurk3test::WriteFileBytes(folder, "x"));
+  BlokovanaSlozka blok;
   auto podpis = [&](const char* text) {
     WhenDialog("Podpis", [&](TfrmUnidlg* d) {
       In<QPlainTextEdit>(d, "memo26TextPodpisu")->setPlainText(QString::fromUtf8(text));
@@ -142,19 +153,30 @@ TEST_F(SmallPagesTest, ASignatureThatCannotBeSavedIsToldAndSavedLater) {
   podpis("Jan");
   const auto shown = TNMessageBox::History();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text,
-            "Nastavení se nepodařilo uložit do složky " + dirs.ToUsersFolder(true, true) +
-                "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny "
-                "platí jen do ukončení programu.");
+  EXPECT_EQ(shown[0].text, blok.Zprava());
   EXPECT_EQ(shown[0].caption, "Chyba při ukládání");
   EXPECT_EQ(shown[0].icon, TNMsgIcon::Error);
 
-  fs::remove(folder);
-  fs::rename(folder + ".away", folder);
+  blok.Uvolni();
   TNMessageBox::ClearHistory();
   podpis("Jana");
   EXPECT_TRUE(TNMessageBox::History().empty());
   EXPECT_EQ(TNText::ToUtf8(Stored()->GetText("Podpis_Text")), "Jana");
+}
+
+// The close writes what the window changed (here a menu switch): a settings file that cannot be
+// written then is told too, not lost unnoticed.
+TEST_F(SmallPagesTest, SettingsThatCannotBeSavedAtTheCloseAreTold) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  BlokovanaSlozka blok;
+  Menu("mnuPovolitZvuk")->trigger();
+  TNMessageBox::ClearHistory();
+  Stop();
+  const auto shown = TNMessageBox::History();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, blok.Zprava());
+  EXPECT_EQ(shown[0].caption, "Chyba při ukládání");
 }
 
 }  // namespace

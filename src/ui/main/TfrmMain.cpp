@@ -668,11 +668,10 @@ void TfrmMain::StopSequence() {
   pozadi_.Ukonci();  // their requests ended with the controller's stop
   timerHodiny->stop();
   timerStart->stop();
-  // 2.
-  kontext_.UlozProfily();
-  // 3.-4.
+  // 2.-4. The window's values into the settings, then the profile list and the settings; a file
+  // that cannot be written is told, or what the window changed would be lost unnoticed.
   UlozHodnotyNastaveni();
-  kontext_.UlozNastaveni();
+  kontext_.UlozNastaveniAProfily();
   NainstalujAktualizaci();
   // 5.
   if (registry_) {
