@@ -452,7 +452,7 @@ std::vector<TNNarozeniny> TNGlobal::Narozeniny(const TNKontakty& kontakty, int d
   for (int32_t i = 0; i < kontakty.Pocet(); ++i) {
     const TNKontakt& k = kontakty[i];
     if (k.upozornovat == 0 || k.narozeni.day != den || k.narozeni.month != mesic) continue;
-    vysledek.push_back({i, U(k.jmeno) + " má dnes narozeniny."});
+    vysledek.push_back({k.cislo, U(k.jmeno) + " má dnes narozeniny."});
   }
   return vysledek;
 }

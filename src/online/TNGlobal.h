@@ -23,8 +23,10 @@ class TNKontakty;
 
 // An entry of the birthday check for the information queue (type 1).
 struct TNNarozeniny {
-  int32_t kontakt = -1;  // index in the contacts store
-  std::string text;      // "<name> má dnes narozeniny."
+  // The contact's number: its index changes when the address book is edited or sorted while
+  // the entry waits in the queue.
+  int32_t kontakt = -1;
+  std::string text;  // "<name> má dnes narozeniny."
 };
 
 class TNGlobal : public TOnlineHost {

@@ -179,17 +179,27 @@ TEST_F(StatusTest, TheStripClickActsByTheEntrysType) {
     s.SetInt("Novinky_Cas2", 200, kSetupInt32);
   }));
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
+  // A birthday entry names its contact by number: number 7 is the first in the list.
+  TNKontakty& kontakty = *kontext->kontakty;
+  kontakty.dalsiCislo = 6;
+  ASSERT_GE(kontakty.Pridej(W("Bára")), 0);
+  ASSERT_GE(kontakty.Pridej(W("Adam")), 0);
+  kontakty.nutnoRadit = true;
+  kontakty.Serad(0, false);
+  ASSERT_EQ(kontakty[0].cislo, 7);
   struct Case {
     int type;
     int value;
     std::string link;
     const char* page;
+    int item;
     const char* caption;
   } cases[] = {
-      {0, -1, Web(), nullptr, nullptr},
-      {1, 7, "", "Narozeniny", nullptr},
-      {4, -1, "http://127.0.0.1:9/novinka", nullptr, nullptr},
-      {6, -1, "", nullptr, "Automatická aktualizace"},
+      {0, -1, Web(), nullptr, -1, nullptr},
+      {1, 7, "", "Narozeniny", 0, nullptr},
+      {4, -1, "http://127.0.0.1:9/novinka", nullptr, -1, nullptr},
+      {6, -1, "", nullptr, -1, "Automatická aktualizace"},
+      {1, 99, "", nullptr, -1, nullptr},  // a contact deleted since: no page
   };
   QLabel* label = Child<QLabel>("labelInfo");
   for (const Case& c : cases) {
@@ -208,7 +218,7 @@ TEST_F(StatusTest, TheStripClickActsByTheEntrysType) {
     if (c.page) {
       ASSERT_EQ(pages.size(), 1u);
       EXPECT_EQ(pages[0].page, c.page);
-      EXPECT_EQ(pages[0].item, c.value);
+      EXPECT_EQ(pages[0].item, c.item);
       EXPECT_TRUE(Child<QPlainTextEdit>("memo00Text")->hasFocus());
     } else {
       EXPECT_TRUE(pages.empty());
@@ -249,6 +259,7 @@ TEST_F(StatusTest, TheStripClickActsByTheEntrysType) {
   Hover(label, false);
   EXPECT_EQ(TextColour(label), QColor(255, 255, 255));
   EXPECT_FALSE(label->font().underline());
+  kontakty.Vymaz();
 }
 
 TEST_F(StatusTest, NewsItemsArePresentedAndAcknowledged) {
@@ -379,26 +390,32 @@ TEST_F(StatusTest, ABirthdayTodayQueuesAnEntryThatOpensTheBirthdayPage) {
   ASSERT_TRUE(WaitFor([&] { return w->Fronta().Pocet() == 2; }));
   EXPECT_FALSE(kontext->global->PozadavekNarozeniny.load());
   const TNKontakty& k = *kontext->kontakty;
-  std::map<std::string, int> index;
-  for (int32_t i = 0; i < k.Pocet(); ++i) index[TNText::ToUtf8(k[i].jmeno)] = i;
+  std::map<std::string, int> number;
+  for (int32_t i = 0; i < k.Pocet(); ++i) number[TNText::ToUtf8(k[i].jmeno)] = k[i].cislo;
   const TNInformace& a = w->Fronta()[0];
   const TNInformace& d = w->Fronta()[1];
   EXPECT_EQ(a.typ, 1);
   EXPECT_EQ(a.text, "Adam Bílý má dnes narozeniny.");
   EXPECT_EQ(a.hint, "Kliknutím sem otevřete okno s informacemi o kontaktu a možností poslat SMS");
-  EXPECT_EQ(a.hodnota, index["Adam Bílý"]);
+  EXPECT_EQ(a.hodnota, number["Adam Bílý"]);
   EXPECT_EQ(d.typ, 1);
   EXPECT_EQ(d.text, "Dana Éterová má dnes narozeniny.");
-  EXPECT_EQ(d.hodnota, index["Dana Éterová"]);
-  // The strip shows one of them; its click opens the birthday page on that contact.
+  EXPECT_EQ(d.hodnota, number["Dana Éterová"]);
+  // The strip shows one of them; its click opens the birthday page on that contact, also when
+  // a contact added since has moved every other one down the list.
   QLabel* label = Child<QLabel>("labelInfo");
   const int shown = label->property("tag").toInt();
   ASSERT_GE(shown, 0);
-  const int contact = w->Fronta()[shown].hodnota;
+  const std::string person = w->Fronta()[shown].text;
+  ASSERT_GE(kontext->kontakty->Pridej(W("Aaron Malý")), 0);
+  kontext->kontakty->nutnoRadit = true;  // as the window adds one
+  kontext->kontakty->Serad(0, false);
   Click(label);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].page, "Narozeniny");
-  EXPECT_EQ(pages[0].item, contact);
+  ASSERT_GE(pages[0].item, 0);
+  ASSERT_LT(pages[0].item, k.Pocet());
+  EXPECT_EQ(TNText::ToUtf8(k[pages[0].item].jmeno) + " má dnes narozeniny.", person);
   EXPECT_TRUE(Child<QPlainTextEdit>("memo00Text")->hasFocus());
   EXPECT_EQ(w->Fronta().Pocet(), 1);
   Stop();

@@ -16,6 +16,7 @@
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
 #include "online/TNUpdate.h"
+#include "stores/TNKontakty.h"
 #include "ui/TNQtText.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNMessageBox.h"
@@ -199,10 +200,17 @@ void TfrmMain::InfoClick() {
     case 0:
       OtevriOdkaz(kontext_.global->Domov().AdresaWebu("Homepage"), true);
       break;
-    case 1:
-      UniDialog("Narozeniny", 0, entry.hodnota);
+    case 1: {
+      // The entry names the contact by its number; a contact deleted since has no page.
+      const TNKontakty& kontakty = *kontext_.kontakty;
+      for (int32_t i = 0; i < kontakty.Pocet(); ++i) {
+        if (kontakty[i].cislo != entry.hodnota) continue;
+        UniDialog("Narozeniny", 0, i);
+        break;
+      }
       if (ActivePage() == "Message") m_ui->memo00Text->setFocus();
       break;
+    }
     case 4:
       kontext_.global->Domov().PotvrdNovinku();
       OtevriOdkaz(Nastaveni().CtiUtf8(TNKlice::Novinky_Odkaz), true);
