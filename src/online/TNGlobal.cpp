@@ -278,6 +278,7 @@ void TNGlobal::OdeslatZpravu() {
   w.Udalost({TNSendEvent::Druh::Zacatek,
              z.JmenoKontaktu.IsEmpty() ? cislo : U(z.JmenoKontaktu) + " [" + cislo + "]"});
   z.Zruseno.store(false);
+  z.Prevzeti.store(0);
   z.Aktivni.store(true);
   if (worker_) worker_->Probud();
 }
@@ -287,6 +288,12 @@ void TNGlobal::ZrusitOdesilani() {
   z.PridejRadek("Zadávám příkaz pro ukončení odesílání...");
   z.Aktivni.store(false);
   z.Zruseno.store(true);
+  // The worker has not taken the send up yet (a request of its own holds it): nothing was sent,
+  // and the send ends here, or the progress page would wait for a result that never comes.
+  int32_t volno = 0;
+  if (!z.Prevzeti.compare_exchange_strong(volno, 2)) return;
+  z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
+  ZpracujVysledek(TNBrany::kPreruseno);
 }
 
 void TNGlobal::Zpet() {

@@ -50,6 +50,9 @@ class TNOdesilanaZprava {
   std::atomic<bool> Aktivni{false};
   // Raised by the user's cancel only: ends a running request at once.
   std::atomic<bool> Zruseno{false};
+  // Who ends the send that Aktivni started: 0 not decided yet, 1 the worker (it took the send
+  // up), 2 the cancel (it came while the worker was still busy with a request of its own).
+  std::atomic<int32_t> Prevzeti{0};
   int32_t Predvolba = 0;
   TNString Prijemce;
   int32_t Brana = 0;

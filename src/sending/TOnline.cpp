@@ -44,6 +44,9 @@ void TOnline::Execute() {
     }
   } catch (...) {
     host_.OnlineSelhal.store(true);
+    // A send this worker had taken up goes to the worker that replaces it, as it did before.
+    int32_t prevzato = 1;
+    host_.Zprava().Prevzeti.compare_exchange_strong(prevzato, 0);
   }
   running_.store(false);
   host_.PracovnikSkoncil();
@@ -70,6 +73,8 @@ void TOnline::Pass() {
   if (host_.PozadavekUcet.exchange(0) != 0) host_.NactiUcet(true, false);
   TNOdesilanaZprava& z = host_.Zprava();
   if (!z.Aktivni.load()) return;
+  int32_t volno = 0;
+  if (!z.Prevzeti.compare_exchange_strong(volno, 1)) return;  // the cancel has ended it
   int32_t kod = 3998;
   bool dispatched = false;
   if (z.Predvolba == 0 && z.Brana >= 1 && z.Brana <= 6) {
@@ -86,4 +91,5 @@ void TOnline::Pass() {
   }
   host_.NaHlavnimVlakne([&] { host_.ZpracujVysledek(kod); });
   host_.PoVysledku(kod);
+  z.Prevzeti.store(0);
 }

@@ -271,12 +271,18 @@ TEST_F(SendStart, FailureAndInterruptionKeepTheMessage) {
   EXPECT_EQ(port.page, "Message");
 }
 
+// No worker has taken the send up here: the cancel ends it itself, as interrupted.
 TEST_F(SendStart, CancelAddsItsLineAndLowersTheFlag) {
   g().OdeslatZpravu();
   g().ZrusitOdesilani();
   EXPECT_FALSE(z().Aktivni.load());
   EXPECT_TRUE(z().Zruseno.load());
-  EXPECT_EQ(port.progress.back(), "Zadávám příkaz pro ukončení odesílání...");
+  ASSERT_GE(port.progress.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(port.progress.end() - 3, port.progress.end()),
+            (std::vector<std::string>{"Zadávám příkaz pro ukončení odesílání...",
+                                      "Odesílání SMS bylo ukončeno uživatelem.",
+                                      "Přerušeno uživatelem."}));
+  EXPECT_EQ(stav().text, "Ahoj");  // kept for another try
 }
 
 TEST_F(SendStart, WatchdogWarnsOnceWhenRestartIsOff) {

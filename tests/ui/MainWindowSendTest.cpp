@@ -104,6 +104,33 @@ TEST_F(SendTest, ACancelDuringTheSendEndsItAsInterrupted) {
   EXPECT_TRUE(Menu("mnuSend")->isEnabled());
 }
 
+// The worker is still busy with a request of its own (the SMSmanager account, hanging) when the
+// user cancels: the send never started, and it ends at once as interrupted instead of leaving
+// the progress page waiting for a result that never comes.
+TEST_F(SendTest, ACancelBeforeTheWorkerTakesUpTheSendEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
+  kurk3standin::ScriptedReply hang;
+  hang.path = "/GetUserInfo";
+  hang.action = kurk3standin::ReplyAction::Hang;
+  hang.delayMs = 30000;
+  ASSERT_TRUE(Standin().Script(hang));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/GetUserInfo").empty(); }));
+  Compose("777123456", "Cekajici zprava");
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_EQ(w->ActivePage(), "PrubehOdesilani");
+  QTest::mouseClick(Child<QPushButton>("btn1ZrusitOdesilaniSMS"), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return HasLine(ProgressLines(), "Přerušeno uživatelem."); }, 5000));
+  EXPECT_EQ(ProgressLines(), (std::vector<std::string>{"Zadávám příkaz pro ukončení odesílání...",
+                                                       "Odesílání SMS bylo ukončeno uživatelem.",
+                                                       "Přerušeno uživatelem."}));
+  EXPECT_FALSE(Child<QPushButton>("btn1ZrusitOdesilaniSMS")->isEnabled());
+  QTest::mouseClick(Child<QPushButton>("btn1Zpet"), Qt::LeftButton);
+  EXPECT_EQ(w->ActivePage(), "Message");
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("Cekajici zprava"));
+  EXPECT_TRUE(Standin().RequestsFor("/Send").empty());
+}
+
 TEST_F(SendTest, ASendWithoutRecipientIsRefusedWithItsMessage) {
   ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
   ASSERT_NO_FATAL_FAILURE(Start());
