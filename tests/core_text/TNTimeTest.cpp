@@ -235,9 +235,16 @@ TEST(TNClock, CtimeTextHasFixedPositions) {
 }
 
 TEST(TNClock, NowMatchesTheSystemClock) {
-  const time_t before = std::time(nullptr);
+  // Read the same clock as TNClock: std::time() may use a coarser one that lags it by a tick,
+  // so a reading just past a second's turn would seem to lie after "after".
+  auto realtime = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  const time_t before = realtime();
   const TNClockFields f = TNClock::Now();
-  const time_t after = std::time(nullptr);
+  const time_t after = realtime();
   tm a{}, b{};
   localtime_r(&before, &a);
   localtime_r(&after, &b);
