@@ -152,7 +152,9 @@ namespace {
 
 // A save that failed leaves the user's changes only in memory: said at once, not on the next
 // start when they are gone.
-bool Ohlas(bool zapsano, const char* co, const std::string& slozka) {
+bool Ohlas(bool zapsano, const char* co, std::string slozka) {
+  // The folder paths end with a slash; the sentence ends with "!" right after the name.
+  while (slozka.size() > 1 && slozka.back() == '/') slozka.pop_back();
   if (!zapsano)
     MessageSink().Show(std::string(co) + " se nepodařilo uložit do složky " + slozka +
                            "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, "

@@ -189,8 +189,10 @@ TEST_F(AddressBookTest, AContactThatCannotBeSavedIsToldAndSavedLater) {
     }
   } zpet{folder};
   ASSERT_TRUE(kurk3test::WriteFileBytes(folder, "x"));
+  const std::string contacts = dirs.ToContactsFolder();
+  ASSERT_EQ(contacts.back(), '/');
   const std::string told =
-      "Kontakty se nepodařilo uložit do složky " + dirs.ToContactsFolder() +
+      "Kontakty se nepodařilo uložit do složky " + contacts.substr(0, contacts.size() - 1) +
       "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny platí jen do "
       "ukončení programu.";
   auto novy = [&](const char* jmeno, const char* cislo) {

@@ -303,7 +303,9 @@ TEST_F(LoginTest, AProfileChangeIsWrittenAtOnceOrToldWhenItCannotBe) {
   Menu("mnuLogin")->trigger();
   ASSERT_EQ(blocked.size(), 1u);
   EXPECT_EQ(blocked[0].caption, "Chyba při ukládání");
-  EXPECT_EQ(blocked[0].text, "Seznam uživatelů se nepodařilo uložit do složky " + folder +
+  ASSERT_EQ(folder.back(), '/');
+  EXPECT_EQ(blocked[0].text, "Seznam uživatelů se nepodařilo uložit do složky " +
+                                 folder.substr(0, folder.size() - 1) +
                                  "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to "
                                  "nenapravíte, změny platí jen do ukončení programu.");
   ASSERT_EQ(written.size(), 1u);

@@ -109,7 +109,7 @@ TEST_F(SmallPagesTest, TheSignatureIsStoredAndKeptWhenItsInsertionIsOff) {
 // The settings folder, blocked for the superuser too: a file takes its place until Uvolni or
 // the end of the scope.
 struct BlokovanaSlozka {
-  std::string slozka;  // with its trailing slash, as the messages name it
+  std::string slozka;  // with its trailing slash; the messages name it without
   std::string cesta;
   BlokovanaSlozka() {
     TNDirs dirs;
@@ -130,7 +130,7 @@ struct BlokovanaSlozka {
     std::filesystem::rename(cesta + ".away", cesta, e);
   }
   std::string Zprava() const {
-    return "Nastavení se nepodařilo uložit do složky " + slozka +
+    return "Nastavení se nepodařilo uložit do složky " + slozka.substr(0, slozka.size() - 1) +
            "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny platí "
            "jen do ukončení programu.";
   }
