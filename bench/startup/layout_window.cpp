@@ -2,29 +2,13 @@
 // behind them, no data), shown and left once its first frame is drawn. Between this and the
 // bare window lies what the layout itself costs Qt; between this and kurk3, what the program adds.
 #include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
 
+#include "FirstFrameWindow.h"
 #include "ui_TfrmMain.h"
-
-namespace {
-class Window : public QMainWindow {
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QMainWindow::paintEvent(e);
-    if (painted_) return;
-    painted_ = true;
-    QTimer::singleShot(0, this, [this] { close(); });
-  }
-
- private:
-  bool painted_ = false;
-};
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  Window w;
+  FirstFrameWindow w;
   Ui_TfrmMain ui;
   ui.setupUi(&w);
   w.show();

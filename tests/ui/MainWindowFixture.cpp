@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QThread>
 #include <QTimer>
 
@@ -147,6 +149,15 @@ std::vector<std::string> MainWindowTest::ProgressLines() {
   QListWidget* list = Child<QListWidget>("list1Stav");
   for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
   return lines;
+}
+
+int ComboTextRoom(const QComboBox* box) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(box);
+  opt.currentText = box->currentText();
+  return box->style()
+      ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
+      .width();
 }
 
 std::string MainWindowTest::StatusText() {

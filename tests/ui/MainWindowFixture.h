@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <functional>
@@ -31,6 +32,9 @@ kurk3standin::InProcessStandin& Standin();
 
 // Runs the event loop until cond holds; false when it still does not after timeoutMs.
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
+
+// How wide a text the closed drop-down box shows without cutting it.
+int ComboTextRoom(const QComboBox* box);
 
 class MainWindowTest : public ::testing::Test {
  protected:

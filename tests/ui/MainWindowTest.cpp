@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 
@@ -197,12 +195,7 @@ TEST_F(MainWindowTest, TheGatewayNameShowsWholeAtTheDefaultSize) {
   for (int gateway = 1; gateway < brana->count(); ++gateway) {
     brana->setCurrentIndex(gateway);
     QCoreApplication::processEvents();
-    QStyleOptionComboBox opt;
-    opt.initFrom(brana);
-    opt.currentText = brana->currentText();
-    const QRect field = brana->style()->subControlRect(QStyle::CC_ComboBox, &opt,
-                                                       QStyle::SC_ComboBoxEditField, brana);
-    EXPECT_GE(field.width(), brana->fontMetrics().horizontalAdvance(brana->currentText()))
+    EXPECT_GE(ComboTextRoom(brana), brana->fontMetrics().horizontalAdvance(brana->currentText()))
         << brana->currentText().toStdString();
   }
 }

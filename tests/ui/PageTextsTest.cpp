@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <string>
 #include <vector>
@@ -57,12 +56,7 @@ std::vector<std::string> CutTexts(QWidget* d) {
   // A closed drop-down box shows whichever of its items the user chooses.
   for (QComboBox* box : d->findChildren<QComboBox*>()) {
     if (!box->isVisibleTo(d) || box->isEditable()) continue;
-    QStyleOptionComboBox opt;
-    opt.initFrom(box);
-    const int room =
-        box->style()
-            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
-            .width();
+    const int room = ComboTextRoom(box);
     for (int i = 0; i < box->count(); ++i)
       if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
         cut.push_back(name(box, box->itemText(i)) + " " + std::to_string(room) + " needs " +
@@ -127,12 +121,7 @@ TEST_F(PageTextsTest, TheContactEditorShowsEachGatewayNameWhole) {
       brana->setCurrentIndex(gateway);
       QApplication::processEvents();
       Snimek(d, ("kontakt-brana-" + std::to_string(gateway)).c_str());
-      QStyleOptionComboBox opt;
-      opt.initFrom(brana);
-      opt.currentText = brana->currentText();
-      const QRect field = brana->style()->subControlRect(QStyle::CC_ComboBox, &opt,
-                                                         QStyle::SC_ComboBoxEditField, brana);
-      EXPECT_GE(field.width(), brana->fontMetrics().horizontalAdvance(brana->currentText()))
+      EXPECT_GE(ComboTextRoom(brana), brana->fontMetrics().horizontalAdvance(brana->currentText()))
           << brana->currentText().toStdString();
       // The whole box lies inside the page.
       EXPECT_LE(brana->mapTo(d, QPoint(brana->width(), 0)).x(), d->width())
