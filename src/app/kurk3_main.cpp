@@ -13,6 +13,7 @@
 #include "ui/main/TNJedinaInstance.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNStyl.h"
+#include "ui/main/TNUkonceni.h"
 #include "ui/main/TfrmMain.h"
 
 int main(int argc, char** argv) {
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
         window.ZobrazSe();
       });
       instance.Naslouchej(window.Handle());
+      // Open dialogs close first (their loops return), then the window with its stop sequence.
+      TNUkonceni ukonceni([] { QApplication::closeAllWindows(); });
       window.show();
       app.exec();
     }

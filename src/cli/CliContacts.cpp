@@ -15,6 +15,7 @@
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
 #include "core/TNText.h"
+#include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
 
 namespace kurk3cli {
@@ -48,16 +49,12 @@ bool ApplyFields(CliContext& cx, const ContactFields& fields, TNKontakt& k,
       if (!cx.ToStored(value, "jméno", c.jmeno, 255)) return false;
     } else if (name == "number") {
       std::string digits;
+      std::string rest;
       for (char ch : value)
-        if (ch != ' ' && ch != '-' && ch != '(' && ch != ')' && ch != '/') digits += ch;
-      if (digits.compare(0, 4, "+420") == 0) {
-        digits = digits.substr(4);
-      } else if (digits.compare(0, 5, "00420") == 0 && digits.size() == 14) {
-        digits = digits.substr(5);
-      }
-      bool nine = digits.size() == 9 && digits.find_first_not_of("0123456789") == std::string::npos;
-      if (!digits.empty() && !nine)
-        return fail("Číslo \"" + value + "\" není devítimístné číslo mobilního telefonu.");
+        if (ch != ' ' && ch != '-' && ch != '(' && ch != ')' && ch != '/') rest += ch;
+      const bool blank = rest.empty() || rest == "+420";
+      if (!blank && !TNSkladani::DevetCislic(value, digits))
+        return fail(TNSkladani::ChybaCisla(value));
       c.mobil = TNString(digits.c_str());
       c.predvolba = 0;
     } else if (name == "gateway") {

@@ -23,6 +23,7 @@ struct SdlApi {
   decltype(&SDL_ClearQueuedAudio) ClearQueuedAudio = nullptr;
   decltype(&SDL_QueueAudio) QueueAudio = nullptr;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+  decltype(&SDL_SetHint) SetHint = nullptr;
 
   bool Load() {
     if (handle) return true;
@@ -34,7 +35,7 @@ struct SdlApi {
               Get(FreeWAV, "SDL_FreeWAV") && Get(OpenAudioDevice, "SDL_OpenAudioDevice") &&
               Get(CloseAudioDevice, "SDL_CloseAudioDevice") &&
               Get(ClearQueuedAudio, "SDL_ClearQueuedAudio") && Get(QueueAudio, "SDL_QueueAudio") &&
-              Get(PauseAudioDevice, "SDL_PauseAudioDevice");
+              Get(PauseAudioDevice, "SDL_PauseAudioDevice") && Get(SetHint, "SDL_SetHint");
     if (!ok) {
       dlclose(handle);
       handle = nullptr;
@@ -86,7 +87,10 @@ bool TNSoundOut::PlayWav(const std::string& wavBytes) {
   if (!triedInit_) {
     triedInit_ = true;
     SilenceAlsa();
-    available_ = sdl.Load() && sdl.InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // SDL would take SIGTERM and SIGINT for its own quit event, which nobody reads here: the
+    // program then ignored a logout's or shutdown's request to end.
+    available_ = sdl.Load() && sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1") &&
+                 sdl.InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   if (!available_) return false;
   SDL_AudioSpec spec;

@@ -95,11 +95,53 @@ std::string StavovyRadek(const Souhrn& souhrn) {
   return std::string(buf) + Castka(souhrn.cena);
 }
 
+namespace {
+// The SMSmanager routes: what one message costs, and the words the title adds.
+struct TrasaSMSmanageru {
+  int brana;
+  int32_t haleru;
+  const char* nazev;
+  const char* dodatek;
+};
+constexpr TrasaSMSmanageru kTrasySMSmanageru[] = {
+    {5, 75, "Kvalitní", " s Vaším číslem odesílatele"},
+    {6, 25, "Levné", ""},
+};
+const TrasaSMSmanageru* Trasa(int brana) {
+  for (const TrasaSMSmanageru& t : kTrasySMSmanageru)
+    if (t.brana == brana) return &t;
+  return nullptr;
+}
+}  // namespace
+
 std::string PriponaNadpisu(int brana) {
-  if (brana == 5)
-    return " - přes SMSmanager [Kvalitní] za 0,75 Kč bez DPH s Vaším číslem odesílatele";
-  if (brana == 6) return " - přes SMSmanager [Levné] za 0,25 Kč bez DPH";
-  return std::string();
+  const TrasaSMSmanageru* t = Trasa(brana);
+  if (!t) return std::string();
+  return std::string(" - přes SMSmanager [") + t->nazev + "] za " + Castka(t->haleru) + " bez DPH" +
+         t->dodatek;
+}
+
+int32_t CenaSMSmanageru(int brana) {
+  const TrasaSMSmanageru* t = Trasa(brana);
+  return t ? t->haleru : 0;
+}
+
+bool DevetCislic(std::string_view text, std::string& devet) {
+  std::string cislice;
+  for (char ch : text)
+    if (ch != ' ' && ch != '-' && ch != '(' && ch != ')' && ch != '/') cislice += ch;
+  if (cislice.compare(0, 4, "+420") == 0)
+    cislice.erase(0, 4);
+  else if (cislice.compare(0, 5, "00420") == 0 && cislice.size() == 14)
+    cislice.erase(0, 5);
+  if (cislice.size() != 9 || cislice.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  devet = cislice;
+  return true;
+}
+
+std::string ChybaCisla(std::string_view text) {
+  return "Číslo \"" + std::string(text) + "\" není devítimístné číslo mobilního telefonu.";
 }
 
 Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup) {
@@ -236,7 +278,9 @@ void TNComposer::Proved(const TNComposerCommand& command) {
   namespace C = TNComposerCmd;
   std::visit(Visit{
                  [&](const C::SetRecipient& c) {
+                   // A number pasted in another form goes on as its nine digits.
                    stav_.prijemce = c.cislo;
+                   if (c.cislo.size() > 9) TNSkladani::DevetCislic(c.cislo, stav_.prijemce);
                    ZmenaPrijemce(false);
                  },
                  [&](const C::ChooseContact& c) {
@@ -293,6 +337,7 @@ void TNComposer::Proved(const TNComposerCommand& command) {
                  },
                  [&](const C::SetOutages& c) { vypadky_ = c; },
                  [&](const C::SettingsChanged&) { NaplnOdesilatele(); },
+                 [&](const C::ContactsChanged&) { ZmenaPrijemce(true); },
                  [&](const C::Delivered& c) {
                    if (c.vymazatText) stav_.text = TNSkladani::NovyText(setup_);
                    if (c.vymazatCislo) {
@@ -381,9 +426,9 @@ void TNComposer::Odvod() {
   }
   stav_.mimoProvoz = vypadek && setup_.GetBool("PriVypadkuOdeslatPlacenouSMS");
   const bool placena = stav_.mimoProvoz || stav_.brana == 4;
-  const TNSkladani::Souhrn s =
-      TNSkladani::SpoctiSouhrn(TNSkladani::DelkaTextu(stav_.text), stav_.velikostCasti,
-                               stav_.maxJedna, placena ? setup_.GetInt("SMSPayment") : 0);
+  const TNSkladani::Souhrn s = TNSkladani::SpoctiSouhrn(
+      TNSkladani::DelkaTextu(stav_.text), stav_.velikostCasti, stav_.maxJedna,
+      placena ? setup_.GetInt("SMSPayment") : TNSkladani::CenaSMSmanageru(stav_.brana));
   stav_.delka = s.delka;
   stav_.pocetZprav = s.pocet;
   stav_.zbyva = s.zbyva;

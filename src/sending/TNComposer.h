@@ -57,6 +57,16 @@ std::string Castka(int32_t haleru);
 
 // What follows "Psát zprávu" in the page title for the gateway whose rules apply.
 std::string PriponaNadpisu(int brana);
+// The price of one message on an SMSmanager route in hundredths of a crown (the gateway box
+// and the title name it), 0 on any other gateway.
+int32_t CenaSMSmanageru(int brana);
+
+// A mobile number as people copy it ("+420 601 234 567", "00420601234567", "601-234-567"):
+// spaces, dashes, brackets and slashes dropped, a leading +420 or 00420 too. True with the nine
+// digits in devet; false (devet untouched) for anything else. The message is the one a refused
+// number gets: "Číslo "…" není devítimístné číslo mobilního telefonu."
+bool DevetCislic(std::string_view text, std::string& devet);
+std::string ChybaCisla(std::string_view text);
 
 struct Odesilatele {
   std::vector<std::string> polozky;
@@ -164,6 +174,9 @@ struct SetOutages {
 // The settings the composer reads changed (sender numbers, price, fallback): the sender box
 // and the summary are derived again; the limits wait for the next gateway change.
 struct SettingsChanged {};
+// The address book changed (a contact renamed, renumbered, added or deleted): the recipient's
+// name and contact are found again; the gateway stays.
+struct ContactsChanged {};
 // A message was delivered: the text renewed and the recipient cleared as the message asked,
 // then the strip "Tato zpráva byla odeslána." shown.
 struct Delivered {
@@ -178,8 +191,8 @@ using TNComposerCommand =
                  TNComposerCmd::SetGateway, TNComposerCmd::SetText, TNComposerCmd::SetFlags,
                  TNComposerCmd::ChooseSender, TNComposerCmd::NewText, TNComposerCmd::NewMessage,
                  TNComposerCmd::UseArchived, TNComposerCmd::Restore, TNComposerCmd::SetOutages,
-                 TNComposerCmd::SettingsChanged, TNComposerCmd::Delivered,
-                 TNComposerCmd::HideSentStrip>;
+                 TNComposerCmd::SettingsChanged, TNComposerCmd::ContactsChanged,
+                 TNComposerCmd::Delivered, TNComposerCmd::HideSentStrip>;
 
 class TNComposer {
  public:

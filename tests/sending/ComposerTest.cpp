@@ -70,13 +70,18 @@ TEST_F(Composer, StatusLineCountsPartsAndPrice) {
       {3, Repeat('a', 161),
        "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 151 | Cena: 0,00 Kč", 2, 151, 0},
       // A line break counts two.
-      {5, "ab\r\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1,
-       154, 0},
+      // The SMSmanager routes cost what their names say: 0,75 and 0,25 Kč a message.
+      {5, "ab\r\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,75 Kč", 1,
+       154, 75},
+      {5, Repeat('a', 161),
+       "Napsáno znaků: 161 | Počet zpráv: 2 | Zbývá v této: 159 | Cena: 1,50 Kč", 2, 159, 150},
       // A bare line feed still counts as the two characters it is sent as.
-      {6, "ab\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,00 Kč", 1, 154,
-       0},
-      {6, "\r\n\r\n", "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 0,00 Kč", 1,
-       156, 0},
+      {6, "ab\ncd", "Napsáno znaků: 6 | Počet zpráv: 1 | Zbývá v této: 154 | Cena: 0,25 Kč", 1, 154,
+       25},
+      {6, "\r\n\r\n", "Napsáno znaků: 4 | Počet zpráv: 1 | Zbývá v této: 156 | Cena: 0,25 Kč", 1,
+       156, 25},
+      {6, Repeat('a', 500),
+       "Napsáno znaků: 500 | Počet zpráv: 4 | Zbývá v této: 140 | Cena: 1,00 Kč", 4, 140, 100},
       // Czech letters are one character each.
       {1, "čřž", "Napsáno znaků: 3 | Počet zpráv: 1 | Zbývá v této: 157 | Cena: 0,00 Kč", 1, 157,
        0},
@@ -244,6 +249,61 @@ TEST_F(Composer, RecipientChangeFollowsContactThenPrefix) {
   EXPECT_EQ(st().kontakt, 1);
   c.Apply(C::ChooseContact{7});
   EXPECT_EQ(st().prijemce, "777000111");
+}
+
+TEST_F(Composer, ANumberInACopiedFormBecomesItsNineDigits) {
+  struct Case {
+    const char* text;
+    const char* devet;  // nullptr: not a mobile number
+  } cases[] = {
+      {"601234567", "601234567"},
+      {"+420 601 234 567", "601234567"},
+      {"+420601234567", "601234567"},
+      {"00420601234567", "601234567"},
+      {"00420 601 234 567", "601234567"},
+      {"601-234-567", "601234567"},
+      {"(601) 234/567", "601234567"},
+      {"12345", nullptr},
+      {"+421 601 234 567", nullptr},
+      {"0042060123456", nullptr},
+      {"60123456a", nullptr},
+      {"", nullptr},
+      {"+420 601 234 5678", nullptr},
+  };
+  for (const Case& t : cases) {
+    std::string devet = "beze změny";
+    EXPECT_EQ(TNSkladani::DevetCislic(t.text, devet), t.devet != nullptr) << t.text;
+    EXPECT_EQ(devet, t.devet ? t.devet : "beze změny") << t.text;
+  }
+  EXPECT_EQ(TNSkladani::ChybaCisla("12345"),
+            "Číslo \"12345\" není devítimístné číslo mobilního telefonu.");
+  // The recipient takes the nine digits, and the gateway follows their prefix.
+  s().SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", true);
+  c.Apply(C::SetRecipient{"+420 777 123 456"});
+  EXPECT_EQ(st().prijemce, "777123456");
+  EXPECT_EQ(st().brana, 5);
+  c.Apply(C::SetRecipient{"00420 603 000 111"});
+  EXPECT_EQ(st().prijemce, "603000111");
+  EXPECT_EQ(st().brana, 3);
+  // Typing on: a number not yet whole stays as typed.
+  c.Apply(C::SetRecipient{"+420 60"});
+  EXPECT_EQ(st().prijemce, "+420 60");
+}
+
+TEST_F(Composer, AChangedContactRenamesTheRecipientAndKeepsTheGateway) {
+  Contact("Jana", "601111222", 0);
+  c.Apply(C::SetRecipient{"601111222"});
+  c.Apply(C::SetGateway{5});
+  ASSERT_EQ(st().jmenoPopisek, "[Jana]");
+  (*k.kontakty)[0].jmeno = TNText::FromUtf8("Jana Nová");
+  c.Apply(C::ContactsChanged{});
+  EXPECT_EQ(st().jmenoPopisek, "[Jana Nová]");
+  EXPECT_EQ(st().brana, 5);
+  // Renumbered: no contact has the recipient's number now.
+  (*k.kontakty)[0].mobil = TNText::FromUtf8("601111333");
+  c.Apply(C::ContactsChanged{});
+  EXPECT_EQ(st().jmenoPopisek, "[Uložit]");
+  EXPECT_EQ(st().kontakt, -2);
 }
 
 TEST_F(Composer, RestoredMessageKeepsItsGateway) {

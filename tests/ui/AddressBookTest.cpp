@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
 #include "sending/TNComposer.h"
+#include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "ui/dialog/TfrmUnidlg.h"
 
@@ -400,6 +402,94 @@ TEST_F(AddressBookTest, ARightPressSelectsAndOffersTheMenuWithoutChoosing) {
   // Its first item chooses the selected contact.
   Child<QAction>("popNastavitJakoPrijemce")->trigger();
   EXPECT_EQ(Prijemce(), "730111222");
+}
+
+TEST_F(AddressBookTest, AfterARightPressTheArrowKeysAndRefillsOnlyMoveThroughTheNames) {
+  ASSERT_NO_FATAL_FAILURE(
+      Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}, {"Cyril", "601222333", 2}}));
+  auto* list = Child<QListWidget>("listKontakty");
+  ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+  QLineEdit* box = Child<QComboBox>("combo0Prijemce")->lineEdit();
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("777123456"));
+  // The press goes through the window as the window system sends it; the menu that opens
+  // takes the release, as it does for a user.
+  QTest::mousePress(w->windowHandle(), Qt::RightButton, {},
+                    list->viewport()->mapTo(w.get(), QPoint(20, 18 + 9)));
+  auto* popup = Child<QMenu>("popupRKontakty");
+  ASSERT_TRUE(WaitFor([&] { return popup->isVisible(); }));
+  QTest::mouseRelease(popup->windowHandle(), Qt::RightButton, {}, QPoint(-5, -5));
+  QTest::keyClick(popup, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return !popup->isVisible(); }));
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(Prijemce(), "777123456");
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentRow(), 2);
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(Prijemce(), "777123456");
+  // A refill after a dialog leaves the recipient too.
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) { QTest::keyClick(d, Qt::Key_Escape); });
+  QTest::keyClick(w.get(), Qt::Key_F5);
+  EXPECT_EQ(Prijemce(), "777123456");
+  // A left click still chooses.
+  QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                    list->viewport()->mapTo(w.get(), QPoint(20, 2 * 18 + 9)));
+  EXPECT_EQ(Prijemce(), "601222333");
+}
+
+TEST_F(AddressBookTest, UsingAnArchivedMessageKeepsItsRecipientAfterARightPress) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}}));
+  TNArchiv& a = *kontext->archiv;
+  a.Pridej(0, TNText::FromUtf8("731000111"), false, TNText::FromUtf8("ahoj"),
+           TNText::FromUtf8("Cyril"), 3);
+  auto* list = Child<QListWidget>("listKontakty");
+  ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+  QTest::mousePress(w->windowHandle(), Qt::RightButton, {},
+                    list->viewport()->mapTo(w.get(), QPoint(20, 9)));
+  auto* popup = Child<QMenu>("popupRKontakty");
+  ASSERT_TRUE(WaitFor([&] { return popup->isVisible(); }));
+  QTest::keyClick(popup, Qt::Key_Escape);
+  ASSERT_TRUE(WaitFor([&] { return !popup->isVisible(); }));
+  WhenDialog("Archiv", [&](TfrmUnidlg* d) {
+    QTest::mouseClick(In<QPushButton>(d, "btn12PouzitJakoNovouZpravu"), Qt::LeftButton);
+  });
+  QTest::keyClick(w.get(), Qt::Key_F8);
+  EXPECT_EQ(Prijemce(), "731000111");
+  EXPECT_EQ(list->currentRow(), -1);
+}
+
+TEST_F(AddressBookTest, TheEditorTakesACopiedNumberAndRefusesOneThatCannotBeSent) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222331", 2}}));
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: refused with the message
+  };
+  const Case cases[] = {{"+420 777 123 456", "777123456"},
+                        {"00420-601-234-567", "601234567"},
+                        {"12345", nullptr},
+                        {"+421 777 123 456", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TNMessageBox::ClearHistory();
+    if (!c.stored) TNMessageBox::PushAnswer(TNMsgResult::Ok);
+    WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
+      auto* cislo = In<QLineEdit>(d, "edit7MobilniTelefon");
+      cislo->clear();
+      cislo->setFocus();
+      QTest::keyClicks(cislo, QString::fromUtf8(c.typed));
+      Uloz(d);
+      if (d->isVisible()) QTest::mouseClick(In<QPushButton>(d, "btnZavrit"), Qt::LeftButton);
+    });
+    w->UniDialog("NovyKontakt", 0, 0);
+    if (c.stored) {
+      EXPECT_EQ(TNText::ToUtf8((*kontext->kontakty)[0].mobil), c.stored);
+    } else {
+      const auto shown = Zpravy();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].text, std::string("Číslo \"") + c.typed +
+                                   "\" není devítimístné číslo mobilního telefonu.");
+    }
+  }
 }
 
 TEST_F(AddressBookTest, AnEntryWhoseContactIsGoneIsMarkedAsAnError) {

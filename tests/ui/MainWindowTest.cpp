@@ -243,7 +243,8 @@ TEST_F(MainWindowTest, StoringAMaximisedWindowKeepsItsNormalBounds) {
   EXPECT_EQ(kontext->setup->GetInt("SirkaOkna"), 770);
   EXPECT_EQ(kontext->setup->GetInt("VyskaOkna"), 450);
   EXPECT_EQ(kontext->setup->GetInt("OknoX"), 20);
-  EXPECT_FALSE(w->isMaximized());
+  // Storing the values leaves the window as the user has it.
+  EXPECT_TRUE(w->isMaximized());
 }
 
 TEST_F(MainWindowTest, TheTextBoxKeepsToTheGatewaysLimit) {

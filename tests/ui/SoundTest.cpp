@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -104,6 +105,21 @@ TEST(Sound, DeviceOutputNeverFailsLoudly) {
   ASSERT_FALSE(wav.empty());
   // The library is loaded on this first sound; the test environment selects SDL's dummy driver.
   EXPECT_TRUE(TNSoundOut::Instance().PlayWav(wav));
+  TNSoundOut::Instance().Close();
+}
+
+TEST(Sound, TerminationSignalsKeepTheirHandlingAfterASound) {
+  // A logout or shutdown sends SIGTERM; the sound library must not take it over.
+  const std::string wav = kurk3test::ReadFileBytes(kurk3test::BinDir() + "Sounds/info.wav");
+  ASSERT_FALSE(wav.empty());
+  TNSoundOut::Instance().Close();
+  for (int sig : {SIGTERM, SIGINT}) std::signal(sig, SIG_DFL);
+  ASSERT_TRUE(TNSoundOut::Instance().PlayWav(wav));
+  for (int sig : {SIGTERM, SIGINT}) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+  }
   TNSoundOut::Instance().Close();
 }
 

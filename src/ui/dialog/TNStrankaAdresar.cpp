@@ -132,7 +132,7 @@ bool TNStrankaAdresar::Priprav() {
   return true;
 }
 
-void TNStrankaAdresar::NactiAdresarKontaktu() {
+void TNStrankaAdresar::NactiAdresarKontaktu(int32_t kontakt) {
   QListWidget* list = m_ui->list6Kontakty;
   TNKontakty& k = *Kontext().kontakty;
   const QSignalBlocker quiet(list);
@@ -146,7 +146,13 @@ void TNStrankaAdresar::NactiAdresarKontaktu() {
   list->addItems(names);
   // The remembered row again, so that the selected contact is the one the user sees chosen
   // (a changed name may have moved every contact).
-  const int32_t pozice = k.pozice[TNKontakty::kDialogRadek];
+  int32_t pozice = k.pozice[TNKontakty::kDialogRadek];
+  // An edited contact may have moved with its new name: the selection goes with it, or
+  // "Vymazat" would ask about whoever took its row.
+  if (kontakt >= 0 && kontakt < k.Pocet())
+    for (int r = 0; r < static_cast<int>(k.poradi.size()); ++r)
+      if (k.poradi[r] == kontakt) pozice = r;
+  k.pozice[TNKontakty::kDialogRadek] = pozice;
   if (pozice >= 0 && pozice < list->count()) list->setCurrentRow(pozice);
   VyberRychlyKontakt();
   list->viewport()->update();
@@ -172,6 +178,7 @@ void TNStrankaAdresar::NastavKontaktniPolozky(bool enabled) {
     a->setEnabled(enabled);
   m_ui->btn6UpravitKontakt->setEnabled(enabled);
   m_ui->btn6VymazatKontakt->setEnabled(enabled);
+  m_ui->btnNastavitJakoPrijeme->setEnabled(enabled);
   Dialog().PovolUlozit(enabled);
 }
 
@@ -219,7 +226,7 @@ void TNStrankaAdresar::mnuUpravitKontaktClick() {
     return;
   }
   Dialog().UniDialog("NovyKontakt", 0, index);
-  NactiAdresarKontaktu();
+  NactiAdresarKontaktu(index);
 }
 
 void TNStrankaAdresar::mnuVymazatKontaktClick() {

@@ -23,7 +23,7 @@ class TNStrankaAdresar : public TNStranka {
   TNUlozeni Uloz() override;
   QMenu* Menu() override { return mnuKontakty; }
 
-  void NactiAdresarKontaktu();
+  void NactiAdresarKontaktu(int32_t kontakt = -1);  // kontakt: the row to select, by contact
   void VyberRychlyKontakt();
   void NastavKontaktniPolozky(bool enabled);
 

@@ -241,8 +241,8 @@ void TNStrankaArchiv::Aktivuj() {
 
 TNUlozeni TNStrankaArchiv::Uloz() {
   Kontext().composer->Apply(TNComposerCmd::UseArchived{Kontext().archiv->pozice[0]});
-  if (auto* kontakty = Main().findChild<QListWidget*>(QStringLiteral("listKontakty")))
-    kontakty->setCurrentRow(-1);
+  // The sidebar's row goes without touching the recipient just set.
+  Main().ZrusVyberKontaktu();
   Main().PozadavekFocusu();
   return {};
 }

@@ -23,7 +23,7 @@ TNStrankaNovyKontakt::TNStrankaNovyKontakt(TfrmUnidlg& dialog)
     : TNStranka(dialog), m_ui(std::make_unique<Ui::TNStrankaNovyKontakt>()) {
   m_ui->setupUi(this);
   m_ui->edit7CeleJmeno->setMaxLength(256);
-  m_ui->edit7MobilniTelefon->setMaxLength(9);
+  m_ui->edit7MobilniTelefon->setMaxLength(20);  // "+420 601 234 567" as copied
   m_ui->edit7Email->setMaxLength(256);
   connect(m_ui->edit7MobilniTelefon, &QLineEdit::textChanged, this,
           [this] { edit7MobilniTelefonChange(); });
@@ -117,8 +117,10 @@ void TNStrankaNovyKontakt::edit7MobilniTelefonChange() {
   // Only a contact made from scratch follows the number's operator; a stored contact keeps the
   // gateway its owner chose.
   if (zobrazuje_ || Item() != -1) return;
+  std::string cislo = m_ui->edit7MobilniTelefon->text().toStdString();
+  TNSkladani::DevetCislic(cislo, cislo);
   const int brana = TNSkladani::VyberOperatora(
-      m_ui->edit7MobilniTelefon->text().toStdString(), m_ui->combo7Brana->currentIndex(),
+      cislo, m_ui->combo7Brana->currentIndex(),
       Nastaveni().Cti(TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby));
   m_ui->combo7Brana->setCurrentIndex(brana);
 }
@@ -134,6 +136,19 @@ bool TNStrankaNovyKontakt::UlozitNovyKontakt() {
         "Chyba", TNMsgIcon::Error);
     m_ui->edit7CeleJmeno->setFocus();
     return false;
+  }
+  // A number no gateway could send to is refused; one in a copied form is kept as its digits.
+  const QString zadane = m_ui->edit7MobilniTelefon->text().trimmed();
+  if (!zadane.isEmpty()) {
+    std::string devet;
+    if (!TNSkladani::DevetCislic(zadane.toStdString(), devet)) {
+      TNMessageBox::Box(TNSkladani::ChybaCisla(zadane.toStdString()), "Chyba", TNMsgIcon::Error);
+      m_ui->edit7MobilniTelefon->setFocus();
+      return false;
+    }
+    k.mobil = T(QString::fromStdString(devet));
+  } else {
+    k.mobil = T(QString());
   }
   if (Existujici()) {
     kontakty[Item()].KopirujZ(k);

@@ -162,6 +162,12 @@ TfrmUnidlg::TfrmUnidlg(TfrmMain& main, int slot, const std::string& page, int va
     m_ui->gUni->addWidget(stranka_);
   }
   NastavTextovePopupMenu();
+  // Enter presses the push button that has the focus ("Zavřít" closes, "Ověřit" checks); Save
+  // answers it only while no other push button has the focus.
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b != m_ui->btnUlozit) b->setAutoDefault(true);
+  m_ui->btnUlozit->setDefault(true);
+  TNUiCommon::GuardPaste();
   saved_ = false;
 }
 

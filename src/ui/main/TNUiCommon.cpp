@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -34,7 +37,53 @@ QDateTimeEdit* DatePicker(QWidget* w) {
   if (w) return qobject_cast<QDateTimeEdit*>(w->parentWidget());
   return nullptr;
 }
+// The text boxes that read the clipboard's formats (the line edits take its plain text only):
+// the box itself or the viewport it draws in.
+bool RichPasteTarget(QObject* o) {
+  auto isText = [](QObject* x) {
+    return qobject_cast<QPlainTextEdit*>(x) != nullptr || qobject_cast<QTextEdit*>(x) != nullptr;
+  };
+  return o && (isText(o) || isText(o->parent()));
+}
+
+// Qt's text control reads the first of the offered formats without asking whether there is
+// one; with an empty clipboard (no clipboard manager after a login) that read ends the program.
+class TNPasteGuard : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool paste = key->matches(QKeySequence::Paste) ||
+                           (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier);
+        return paste && RichPasteTarget(watched) && TNUiCommon::ClipboardEmpty();
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick: {
+        const auto* m = static_cast<QMouseEvent*>(event);
+        return m->button() == Qt::MiddleButton && RichPasteTarget(watched) &&
+               QGuiApplication::clipboard()->supportsSelection() &&
+               TNUiCommon::ClipboardEmpty(true);
+      }
+      default:
+        return false;
+    }
+  }
+};
 }  // namespace
+
+bool TNUiCommon::ClipboardEmpty(bool selection) {
+  const QMimeData* md = QGuiApplication::clipboard()->mimeData(selection ? QClipboard::Selection
+                                                                         : QClipboard::Clipboard);
+  return md == nullptr || md->formats().isEmpty();
+}
+
+void TNUiCommon::GuardPaste() {
+  if (!qApp || qApp->findChild<TNPasteGuard*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  qApp->installEventFilter(new TNPasteGuard(qApp));
+}
 
 void TNUiCommon::EditUndo(QWidget* w) {
   if (DatePicker(w)) return;
@@ -95,6 +144,8 @@ void TNUiCommon::EditPaste(QWidget* w) {
   }
   if (auto* e = PlainLine(w))
     e->paste();
+  else if (RichPasteTarget(w) && ClipboardEmpty())
+    return;
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
     p->paste();
   else if (auto* t = qobject_cast<QTextEdit*>(w))

@@ -19,6 +19,10 @@ class TNUiCommon {
   static void EditDelete(QWidget* focused);
   static void EditSelectAll(QWidget* focused);
   static void EditCopyAll(QWidget* focused);
+  // Once per program: a paste into a text box with nothing in the clipboard (or the selection,
+  // for the middle button) does nothing, whichever way it comes (the box's own keys included).
+  static void GuardPaste();
+  static bool ClipboardEmpty(bool selection = false);
 
   // Centres the window on the work area of its screen (the screen without panels).
   static void CenterOnWorkArea(QWidget* window);

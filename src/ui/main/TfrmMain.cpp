@@ -84,6 +84,7 @@ TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* regist
       m_ui(std::make_unique<Ui::TfrmMain>()),
       kontext_(kontext),
       registry_(registry) {
+  TNUiCommon::GuardPaste();
   BuildImages();
   BuildUi();
   BuildMenus();
@@ -227,7 +228,8 @@ void TfrmMain::BuildComposer() {
   nadpis_ = m_ui->labelMessageTitle->text();
   connect(m_ui->pMessageTitle, &TNPanel::Resized, this, &TfrmMain::RozvrhniNadpis);
 
-  m_ui->combo0Prijemce->lineEdit()->setMaxLength(9);
+  // Room for a number as people copy it ("+420 601 234 567"); the nine digits go on.
+  m_ui->combo0Prijemce->lineEdit()->setMaxLength(20);
   m_ui->label0RecipientName->installEventFilter(this);
   m_ui->label0CisloOdesilatele->installEventFilter(this);
   connect(m_ui->p0Prijemce, &TNPanel::Resized, this, &TfrmMain::RozvrhniPrijemce);
@@ -250,8 +252,11 @@ void TfrmMain::BuildComposer() {
     kontext_.global->ZobrazKredit();
   });
   connect(m_ui->memo00Text, &QPlainTextEdit::textChanged, this, [this] {
-    LimitText();
+    const bool cut = LimitText();
     if (!updating_) Sklad().Apply(TNComposerCmd::SetText{Text()});
+    if (cut)
+      SetStatusText(U(QStringLiteral("Text byl zkrácen na %1 znaků, víc tato brána nedovoluje.")
+                          .arg(textMax_)));
   });
   connect(m_ui->combo0CisloOdesilatele, &QComboBox::activated, this, [this] {
     if (!updating_)
@@ -459,6 +464,8 @@ void TfrmMain::BuildMenus() {
          if (!UlozVse()) return;
          ShowPage("Login");
          UniDialog("Login");
+         // The summary line, not the start's "Připraven", once somebody is logged in.
+         SetStatusText(Sklad().Stav().stavovyRadek);
        });
   nastaveni->addSeparator();
   Akce(nastaveni, "mnuUzivatelskyUcet2", QStringLiteral("Uživatelský účet..."), K(Qt::Key_F6),
@@ -871,14 +878,14 @@ void TfrmMain::AktivujNastaveni() {
 }
 
 void TfrmMain::UlozHodnotyNastaveni() {
+  // The window stays as the user has it; only its values are stored.
   TNNastaveni& s = Nastaveni();
-  const bool maximised = isMaximized();
-  s.Zmen(TNKlice::Maximalizovano, maximised);
+  s.Zmen(TNKlice::Maximalizovano, isMaximized());
   UlozMisto(NormalniMisto());
-  if (maximised) setWindowState(windowState() & ~Qt::WindowMaximized);
-  s.ZmenUtf8(TNKlice::Prijemce, Prijemce());
-  s.Zmen(TNKlice::Brana, Brana());
-  s.ZmenUtf8(TNKlice::TextZpravy, Text());
+  const TNComposerState& zprava = Sklad().Stav();
+  s.ZmenUtf8(TNKlice::Prijemce, zprava.prijemce);
+  s.Zmen(TNKlice::Brana, zprava.brana);
+  s.ZmenUtf8(TNKlice::TextZpravy, zprava.text);
 }
 
 TNComposer& TfrmMain::Sklad() {
@@ -1116,8 +1123,8 @@ void TfrmMain::UlozMisto(const QRect& r) {
 
 void TfrmMain::NactiProfil() {
   // The settings read back hold the window's place as stored before the login page opened;
-  // what the user made of the window meanwhile stays. A window stored maximised was set back
-  // to normal by the storing and is maximised again: its bounds meanwhile tell nothing.
+  // what the user made of the window meanwhile stays. A window stored maximised keeps its
+  // stored normal bounds: while maximised its bounds tell nothing.
   const TNNastaveni& s = Nastaveni();
   const bool bylMaximalizovany = s.Cti(TNKlice::Maximalizovano);
   const QRect ulozene(s.Cti(TNKlice::OknoX), s.Cti(TNKlice::OknoY), s.Cti(TNKlice::SirkaOkna),
@@ -1362,23 +1369,30 @@ int TfrmMain::TextMaxLength() {
   return textMax_;
 }
 
-void TfrmMain::LimitText() {
+bool TfrmMain::LimitText() {
   // A line break counts two characters, as it goes out.
   const QString t = m_ui->memo00Text->toPlainText();
   const int length = t.size() + t.count(QLatin1Char('\n'));
-  if (textMax_ <= 0 || length <= textMax_) return;
+  if (textMax_ <= 0 || length <= textMax_) return false;
   // Only what was just typed is cut off; a text put in before a shorter limit stays.
-  if (updating_) return;
+  if (updating_) return false;
   QTextCursor c = m_ui->memo00Text->textCursor();
+  // The characters before the cursor that make up the excess, found in the plain text and cut
+  // in one edit: a cut per character lays the whole text out again each time.
   int excess = length - textMax_;
+  int from = c.position();
+  while (excess > 0 && from > 0) {
+    --from;
+    excess -= t.at(from) == QLatin1Char('\n') ? 2 : 1;
+  }
+  if (from == c.position()) return false;
   const bool was = updating_;
   updating_ = true;
-  while (excess > 0 && c.position() > 0) {
-    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
-    excess -= c.selectedText().endsWith(QChar::ParagraphSeparator) ? 2 : 1;
-    c.removeSelectedText();
-  }
+  c.setPosition(from, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  m_ui->memo00Text->setTextCursor(c);
   updating_ = was;
+  return true;
 }
 
 bool TfrmMain::Archivovat() {

@@ -20,6 +20,7 @@
 #include "ui/main/TNPozadi.h"
 #include "ui/main/TNZalozky.h"
 
+class QLabel;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -124,7 +125,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   TZvuk* Zvuk() const { return zvuk_.get(); }
 
   // --- contacts sidebar (TfrmMainKontakty.cpp) -----------------------------------------
-  void NactiSeznamKontaktu();
+  void NactiSeznamKontaktu(int32_t kontakt = -1);  // kontakt: the row to select, by contact
   void NastavKontaktniPolozky(bool enabled);
   void VyberRychlyKontakt();
   // The sidebar forgets its selection (a contact was chosen elsewhere).
@@ -239,7 +240,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   // At close, after the worker and the update thread have stopped: a ready update is
   // installed, "update.dat" removed otherwise.
   void NainstalujAktualizaci();
-  void LimitText();
+  bool LimitText();  // true when it cut the text
   // The settings, profiles and folders as the core offers them to the window.
   TNNastaveni& Nastaveni() const;
 
@@ -286,6 +287,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   bool KontaktyUdalost(QObject* watched, QEvent* event);
   void listKontaktyClick();
   friend class TNKontaktyFiltr;
+  QLabel* labelKontaktyStin_ = nullptr;
   QMenu* popupRKontakty = nullptr;
   // Last member: gone before the rest of the window, so no event reaches a window half destroyed.
   std::unique_ptr<QObject> kontaktyFiltr_;

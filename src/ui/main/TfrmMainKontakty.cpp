@@ -17,6 +17,7 @@
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
 #include "ui/main/TNMessageBox.h"
+#include "ui/main/TNObrazky.h"
 #include "ui/main/TfrmMain.h"
 #include "ui_TfrmMain.h"
 
@@ -82,6 +83,17 @@ class TNKontaktyFiltr : public QObject {
 };
 
 void TfrmMain::BuildKontakty() {
+  // The header's caption over its white shadow, one pixel down and right; the shadow follows
+  // the caption wherever the layout puts it.
+  m_ui->imgKontakty->setPixmap(TNObrazky::Obrazek(TNObrazky::Druh::Adresar, 16));
+  labelKontaktyStin_ = new QLabel(m_ui->pMenuNadpis);
+  labelKontaktyStin_->setObjectName(QStringLiteral("labelKontaktyStin"));
+  labelKontaktyStin_->setFont(m_ui->labelKontakty->font());
+  labelKontaktyStin_->setText(m_ui->labelKontakty->text());
+  QPalette bila = labelKontaktyStin_->palette();
+  bila.setColor(QPalette::WindowText, Qt::white);
+  labelKontaktyStin_->setPalette(bila);
+  labelKontaktyStin_->lower();
   QListWidget* list = m_ui->listKontakty;
   list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty));
   list->setProperty("tag", 0);
@@ -93,10 +105,13 @@ void TfrmMain::BuildKontakty() {
   list->installEventFilter(filtr);
   list->viewport()->installEventFilter(filtr);
   m_ui->label0RecipientName->installEventFilter(filtr);
+  m_ui->labelKontakty->installEventFilter(filtr);
   connect(list, &QListWidget::currentRowChanged, this, [this] { listKontaktyClick(); });
 
   popupRKontakty = new QMenu(this);
   popupRKontakty->setObjectName(QStringLiteral("popupRKontakty"));
+  connect(popupRKontakty, &QMenu::aboutToHide, this,
+          [this] { m_ui->listKontakty->setProperty("tag", 0); });
   struct Polozka {
     const char* name;
     const char* text;
@@ -133,13 +148,15 @@ void TfrmMain::BuildKontakty() {
           [this] { mnuVymazatKontaktClick(); });
 }
 
-void TfrmMain::NactiSeznamKontaktu() {
+void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
   TNKontakty& k = *kontext_.kontakty;
   if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
     k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QListWidget* list = m_ui->listKontakty;
   const int row = list->currentRow();
+  // A refill moves nothing the user chose.
+  list->setProperty("tag", 0);
   {
     const QSignalBlocker quiet(list);
     list->setUpdatesEnabled(false);
@@ -152,11 +169,20 @@ void TfrmMain::NactiSeznamKontaktu() {
     list->addItems(names);  // one insertion for the whole list
     list->setUpdatesEnabled(true);
     m_ui->labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(list->count()));
-    if (auto* stin = findChild<QLabel*>(QStringLiteral("labelKontaktyStin")))
-      stin->setText(m_ui->labelKontakty->text());
-    if (row >= 0 && row < list->count()) list->setCurrentRow(row);
+    labelKontaktyStin_->setText(m_ui->labelKontakty->text());
+    // An edited contact may have moved with its new name: the selection goes with it.
+    int nove = row;
+    if (kontakt >= 0 && kontakt < k.Pocet())
+      for (int r = 0; r < static_cast<int>(k.poradi.size()); ++r)
+        if (k.poradi[r] == kontakt) nove = r;
+    if (nove >= 0 && nove < list->count()) {
+      list->setCurrentRow(nove);
+      k.pozice[TNKontakty::kHlavniRadek] = nove;
+    }
   }
   listKontaktyClick();
+  // The recipient's name beside the number as the contact now has it.
+  Sklad().Apply(TNComposerCmd::ContactsChanged{});
   QApplication::restoreOverrideCursor();
 }
 
@@ -237,7 +263,7 @@ void TfrmMain::mnuUpravitKontaktClick() {
   const int32_t i = VybranyKontakt(*kontext_.kontakty, "úpravě");
   if (i < 0) return;
   UniDialog("NovyKontakt", 0, i);
-  NactiSeznamKontaktu();
+  NactiSeznamKontaktu(i);
 }
 
 void TfrmMain::mnuVymazatKontaktClick() {
@@ -248,7 +274,8 @@ void TfrmMain::mnuVymazatKontaktClick() {
 }
 
 void TfrmMain::mnuNastavitJakoPrijemceClick() {
-  kontext_.global->VyberKontakt(kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt]);
+  const int32_t i = kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt];
+  if (i >= 0 && i < kontext_.kontakty->Pocet()) kontext_.global->VyberKontakt(i);
 }
 
 void TfrmMain::label0RecipientNameClick() {
@@ -266,6 +293,11 @@ void TfrmMain::label0RecipientNameClick() {
 bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
   QListWidget* list = m_ui->listKontakty;
   QLabel* jmeno = m_ui->label0RecipientName;
+  if (watched == m_ui->labelKontakty) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+      labelKontaktyStin_->setGeometry(m_ui->labelKontakty->geometry().translated(1, 1));
+    return false;
+  }
   if (watched == jmeno) {
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
       const bool nad = event->type() == QEvent::Enter;
@@ -283,7 +315,9 @@ bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::MouseButtonPress: {
         const auto* m = static_cast<QMouseEvent*>(event);
-        list->setProperty("tag", 1);
+        // Only a left click chooses the recipient: the context menu takes the right button's
+        // release, which would otherwise never clear the mark.
+        list->setProperty("tag", m->button() == Qt::LeftButton ? 1 : 0);
         const int row =
             m->position().toPoint().y() / kVyskaRadku + list->verticalScrollBar()->value();
         bool klik = false;
