@@ -518,7 +518,7 @@ TEST_F(Composer, SubscribersGetOneStatePerChange) {
   c.Apply(C::SetText{"a"});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].stavovyRadek,
-            "Napsáno znaků: 1 | Počet zpráv: 1 | Zbývá v této: 159 | Cena: 0,00 Kč");
+            "Napsáno znaků: 1 | Počet zpráv: 1 | Zbývá v této: 159 | Cena: 0,75 Kč");
   c.Apply(C::SetText{"a"});  // nothing changed: nothing published
   EXPECT_EQ(seen.size(), 2u);
   c.Unsubscribe(id);

@@ -14,6 +14,7 @@
 
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
+#include "sending/TNComposer.h"
 
 namespace kurk3uitest {
 namespace {
@@ -50,16 +51,15 @@ TEST_F(FaultsTest, EveryPasteRouteWithAnEmptyClipboardLeavesTheTextAsItWas) {
   ASSERT_NO_FATAL_FAILURE(StartWith());
   struct Route {
     const char* name;
-    std::function<void(FaultsTest&)> paste;
+    std::function<void()> paste;
   };
   const Route routes[] = {
-      {"Ctrl+V", [](FaultsTest& t) { QTest::keyClick(t.Memo(), Qt::Key_V, Qt::ControlModifier); }},
-      {"Shift+Insert",
-       [](FaultsTest& t) { QTest::keyClick(t.Memo(), Qt::Key_Insert, Qt::ShiftModifier); }},
-      {"Úpravy → Vložit", [](FaultsTest& t) { TriggerAction(t.Menu("mnuVlozit")); }},
+      {"Ctrl+V", [this] { QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier); }},
+      {"Shift+Insert", [this] { QTest::keyClick(Memo(), Qt::Key_Insert, Qt::ShiftModifier); }},
+      {"Úpravy → Vložit", [this] { TriggerAction(Menu("mnuVlozit")); }},
       {"the text box's menu",
-       [](FaultsTest& t) {
-         auto* popup = t.Child<QMenu>("popupText");
+       [this] {
+         auto* popup = Child<QMenu>("popupText");
          QAction* paste = nullptr;
          for (QAction* a : popup->actions())
            if (a->text() == QStringLiteral("Vložit")) paste = a;
@@ -68,9 +68,7 @@ TEST_F(FaultsTest, EveryPasteRouteWithAnEmptyClipboardLeavesTheTextAsItWas) {
          paste->trigger();
        }},
       {"middle button",
-       [](FaultsTest& t) {
-         QTest::mouseClick(t.Memo()->viewport(), Qt::MiddleButton, {}, QPoint(10, 10));
-       }},
+       [this] { QTest::mouseClick(Memo()->viewport(), Qt::MiddleButton, {}, QPoint(10, 10)); }},
   };
   for (const Route& r : routes) {
     SCOPED_TRACE(r.name);
@@ -78,7 +76,7 @@ TEST_F(FaultsTest, EveryPasteRouteWithAnEmptyClipboardLeavesTheTextAsItWas) {
     Memo()->setPlainText(QStringLiteral("rozepsaný text"));
     Memo()->setFocus();
     Memo()->moveCursor(QTextCursor::End);
-    r.paste(*this);
+    r.paste();
     EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("rozepsaný text"));
     // The window goes on working: a typed letter arrives.
     QTest::keyClick(Memo(), Qt::Key_A);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -81,8 +82,11 @@ bool TNUiCommon::ClipboardEmpty(bool selection) {
 }
 
 void TNUiCommon::GuardPaste() {
-  if (!qApp || qApp->findChild<TNPasteGuard*>(QString(), Qt::FindDirectChildrenOnly)) return;
-  qApp->installEventFilter(new TNPasteGuard(qApp));
+  // One guard per application object (a test program makes a new one now and then).
+  static QPointer<TNPasteGuard> guard;
+  if (!qApp || guard) return;
+  guard = new TNPasteGuard(qApp);
+  qApp->installEventFilter(guard);
 }
 
 void TNUiCommon::EditUndo(QWidget* w) {
