@@ -440,6 +440,7 @@ TEST_F(AddressBookTest, AfterARightPressTheArrowKeysAndRefillsOnlyMoveThroughThe
 TEST_F(AddressBookTest, UsingAnArchivedMessageKeepsItsRecipientAfterARightPress) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}}));
   TNArchiv& a = *kontext->archiv;
+  a.Vymaz();  // only this message, whatever earlier tests archived
   a.Pridej(0, TNText::FromUtf8("731000111"), false, TNText::FromUtf8("ahoj"),
            TNText::FromUtf8("Cyril"), 3);
   auto* list = Child<QListWidget>("listKontakty");

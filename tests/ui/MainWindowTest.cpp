@@ -127,9 +127,10 @@ TEST_F(MainWindowTest, TypingARecipientPicksTheGatewayAndUpdatesTheStatusLine) {
     EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), c.gatewayAfter);
     EXPECT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Uložit]"));
   }
-  // The recipient box takes nine characters at most.
+  // The recipient box has room for a number as people copy it ("+420 601 234 567"), so a
+  // longer entry is kept as typed (the send refuses it) and never cut to a wrong number.
   QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("55"));
-  EXPECT_EQ(Child<QComboBox>("combo0Prijemce")->currentText().size(), 9);
+  EXPECT_EQ(Child<QComboBox>("combo0Prijemce")->currentText().size(), 11);
 
   Child<QComboBox>("combo0Prijemce")->lineEdit()->clear();
   QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("601123456"));
