@@ -276,7 +276,10 @@ const std::vector<CommandHelp> kCommands = {
      },
      {
          "Každý soubor musí nést platný podpis výrobce (klíč update_public_key v deployment.conf); "
-         "soubor bez něj se nenainstaluje.",
+         "soubor bez něj se smaže a příští spuštění jej stáhne celý znovu. Bez klíče se "
+         "aktualizace nestahuje ani neinstaluje.",
+         "Složka aktualizací, ve které je symbolický odkaz, se odmítne; verze, která není novější "
+         "než program, také. Žádný soubor nepřesáhne 256 MiB.",
          "Ctrl+C stahování přeruší; příští spuštění v něm pokračuje.",
          kLockedNote,
      },
@@ -286,7 +289,9 @@ const std::vector<CommandHelp> kCommands = {
      },
      {
          {"0", "aktualizace je připravena nebo nainstalována"},
-         {"1", "žádná aktualizace, stahování přerušeno, neplatný podpis nebo instalace sem nelze"},
+         {"1",
+          "žádná aktualizace, stahování přerušeno nebo odmítnuto, neplatný podpis nebo "
+          "instalace sem nelze"},
          {"2", "chybné použití"},
          {"3", "program SMS Kurýrek běží, proto se nic nezměnilo"},
          {"4", "instalace selhala"},

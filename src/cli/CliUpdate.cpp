@@ -27,7 +27,8 @@ class StreamSink : public TNMessageSink {
   TNMsgResult Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
                    TNMsgButtons) override {
     std::ostream& o = icon == TNMsgIcon::Error || icon == TNMsgIcon::Warning ? err_ : out_;
-    o << "[" << caption << "] " << text << "\n";
+    // The server's own text (its error) may stand in a box.
+    o << "[" << CliContext::Visible(caption) << "] " << CliContext::Visible(text, true) << "\n";
     return TNMsgResult::Ok;
   }
 
@@ -55,13 +56,15 @@ int RunUpdate(CliContext& cx) {
   if (okoli.zakladniAdresa.empty()) return cx.Fail("Adresa domovského serveru není nastavena.");
   std::string posledni;
   okoli.StatusVersionBlink = [&](TNBarvaVerze, const std::string& hint) {
-    if (!hint.empty() && hint != posledni) cx.out << hint << "\n";
+    if (!hint.empty() && hint != posledni) cx.out << CliContext::Visible(hint, true) << "\n";
     if (!hint.empty()) posledni = hint;
   };
-  okoli.UpozorniNaNovouVerzi = [&] {
-    cx.err << "Server hlásí chybu při stahování; zkouší se znovu (Ctrl-C ukončí).\n";
-  };
   TNUpdate update(okoli);
+  // A refusal is told at the end, with its reason; a server error is retried.
+  update.Okoli().UpozorniNaNovouVerzi = [&] {
+    if (update.Chyba.empty())
+      cx.err << "Server hlásí chybu při stahování; zkouší se znovu (Ctrl-C ukončí).\n";
+  };
   // Ctrl-C ends the download; what was fetched is resumed by the next run.
   update.Okoli().Cekej = [&update](int32_t ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -74,18 +77,21 @@ int RunUpdate(CliContext& cx) {
   const bool pripraveno = TAktualizace::HledejAktualizaci(update);
   TNTerminal::CatchInterrupt(nullptr);
   if (!pripraveno) {
-    return cx.Fail(update.Ukoncit.load() ? "Stahování přerušeno; příště bude pokračovat."
-                                         : "Žádná aktualizace není připravena.");
+    if (update.Ukoncit.load()) return cx.Fail("Stahování přerušeno; příště bude pokračovat.");
+    if (!update.Chyba.empty()) return cx.Fail(CliContext::Visible(update.Chyba));
+    return cx.Fail("Žádná aktualizace není připravena.");
   }
-  cx.out << "Verze " << update.NovaVerze << " je stažena ve složce " << update.SlozkaVerze()
-         << "\n";
+  cx.out << "Verze " << update.NovaVerze << " je stažena ve složce "
+         << CliContext::Visible(update.SlozkaVerze()) << "\n";
   std::string chybny;
   if (!update.OverPodpisy(&chybny)) {
-    cx.err << "Soubor \"" << chybny << "\" nenese platný podpis výrobce.\n";
-    if (!cx.Has("install")) return kBadInput;
-  } else {
-    cx.out << "Podpisy všech souborů jsou platné.\n";
+    // Dropped, so that the next run fetches it whole rather than failing on it for ever.
+    const bool zahozeno = update.ZahodNeoverene() > 0;
+    cx.err << "Soubor \"" << CliContext::Visible(chybny) << "\" nenese platný podpis výrobce"
+           << (zahozeno ? "; byl smazán a příští spuštění jej stáhne znovu.\n" : ".\n");
+    return kBadInput;
   }
+  cx.out << "Podpisy všech souborů jsou platné.\n";
   if (!cx.Has("install")) {
     cx.out << "Aktualizace bude nainstalována při ukončení programu SMS Kurýrek.\n";
     return kOk;
@@ -97,9 +103,12 @@ int RunUpdate(CliContext& cx) {
     return cx.Fail(
         "Nainstalovat lze jen do přenosné kopie programu, do jejíž složky lze "
         "zapisovat. Soubory zůstávají ve složce " +
-        update.SlozkaVerze());
+        CliContext::Visible(update.SlozkaVerze()));
   }
-  if (!update.NainstalujAktualizaci()) return kFailed;
+  if (!update.NainstalujAktualizaci()) {
+    if (!update.Chyba.empty()) cx.err << CliContext::Visible(update.Chyba) << "\n";
+    return kFailed;
+  }
   cx.out << "Aktualizace byla nainstalována do složky " << okoli.slozkaProgramu << "\n";
   return kOk;
 }

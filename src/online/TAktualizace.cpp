@@ -25,6 +25,17 @@ void TAktualizace::Zastav() {
 
 bool TAktualizace::HledejAktualizaci(TNUpdate& update) {
   const TNUpdateOkoli& o = update.Okoli();
+  update.Chyba.clear();
+  if (o.verejnyKlic.empty()) {
+    // Nothing downloaded could be verified, so nothing is downloaded; the user hears of the
+    // newer version to fetch it by hand.
+    update.Chyba =
+        "Nasazení programu nemá klíč aktualizací (update_public_key); bez něj se aktualizace "
+        "nestahuje ani neinstaluje. Novou verzi stáhněte z webu výrobce.";
+    update.Loguj("Update skipped: ", "no update key in the deployment");
+    update.Upozorni();
+    return false;
+  }
   const std::string url =
       o.zakladniAdresa + "get-update.php?Version=" + std::to_string(o.cisloVerze) +
       "&AppID=" + std::to_string(o.cisloAplikace) + "&AppPrefix=" + o.prefixAplikace;
@@ -43,10 +54,17 @@ bool TAktualizace::HledejAktualizaci(TNUpdate& update) {
   const int32_t iSoubory = data.Najdi("FileList");
   const int32_t iSlozky = data.Najdi("FolderList");
   if (iVerze < 0 || iSoubory < 0 || iSlozky < 0) return false;
+  const int32_t verze = data[iVerze].Cislo;
+  if (verze <= o.cisloVerze) {
+    update.Chyba = "Server nabízí verzi " + std::to_string(verze) +
+                   ", která není novější než tento program (" + std::to_string(o.cisloVerze) +
+                   "); nic se nestahuje.";
+    update.Loguj("Update refused: version not newer than this program: ", std::to_string(verze));
+    return false;
+  }
   if (update.Ukoncit.load()) return false;
   if (!update.StahniAktualizaci(
-          data[iVerze].Cislo,
-          TNString(o.zakladniAdresa.c_str(), static_cast<int32_t>(o.zakladniAdresa.size())),
+          verze, TNString(o.zakladniAdresa.c_str(), static_cast<int32_t>(o.zakladniAdresa.size())),
           data[iSlozky].Hodnota, data[iSoubory].Hodnota)) {
     return false;
   }

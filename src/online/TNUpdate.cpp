@@ -18,6 +18,7 @@
 #include "platform/TNBrowser.h"
 #include "platform/TNCrypto.h"
 #include "platform/TNFileSystem.h"
+#include "platform/TNFolder.h"
 #include "stores/TNSetup.h"
 #include "web/TNWeb.h"
 #include "web/TNWebData.h"
@@ -36,6 +37,9 @@ const char* const kPripraveno =
 std::string Cislo(int64_t n) {
   return std::to_string(n);
 }
+
+// Passes in a row that brought a well-formed answer but no byte and no end of the file.
+constexpr int kMaxPrazdnych = 3;
 
 // Characters that may stand in a query value as they are; any other name is encoded.
 bool BezpecnyVDotazu(const TNString& text) {
@@ -307,11 +311,45 @@ TNString TNUpdate::Pozadavek(const std::string& url, TNWebData& odpoved) {
 
 // --- download -----------------------------------------------------------------------------
 
+bool TNUpdate::OtevriVerzi(const char* pripona, bool vytvor, TNFolder& out) const {
+  if (okoli_.slozkaAktualizace.empty()) return false;
+  if (vytvor) TNFileSystem::MakeFolders(okoli_.slozkaAktualizace);
+  TNFolder slozka;
+  return slozka.Open(okoli_.slozkaAktualizace) &&
+         slozka.OpenSub(Cislo(NovaVerze) + pripona, vytvor, out);
+}
+
+std::string TNUpdate::Odkaz() const {
+  TNFolder slozka;
+  if (okoli_.slozkaAktualizace.empty() || !slozka.Open(okoli_.slozkaAktualizace)) return {};
+  const std::vector<std::string> odkazy = slozka.Links(1);
+  return odkazy.empty() ? std::string() : odkazy.front();
+}
+
+bool TNUpdate::ObsahujeOdkaz() {
+  // A link would carry a download or an installation to whatever it names.
+  const std::string odkaz = Odkaz();
+  if (odkaz.empty()) return false;
+  Chyba = "Ve složce aktualizací " + okoli_.slozkaAktualizace + " je odkaz \"" + odkaz +
+          "\"; dokud jej neodstraníte, aktualizace se nestahuje ani neinstaluje.";
+  Loguj("Update error: link in the update folder: ", TNText::Utf8ToCp1250(odkaz));
+  return true;
+}
+
+void TNUpdate::Odmitni(const std::string& chyba, const std::string& log) {
+  Chyba = chyba;
+  Loguj("Update error: ", log);
+  Upozorni();
+}
+
 bool TNUpdate::StahniAktualizaci(int32_t novaVerze, const TNString& zakladniAdresa,
                                  const TNString& seznamSlozek, const TNString& seznamSouboru) {
+  Chyba.clear();
+  if (ObsahujeOdkaz()) return false;
   Nacti();
-  if (Zahajeno && Dokonceno) return true;
-  if (NovaVerze != novaVerze) {
+  // A ready update of a version this program has reached already is only a leftover.
+  if (Zahajeno && Dokonceno && NovaVerze > okoli_.cisloVerze) return true;
+  if (NovaVerze != novaVerze || NovaVerze <= okoli_.cisloVerze) {
     Soubory.clear();
     NovaVerze = novaVerze;
     ZakladniAdresa = zakladniAdresa;
@@ -338,22 +376,32 @@ bool TNUpdate::StahniSoubor(int32_t index) {
   if (soubor.Stazen) return true;
   // update.dat may have been edited: its names are checked as the server's are.
   if (!PlatnyNazev(soubor.Nazev)) return false;
-  const std::string slozka = SlozkaVerze();
+  const std::string nazev = soubor.Nazev.Str();
+  const std::string jmeno = "\"" + TNText::Cp1250ToUtf8(soubor.Nazev.View()) + "\"";
   const std::string cesta = CestaSouboru(index);
-  bool vysledek = false;
   int32_t pauza = kPrvniPauza;
+  int prazdnych = 0;
   for (;;) {
     if (Ukoncit.load()) return false;
-    TNFileSystem::MakeFolders(slozka);
-    const int64_t velikost = TNFileSystem::Size(cesta);
-    soubor.Hotovo = static_cast<int32_t>(std::clamp<int64_t>(velikost, 0, INT32_MAX));
+    if (ObsahujeOdkaz()) return false;
+    TNFolder verze;
+    const bool otevreno = OtevriVerzi("", true, verze);
+    const TNFolder::Kind druh = verze.KindOf(nazev);
+    if (otevreno && druh != TNFolder::Kind::Missing && druh != TNFolder::Kind::File) {
+      Odmitni("Na místě souboru " + jmeno + " aktualizace je něco jiného než soubor.",
+              "no file in place of " + nazev);
+      return false;
+    }
+    soubor.Hotovo = static_cast<int32_t>(std::clamp<int64_t>(verze.Size(nazev), 0, INT32_MAX));
     if (okoli_.StatusVersionBlink) {
       Hlavni([this] { okoli_.StatusVersionBlink(TNBarvaVerze::Stribrna, kStahuje); });
     }
     TNWebData data;
-    const TNString odpoved = Pozadavek(Url(soubor.Nazev.Str(), soubor.Hotovo), data);
+    const TNString odpoved = Pozadavek(Url(nazev, soubor.Hotovo), data);
     int32_t hotovo = 0;
     bool pridano = false;
+    bool prijato = false;  // a well-formed answer
+    bool odmitnuto = false;
     if (!odpoved.IsEmpty()) {
       Loguj("Update result: ", ProLog(odpoved));
       if (data.Najdi("ErrorCode") >= 0) {
@@ -362,7 +410,14 @@ bool TNUpdate::StahniSoubor(int32_t index) {
         const int32_t iVelikost = data.Najdi("FileSize");
         const int32_t iDelka = iVelikost >= 0 ? data.Najdi("DataLength") : -1;
         const int32_t iKonec = iDelka >= 0 ? data.Najdi("Finished") : -1;
-        if (iKonec >= 0) {
+        if (iKonec >= 0 && data[iVelikost].Cislo > kNejvetsiSoubor) {
+          // A larger size (or one beyond any number) would fill the disk before it ended.
+          Odmitni("Soubor " + jmeno +
+                      " aktualizace je podle serveru větší než 256 MiB; stahování je zastaveno.",
+                  "size beyond 256 MiB for " + nazev);
+          odmitnuto = true;
+        } else if (iKonec >= 0) {
+          prijato = true;
           soubor.Velikost = data[iVelikost].Cislo;
           hotovo = data[iKonec].Cislo;
           const int32_t iData = data.Najdi("Data");
@@ -370,20 +425,21 @@ bool TNUpdate::StahniSoubor(int32_t index) {
             if (soubor.Hotovo < soubor.Velikost) {
               Loguj("Saving to file: ", TNText::Utf8ToCp1250(cesta));
               const TNString& bajty = data[iData].Hodnota;
-              if (TNFileSystem::Append(cesta, bajty.Str())) {
-                soubor.Hotovo = static_cast<int32_t>(
-                    std::clamp<int64_t>(TNFileSystem::Size(cesta), 0, INT32_MAX));
+              // The file never grows beyond the size the server gives.
+              const int32_t delka = std::min(bajty.Length(), soubor.Velikost - soubor.Hotovo);
+              if (otevreno && verze.Append(nazev, bajty.c_str(), static_cast<size_t>(delka))) {
+                soubor.Hotovo =
+                    static_cast<int32_t>(std::clamp<int64_t>(verze.Size(nazev), 0, INT32_MAX));
                 if (soubor.Hotovo < soubor.Velikost) hotovo = 0;
-                vysledek = true;
-                pridano = bajty.Length() > 0;
+                pridano = delka > 0;
               } else {
                 Loguj("Update error: ", "cannot write " + TNText::Utf8ToCp1250(cesta));
                 Upozorni();
+                prijato = false;
               }
-            } else {
+            } else if (otevreno && druh == TNFolder::Kind::Missing) {
               // An empty file of the update is a file too.
-              if (!TNFileSystem::CanRead(cesta)) TNFileSystem::WriteAtomic(cesta, std::string());
-              vysledek = true;
+              verze.WriteWhole(nazev, std::string());
             }
           }
         }
@@ -392,18 +448,40 @@ bool TNUpdate::StahniSoubor(int32_t index) {
     if (okoli_.StatusVersionBlink) {
       Hlavni([this] { okoli_.StatusVersionBlink(TNBarvaVerze::Cerna, std::string()); });
     }
+    if (odmitnuto) return false;
     if (hotovo != 0) break;
+    // A server whose size is never reached (or that never says the file is finished) would be
+    // asked for ever.
+    prazdnych = pridano ? 0 : prazdnych + (prijato ? 1 : 0);
+    if (prazdnych >= kMaxPrazdnych) {
+      Odmitni("Server neposílá další data souboru " + jmeno + " aktualizace (staženo " +
+                  Cislo(soubor.Hotovo) + " z ohlášených " + Cislo(soubor.Velikost) +
+                  " bajtů); stahování je zastaveno.",
+              "no more data for " + nazev + " at " + Cislo(soubor.Hotovo) + " of " +
+                  Cislo(soubor.Velikost));
+      return false;
+    }
     // A pass that brought nothing (no answer, an error, a full disk) waits longer each time,
     // so a server that is down or a disk that is full is not hammered.
     if (!Cekej(pauza)) return false;
     pauza = pridano ? kPrvniPauza : std::min(pauza * 2, kNejdelsiPauza);
   }
-  (void)vysledek;
   bool podepsano = false;
   int32_t pauzaPodpisu = kPrvniPauza;
   while (!StahniPodpis(index, podepsano)) {
     if (!Cekej(pauzaPodpisu)) return false;
     pauzaPodpisu = std::min(pauzaPodpisu * 2, kNejdelsiPauza);
+  }
+  if (!OverSoubor(index)) {
+    // A file that changed on the server between two runs was resumed into a mix of both. It
+    // is fetched whole by the next run, not resumed again.
+    ZahodSoubor(index);
+    Uloz();
+    Chyba = "Soubor " + jmeno +
+            " aktualizace nenese platný podpis výrobce; byl smazán a příští spuštění jej stáhne "
+            "celý znovu.";
+    Loguj("Update error: no valid signature, deleted ", nazev);
+    return false;
   }
   soubor.Stazen = true;
   Uloz();
@@ -415,27 +493,26 @@ bool TNUpdate::StahniSoubor(int32_t index) {
 
 bool TNUpdate::StahniPodpis(int32_t index, bool& hotovo) {
   hotovo = false;
-  const std::string cesta = CestaPodpisu(index);
+  const std::string nazev = Soubory[static_cast<size_t>(index)].Nazev.Str() + ".sig";
+  TNFolder podpisy;
+  const bool otevreno = OtevriVerzi("-sig", true, podpisy);
   TNWebData data;
-  const TNString odpoved =
-      Pozadavek(Url(Soubory[static_cast<size_t>(index)].Nazev.Str() + ".sig", 0), data);
+  const TNString odpoved = Pozadavek(Url(nazev, 0), data);
   if (odpoved.IsEmpty()) return false;
   const int32_t iVelikost = data.Najdi("FileSize");
   const int32_t iData = data.Najdi("Data");
   if (data.Najdi("ErrorCode") >= 0 || iVelikost < 0 || iData < 0) {
-    // No signature: the installation will refuse the file; an old one must not stand in.
+    // No signature: the file will be refused; an old one must not stand in.
     Loguj("Update error: no signature for ", Soubory[static_cast<size_t>(index)].Nazev.Str());
-    TNFileSystem::Remove(cesta);
+    podpisy.Remove(nazev);
     return data.Pocet() > 0;
   }
   const TNString& bajty = data[iData].Hodnota;
   if (bajty.Length() != data[iVelikost].Cislo || bajty.Length() > kMaxPodpis) {
-    TNFileSystem::Remove(cesta);
+    podpisy.Remove(nazev);
     return true;
   }
-  const std::string slozka = cesta.substr(0, cesta.rfind('/') + 1);
-  TNFileSystem::MakeFolders(slozka);
-  hotovo = TNFileSystem::WriteAtomic(cesta, bajty.Str());
+  hotovo = otevreno && podpisy.WriteWhole(nazev, bajty.Str());
   return true;
 }
 
@@ -454,30 +531,80 @@ bool TNUpdate::MuzeKopirovat() const {
          (st.st_mode & S_IWUSR) != 0 && ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
+bool TNUpdate::OverSoubor(int32_t index) const {
+  const TNSouborAktualizace& s = Soubory[static_cast<size_t>(index)];
+  if (!PlatnyNazev(s.Nazev) || !PlatnaSlozka(s.Slozka)) return false;
+  // Read without following a link: only what lies in the update folder itself counts.
+  TNFolder soubory;
+  TNFolder podpisy;
+  std::string obsah;
+  std::string podpis;
+  if (!OtevriVerzi("", false, soubory) || !OtevriVerzi("-sig", false, podpisy) ||
+      !soubory.ReadAll(s.Nazev.Str(), static_cast<size_t>(kNejvetsiSoubor), obsah) ||
+      !podpisy.ReadAll(s.Nazev.Str() + ".sig", kMaxPodpis, podpis)) {
+    return false;
+  }
+  return TNCrypto::VerifyEd25519(okoli_.verejnyKlic,
+                                 PodepsanaData(NovaVerze, s.Slozka, s.Nazev, obsah), podpis);
+}
+
 bool TNUpdate::OverPodpisy(std::string* jmeno) const {
+  const std::string odkaz = Odkaz();
+  if (!odkaz.empty()) {
+    if (jmeno) *jmeno = odkaz;
+    return false;
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(Soubory.size()); ++i) {
-    const TNSouborAktualizace& s = Soubory[static_cast<size_t>(i)];
-    if (jmeno) *jmeno = TNText::Cp1250ToUtf8(s.Nazev.View());
-    if (!PlatnyNazev(s.Nazev) || !PlatnaSlozka(s.Slozka)) return false;
-    std::string obsah;
-    std::string podpis;
-    if (!TNFileSystem::ReadAll(CestaSouboru(i), obsah) ||
-        !TNFileSystem::ReadAll(CestaPodpisu(i), podpis)) {
-      return false;
-    }
-    if (!TNCrypto::VerifyEd25519(okoli_.verejnyKlic,
-                                 PodepsanaData(NovaVerze, s.Slozka, s.Nazev, obsah), podpis)) {
-      return false;
-    }
+    if (jmeno) *jmeno = TNText::Cp1250ToUtf8(Soubory[static_cast<size_t>(i)].Nazev.View());
+    if (!OverSoubor(i)) return false;
   }
   if (jmeno) jmeno->clear();
   return true;
 }
 
+void TNUpdate::ZahodSoubor(int32_t index) {
+  TNSouborAktualizace& s = Soubory[static_cast<size_t>(index)];
+  if (PlatnyNazev(s.Nazev)) {
+    TNFolder soubory;
+    TNFolder podpisy;
+    if (OtevriVerzi("", false, soubory)) soubory.Remove(s.Nazev.Str());
+    if (OtevriVerzi("-sig", false, podpisy)) podpisy.Remove(s.Nazev.Str() + ".sig");
+  }
+  s.Stazen = false;
+  s.Hotovo = 0;
+  Dokonceno = false;
+}
+
+int32_t TNUpdate::ZahodNeoverene() {
+  // Without a key nothing can be verified, and nothing is the files' fault.
+  if (okoli_.verejnyKlic.empty() || !Odkaz().empty()) return 0;
+  int32_t pocet = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(Soubory.size()); ++i) {
+    if (OverSoubor(i)) continue;
+    ZahodSoubor(i);
+    ++pocet;
+  }
+  if (pocet > 0) Uloz();
+  return pocet;
+}
+
 bool TNUpdate::NainstalujAktualizaci() {
   bool vysledek = true;
   bool smazatStav = true;
-  if (Zahajeno && Dokonceno) {
+  Chyba.clear();
+  if (Zahajeno && Dokonceno && okoli_.verejnyKlic.empty()) {
+    // Nothing can be verified: nothing is run or copied, and the next close does not ask again.
+    Chyba =
+        "Nasazení programu nemá klíč aktualizací (update_public_key); aktualizace se "
+        "neinstaluje.";
+    Loguj("Update not installed: ", "no update key in the deployment");
+    vysledek = false;
+  } else if (Zahajeno && Dokonceno && NovaVerze <= okoli_.cisloVerze) {
+    Chyba = "Aktualizace na verzi " + Cislo(NovaVerze) + " není novější než tento program (" +
+            Cislo(okoli_.cisloVerze) + "); neinstaluje se.";
+    Loguj("Update not installed: version not newer than this program: ", Cislo(NovaVerze));
+    vysledek = false;
+  } else if (Zahajeno && Dokonceno) {
     std::string titulek;
     if (okoli_.Kurzor) okoli_.Kurzor(true);
     if (okoli_.Titulek) titulek = okoli_.Titulek();
@@ -499,19 +626,22 @@ bool TNUpdate::NainstalujAktualizaci() {
                          "Chyba Automatické aktualizace", TNMsgIcon::Error, TNMsgButtons::Ok);
       return false;
     }
+    const std::string odkaz = Odkaz();
+    if (!odkaz.empty()) {
+      // Neither read, run nor copied through a link; the state goes, the next run looks again.
+      Loguj("Update error: link in the update folder: ", TNText::Utf8ToCp1250(odkaz));
+      Chyba = "Ve složce aktualizací " + okoli_.slozkaAktualizace + " je odkaz \"" + odkaz +
+              "\"; aktualizace se neinstaluje.";
+      TNFileSystem::Remove(okoli_.slozkaAktualizace + kSouborStavu);
+      obnov();
+      MessageSink().Show("Aktualizaci nelze nainstalovat: " + Chyba,
+                         "Chyba Automatické aktualizace", TNMsgIcon::Error, TNMsgButtons::Ok);
+      return false;
+    }
     std::string chybny;
     if (!OverPodpisy(&chybny)) {
       // Neither run nor copied. What failed is dropped, so the next run fetches it afresh.
-      for (int32_t i = 0; i < static_cast<int32_t>(Soubory.size()); ++i) {
-        TNSouborAktualizace& s = Soubory[static_cast<size_t>(i)];
-        if (TNText::Cp1250ToUtf8(s.Nazev.View()) != chybny) continue;
-        if (PlatnyNazev(s.Nazev)) {
-          TNFileSystem::Remove(CestaSouboru(i));
-          TNFileSystem::Remove(CestaPodpisu(i));
-        }
-        s.Stazen = false;
-        s.Hotovo = 0;
-      }
+      ZahodNeoverene();
       Dokonceno = false;
       Uloz();
       Loguj("Update error: no valid signature for ", TNText::Utf8ToCp1250(chybny));
@@ -539,7 +669,8 @@ bool TNUpdate::NainstalujAktualizaci() {
                   "souboru:\n\n" +
                       cesta + "\n\n" + zaver;
       MessageSink().Show(text, "Spuštění aktualizace", TNMsgIcon::Info, TNMsgButtons::Ok);
-      ::chmod(cesta.c_str(), 0700);
+      TNFolder verze;
+      if (OtevriVerzi("", false, verze)) verze.SetMode(kInstalator, 0700);
       std::vector<std::string> argv{cesta};
       if (ticho) argv.emplace_back(kTichyParametr);
       bool spusteno = false;
@@ -550,9 +681,15 @@ bool TNUpdate::NainstalujAktualizaci() {
         spusteno = pid > 0;
         if (spusteno) std::thread([pid] { TNBrowser::Wait(pid); }).detach();
       }
-      if (!spusteno) Loguj("Update error: cannot start ", TNText::Utf8ToCp1250(cesta));
       obnov();
-      return spusteno;
+      if (!spusteno) {
+        // Kept: the next close tries again.
+        Loguj("Update error: cannot start ", TNText::Utf8ToCp1250(cesta));
+        return false;
+      }
+      // Started once; whatever it does, it is not started again at the next close.
+      TNFileSystem::Remove(okoli_.slozkaAktualizace + kSouborStavu);
+      return true;
     }
 
     if (!MuzeKopirovat()) {

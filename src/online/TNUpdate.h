@@ -13,6 +13,7 @@
 #include "core/TNString.h"
 
 class TNCommon;
+class TNFolder;
 class TNSetup;
 class TNKontext;
 class TNWebData;
@@ -72,6 +73,8 @@ class TNUpdate {
   static constexpr int32_t kMaxDelka = 250000;  // bytes per chunk request
   static constexpr int32_t kPrvniPauza = 50;    // ms between chunks and the first retry
   static constexpr int32_t kNejdelsiPauza = 30000;
+  // No file of an update grows beyond this, whatever size the server gives.
+  static constexpr int64_t kNejvetsiSoubor = int64_t{256} << 20;
   static constexpr const char* kInstalator = "update.exe";
   // Our installer's counterpart of "/SILENT".
   static constexpr const char* kTichyParametr = "--silent";
@@ -88,6 +91,9 @@ class TNUpdate {
   TNString SeznamSouboru;
   TNString SeznamSlozek;
   std::vector<TNSouborAktualizace> Soubory;
+  // Why the last search, download or installation was refused (UTF-8, for the command line);
+  // empty when nothing was.
+  std::string Chyba;
 
   // "update.dat" in the update folder. Reading replaces the whole state; a missing, foreign
   // or shortened file leaves it as it was (false).
@@ -115,8 +121,12 @@ class TNUpdate {
   bool JeInstalator() const;
   // The copy case may write into the program folder.
   bool MuzeKopirovat() const;
-  // Every file and its signature; on failure jmeno names the first file that failed.
+  // Every file and its signature; on failure jmeno names the first file that failed (or the
+  // first link found in the update folder).
   bool OverPodpisy(std::string* jmeno = nullptr) const;
+  // Deletes every downloaded file whose signature fails, with its signature, and marks it for
+  // a whole new download; "update.dat" is written. The number of files dropped.
+  int32_t ZahodNeoverene();
   bool NainstalujAktualizaci();
 
   // --- paths --------------------------------------------------------------------------
@@ -153,6 +163,17 @@ class TNUpdate {
   // the request did not complete (to be retried); a missing signature is no error here.
   bool StahniPodpis(int32_t index, bool& hotovo);
   std::string Url(const std::string& soubor, int32_t od) const;
+  // A folder of this version inside the update folder ("" the files, "-sig" their signatures),
+  // opened without following a link.
+  bool OtevriVerzi(const char* pripona, bool vytvor, TNFolder& out) const;
+  // The first symbolic link in the update folder or one of its folders, relative to it.
+  std::string Odkaz() const;
+  // True, with the refusal logged and kept in Chyba, when the update folder holds a link.
+  bool ObsahujeOdkaz();
+  bool OverSoubor(int32_t index) const;
+  void ZahodSoubor(int32_t index);
+  // Ends a file's download: the reason for the command line, a log line, the notice.
+  void Odmitni(const std::string& chyba, const std::string& log);
 
   TNUpdateOkoli okoli_;
   bool upozorneno_ = false;

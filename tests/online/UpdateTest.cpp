@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -459,7 +460,9 @@ TEST_F(UpdateTest, FinishedAndTheLocalSizeDecideTheEndOfAFile) {
     Standin().Reset();
     updateDir = kurk3test::MakeTempDir("update");
     ++version;
-    Offer(version, {{"f.bin", whole}}, "f.bin;", "?;");
+    // The signature the stand-in hands out covers the file the replies build.
+    Offer(version, {{"f.bin", c.file}}, "f.bin;", "?;");
+    if (c.file.empty()) SetFlag("update.file.f.bin.empty");
     if (!c.local.empty()) {
       ASSERT_TRUE(TNFileSystem::MakeFolders(updateDir + std::to_string(version)));
       ASSERT_TRUE(
@@ -527,26 +530,23 @@ TEST_F(UpdateTest, ClosingEndsTheUpdateThreadWithinASecond) {
   EXPECT_FALSE(thread.Spust());
 }
 
-TEST_F(UpdateTest, AnUnsignedOrAlteredFileRefusesTheWholeInstallation) {
+TEST_F(UpdateTest, AnUnsignedOrAlteredFileIsDeletedAndNeverInstalled) {
   struct Case {
     const char* name;
     const char* flag;  // stand-in value for the second file, empty for none
     bool tamper;       // the downloaded second file is changed before the installation
     std::string key;   // empty: the stand-in's public key
+    std::string bad;   // the file refused
   };
-  std::string otherKey;
-  {
-    // A valid Ed25519 key that did not sign anything here.
-    otherKey =
-        "-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE=\n"
-        "-----END PUBLIC KEY-----\n";
-  }
+  // A valid Ed25519 key that did not sign anything here.
+  const std::string otherKey =
+      "-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE=\n"
+      "-----END PUBLIC KEY-----\n";
   const std::vector<Case> cases = {
-      {"missing signature", "update.nosig.b.bin", false, ""},
-      {"wrong signature", "update.badsig.b.bin", false, ""},
-      {"tampered file", "", true, ""},
-      {"another key", "", false, otherKey},
-      {"no key at all", "", false, "none"},
+      {"missing signature", "update.nosig.b.bin", false, "", "b.bin"},
+      {"wrong signature", "update.badsig.b.bin", false, "", "b.bin"},
+      {"another key", "", false, otherKey, "a.bin"},
+      {"tampered after the download", "", true, "", "b.bin"},
   };
   int version = 500;
   for (const Case& c : cases) {
@@ -555,35 +555,36 @@ TEST_F(UpdateTest, AnUnsignedOrAlteredFileRefusesTheWholeInstallation) {
     Offer(version, {{"a.bin", Bytes(100, 1)}, {"b.bin", Bytes(200, 2)}}, "a.bin;b.bin;", "?;?;");
     if (c.flag[0] != '\0') SetFlag(c.flag);
     TNUpdateOkoli o = Okoli();
-    if (c.key == "none")
-      o.verejnyKlic.clear();
-    else if (!c.key.empty())
-      o.verejnyKlic = c.key;
+    if (!c.key.empty()) o.verejnyKlic = c.key;
     TNUpdate u(o);
-    ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+    RecordingSink sink;
+    const bool ready = TAktualizace::HledejAktualizaci(u);
     if (c.tamper) {
+      ASSERT_TRUE(ready);
       std::string bytes = VersionFile(version, "b.bin");
       bytes[50] ^= 1;
       ASSERT_TRUE(kurk3test::WriteFileBytes(updateDir + std::to_string(version) + "/b.bin", bytes));
+      EXPECT_FALSE(u.NainstalujAktualizaci());
+      ASSERT_EQ(sink.shown.size(), 1u);
+      EXPECT_EQ(sink.shown[0].caption, "Chyba Automatické aktualizace");
+      EXPECT_NE(sink.shown[0].text.find("\"b.bin\""), std::string::npos);
+    } else {
+      // Refused as soon as it is downloaded: the run ends without an update.
+      EXPECT_FALSE(ready);
+      EXPECT_NE(u.Chyba.find("\"" + c.bad + "\""), std::string::npos) << u.Chyba;
+      EXPECT_TRUE(sink.shown.empty());
     }
-    RecordingSink sink;
-    EXPECT_FALSE(u.NainstalujAktualizaci());
     EXPECT_FALSE(TNFileSystem::CanRead(programDir + "a.bin"));
     EXPECT_FALSE(TNFileSystem::CanRead(programDir + "b.bin"));
-    ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0].caption, "Chyba Automatické aktualizace");
-    EXPECT_NE(sink.shown[0].text.find(c.key.empty() ? "\"b.bin\"" : "\"a.bin\""),
-              std::string::npos);
-    // The refused file is fetched again by the next run; the good one is kept.
+    // The refused file is deleted, so the next run fetches it whole; a good one is kept.
+    EXPECT_FALSE(TNFileSystem::CanRead(updateDir + std::to_string(version) + "/" + c.bad));
     TNUpdate stored(Okoli());
     ASSERT_TRUE(stored.Nacti());
     EXPECT_FALSE(stored.Dokonceno);
-    if (c.key.empty()) {
-      EXPECT_TRUE(stored.Soubory[0].Stazen);
-      EXPECT_FALSE(stored.Soubory[1].Stazen);
-      EXPECT_FALSE(TNFileSystem::CanRead(updateDir + std::to_string(version) + "/b.bin"));
-    }
+    EXPECT_EQ(stored.Soubory[0].Stazen, c.bad != "a.bin");
+    EXPECT_FALSE(stored.Soubory[1].Stazen);
     for (const std::string& key : cleared) Set(key, "");
+    TNFileSystem::Remove(updateDir + "update.dat");
   }
 }
 
@@ -662,10 +663,21 @@ TEST_F(UpdateTest, TheInstallerCaseRunsTheVerifiedProgram) {
     EXPECT_NE(sink.shown[0].text.find(path + "\n\n"), std::string::npos);
     EXPECT_NE(sink.shown[0].text.find("stáhněte si aktuální verzi programu z www.quenlor.example."),
               std::string::npos);
-    EXPECT_TRUE(StateExists());  // the installer decides about it
+    // Started once: the next close does not run it again.
+    EXPECT_FALSE(StateExists());
     EXPECT_FALSE(TNFileSystem::CanRead(programDir + "update.exe"));
-    TNFileSystem::Remove(updateDir + "update.dat");
   }
+
+  // An installer that does not start leaves the state for the next close.
+  ++version;
+  Offer(version, {{"update.exe", "#!/bin/sh\nexit 0\n"}}, "update.exe;", "?;");
+  TNUpdate u(Okoli());
+  u.Okoli().SpustProgram = [](const std::vector<std::string>&) { return false; };
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+  const std::string before = kurk3test::ReadFileBytes(updateDir + "update.dat");
+  RecordingSink sink;
+  EXPECT_FALSE(u.NainstalujAktualizaci());
+  EXPECT_EQ(kurk3test::ReadFileBytes(updateDir + "update.dat"), before);
 }
 
 TEST_F(UpdateTest, ServerErrorOnTheSearchIsShownAndNothingIsFetched) {
@@ -739,6 +751,322 @@ TEST_F(UpdateTest, CommandLineDownloadsVerifiesAndInstallsOnlyIntoAPortableCopy)
 
   EXPECT_EQ(run({"update", "--bogus"}, out, err), 2);
   TNDeployment::SetCurrent(saved);
+}
+
+// --- what the update never writes or runs ---------------------------------------------------
+
+// Every entry below a folder: regular files by their bytes, links by their targets.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string rel = fs::relative(e.path(), folder).string();
+    if (e.is_symlink())
+      out[rel] = "-> " + fs::read_symlink(e.path()).string();
+    else if (e.is_regular_file())
+      out[rel] = kurk3test::ReadFileBytes(e.path().string());
+    else
+      out[rel] = "<folder>";
+  }
+  return out;
+}
+
+// kurk3-cli with these words against the stand-in, in a portable copy whose update folder is
+// returned; key "none" leaves the deployment without an update key.
+struct CliRun {
+  EnvGuard env;
+  TNDeployment saved = TNDeployment::Current();
+  std::string updates;
+  CliRun(kurk3standin::InProcessStandin& standin, const std::string& programDir, bool key) {
+    const std::string root = kurk3test::MakeTempDir("drive");
+    env.Set("KURK3_PROGRAM_DIR", programDir);
+    env.Set("KURK3_DRIVE_ROOT", root);
+    updates = root + "Quenlor/Users/All Users/KURK3/Update/";
+    const std::string conf = kurk3test::MakeTempDir("deploy") + "deployment.conf";
+    EXPECT_TRUE(kurk3standin::WriteDeploymentFile(standin, conf));
+    if (!key) {
+      std::istringstream lines(kurk3test::ReadFileBytes(conf));
+      std::string kept, line;
+      while (std::getline(lines, line)) {
+        if (line.rfind("update_public_key", 0) != 0) kept += line + "\n";
+      }
+      EXPECT_TRUE(kurk3test::WriteFileBytes(conf, kept));
+    }
+    TNDeployment d;
+    EXPECT_TRUE(d.LoadFile(conf));
+    TNDeployment::SetCurrent(d);
+    EXPECT_TRUE(kurk3test::WriteFileBytes(programDir + "portable.dat", std::string(1, '\x01')));
+  }
+  ~CliRun() { TNDeployment::SetCurrent(saved); }
+  int operator()(std::vector<std::string> words, std::string& out, std::string& err) {
+    words.insert(words.begin(), "kurk3-cli");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::istringstream in;
+    std::ostringstream o, e;
+    const int status = kurk3cli::Run(static_cast<int>(words.size()), argv.data(), in, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  }
+};
+
+TEST_F(UpdateTest, LinksInTheUpdateFolderAreRefusedAndNothingOutsideIsWritten) {
+  // Each case plants a link in the update folder before the download of a version.
+  struct Case {
+    const char* name;
+    std::string link;  // below the update folder; its folder is created first
+    bool toFolder;     // points at the outside folder rather than at its file
+  };
+  const std::vector<Case> cases = {
+      {"the file", "{v}/kurk3", false},          {"the version folder", "{v}", true},
+      {"the signature folder", "{v}-sig", true}, {"the signature", "{v}-sig/kurk3.sig", false},
+      {"another entry", "stary", true},
+  };
+  int version = 900;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Standin().Reset();
+    updateDir = kurk3test::MakeTempDir("update");
+    ++version;
+    const std::string bytes = Bytes(300000, version);
+    Offer(version, {{"kurk3", bytes}}, "kurk3;", "?;");
+    const std::string outside = kurk3test::MakeTempDir("outside");
+    ASSERT_TRUE(kurk3test::WriteFileBytes(outside + "kurk3", "puvodni obsah"));
+    ASSERT_TRUE(kurk3test::WriteFileBytes(outside + "kurk3.sig", "puvodni podpis"));
+    std::string link = c.link;
+    link.replace(link.find("{v}") == std::string::npos ? 0 : link.find("{v}"),
+                 link.find("{v}") == std::string::npos ? 0 : 3, std::to_string(version));
+    const std::filesystem::path at(updateDir + link);
+    std::filesystem::create_directories(at.parent_path());
+    std::filesystem::create_symlink(c.toFolder ? outside : outside + at.filename().string(), at);
+    const auto outsideBefore = Snapshot(outside);
+    const auto updateBefore = Snapshot(updateDir);
+
+    TNUpdate u(Okoli());
+    EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+    EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+    EXPECT_NE(u.Chyba.find("odkaz"), std::string::npos) << u.Chyba;
+    EXPECT_NE(u.Chyba.find(link), std::string::npos) << u.Chyba;
+    EXPECT_NE(LogText().find("Update error: link in the update folder: " + link),
+              std::string::npos);
+    EXPECT_EQ(Snapshot(outside), outsideBefore);
+    EXPECT_EQ(Snapshot(updateDir), updateBefore);
+    EXPECT_FALSE(u.OverPodpisy());
+  }
+}
+
+TEST_F(UpdateTest, ALinkPlantedAfterTheDownloadStopsTheInstallation) {
+  const std::string bytes = Bytes(1000, 7);
+  Offer(920, {{"kurk3", bytes}}, "kurk3;", "?;");
+  TNUpdate u(Okoli());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(u));
+  // The file is swapped for a link to a signed copy elsewhere.
+  const std::string outside = kurk3test::MakeTempDir("outside");
+  ASSERT_TRUE(kurk3test::WriteFileBytes(outside + "kurk3", bytes));
+  ASSERT_TRUE(TNFileSystem::Remove(updateDir + "920/kurk3"));
+  std::filesystem::create_symlink(outside + "kurk3", updateDir + "920/kurk3");
+  std::string name;
+  EXPECT_FALSE(u.OverPodpisy(&name));
+  const auto programBefore = Snapshot(programDir);
+  const auto outsideBefore = Snapshot(outside);
+  RecordingSink sink;
+  EXPECT_FALSE(u.NainstalujAktualizaci());
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_NE(sink.shown[0].text.find("odkaz"), std::string::npos) << sink.shown[0].text;
+  EXPECT_EQ(Snapshot(programDir), programBefore);
+  EXPECT_EQ(Snapshot(outside), outsideBefore);
+  EXPECT_FALSE(StateExists());
+}
+
+TEST_F(UpdateTest, CommandLineRefusesAnUpdateFolderWithALinkAndReportsNoValidSignature) {
+  CliRun run(Standin(), programDir, true);
+  const std::string bytes = Bytes(300000, 11);
+  Offer(930, {{"kurk3", bytes}}, "kurk3;", "?;");
+  const std::string outside = kurk3test::MakeTempDir("outside");
+  ASSERT_TRUE(kurk3test::WriteFileBytes(outside + "target", "puvodni obsah"));
+  ASSERT_TRUE(TNFileSystem::MakeFolders(run.updates + "930"));
+  std::filesystem::create_symlink(outside + "target", run.updates + "930/kurk3");
+  const auto before = Snapshot(outside);
+  std::string out, err;
+  EXPECT_EQ(run({"update"}, out, err), 1) << out << err;
+  EXPECT_EQ(out.find("Podpisy všech souborů jsou platné."), std::string::npos) << out;
+  EXPECT_NE(err.find("odkaz \"930/kurk3\""), std::string::npos) << err;
+  EXPECT_EQ(Snapshot(outside), before);
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+}
+
+TEST_F(UpdateTest, AVersionNotNewerThanTheRunningOneIsNeitherFetchedNorInstalled) {
+  for (int offered : {315, 300}) {
+    SCOPED_TRACE(offered);
+    Standin().Reset();
+    Offer(offered, {{"kurk3", Bytes(100, 1)}}, "kurk3;", "?;");
+    TNUpdate u(Okoli());
+    EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+    EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+    EXPECT_FALSE(std::filesystem::exists(updateDir + std::to_string(offered)));
+    EXPECT_NE(u.Chyba.find("není novější"), std::string::npos) << u.Chyba;
+  }
+
+  // An older update downloaded earlier is not installed at the close, only forgotten.
+  Set("update.version", "");
+  TNUpdate stara(Okoli());
+  stara.NovaVerze = 310;
+  stara.Zahajeno = stara.Dokonceno = true;
+  stara.SeznamSouboru = "kurk3;";
+  stara.SeznamSlozek = "?;";
+  ASSERT_TRUE(stara.PripravSoubory());
+  stara.Soubory[0].Stazen = true;
+  ASSERT_TRUE(stara.Uloz());
+  ASSERT_TRUE(TNFileSystem::MakeFolders(updateDir + "310"));
+  ASSERT_TRUE(kurk3test::WriteFileBytes(updateDir + "310/kurk3", "stara verze"));
+  const auto programBefore = Snapshot(programDir);
+  TNUpdate u(Okoli());
+  ASSERT_TRUE(u.Nacti());
+  RecordingSink sink;
+  EXPECT_FALSE(u.NainstalujAktualizaci());
+  EXPECT_EQ(Snapshot(programDir), programBefore);
+  EXPECT_TRUE(started.empty());
+  EXPECT_FALSE(StateExists());
+
+  // Stored as ready, it does not stand in for a newer version the server offers.
+  ASSERT_TRUE(stara.Uloz());
+  Offer(316, {{"kurk3", Bytes(100, 2)}}, "kurk3;", "?;");
+  TNUpdate novy(Okoli());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(novy));
+  EXPECT_EQ(novy.NovaVerze, 316);
+  EXPECT_EQ(VersionFile(316, "kurk3"), Bytes(100, 2));
+}
+
+TEST_F(UpdateTest, AFileChangedOnTheServerBetweenRunsIsDeletedAndFetchedWholeNextTime) {
+  const std::string first = Bytes(400000, 21);
+  const std::string second = Bytes(400000, 22);
+  Offer(940, {{"kurk3", first}}, "kurk3;", "?;");
+  {
+    TNUpdate u(Okoli());
+    u.Okoli().Cekej = [&u](int32_t) {
+      u.Zastav();
+      return false;
+    };
+    EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+    ASSERT_EQ(VersionFile(940, "kurk3"), first.substr(0, 250000));
+  }
+  // The server now hands out other bytes: the resumed file mixes both and fails its signature.
+  Offer(940, {{"kurk3", second}}, "kurk3;", "?;");
+  Standin().Reset();
+  TNUpdate mixed(Okoli());
+  EXPECT_FALSE(TAktualizace::HledejAktualizaci(mixed));
+  EXPECT_EQ(Froms("kurk3"), (std::vector<std::string>{"250000"}));
+  EXPECT_FALSE(std::filesystem::exists(updateDir + "940/kurk3"));
+  EXPECT_NE(mixed.Chyba.find("\"kurk3\""), std::string::npos) << mixed.Chyba;
+  TNUpdate stored(Okoli());
+  ASSERT_TRUE(stored.Nacti());
+  EXPECT_FALSE(stored.Soubory[0].Stazen);
+  EXPECT_FALSE(stored.Dokonceno);
+
+  Standin().Reset();
+  TNUpdate next(Okoli());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(next));
+  EXPECT_EQ(Froms("kurk3"), (std::vector<std::string>{"0", "250000"}));
+  EXPECT_EQ(VersionFile(940, "kurk3"), second);
+  EXPECT_TRUE(next.OverPodpisy());
+}
+
+TEST_F(UpdateTest, ADownloadStopsAtTheListedSizeAndAt256MiB) {
+  struct Case {
+    const char* name;
+    std::string reply;  // every download.php answer of the file
+    std::string file;   // what the file holds after the run
+    bool ready;
+    const char* why;  // a part of the message, for a refused file
+  };
+  const std::string whole = "0123456789";
+  const std::vector<Case> cases = {
+      {"a chunk longer than the listed size is cut there", Chunk(10, whole + "XXXXX", true), whole,
+       true, ""},
+      {"ten gigabytes",
+       Item("FileSize", "10000000000") + Item("DataLength", "10") + Item("Finished", "0") +
+           Item("Data", whole),
+       "", false, "256 MiB"},
+      {"just over 256 MiB", Chunk(268435457, whole, false), "", false, "256 MiB"},
+      {"a size never reached", Chunk(20, "", true), "", false, "20"},
+      {"a size never reached, not finished", Chunk(20, "", false), "", false, "20"},
+  };
+  int version = 950;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Standin().Reset();
+    updateDir = kurk3test::MakeTempDir("update");
+    ++version;
+    Offer(version, {{"f.bin", whole}}, "f.bin;", "?;");
+    ScriptedReply r;
+    r.path = kDownload;
+    r.body = c.reply;
+    r.times = 0;  // every time, the signature's request included
+    if (c.ready) r.times = 1;
+    ASSERT_TRUE(Standin().Script(r));
+    TNUpdate u(Okoli());
+    int passes = 0;
+    u.Okoli().Cekej = [&passes](int32_t) { return ++passes < 100; };
+    EXPECT_EQ(TAktualizace::HledejAktualizaci(u), c.ready);
+    EXPECT_EQ(kurk3test::ReadFileBytes(updateDir + std::to_string(version) + "/f.bin"), c.file);
+    EXPECT_LE(Froms("f.bin").size(), 3u);
+    EXPECT_NE(u.Chyba.find(c.why), std::string::npos) << u.Chyba;
+    if (!c.ready) {
+      EXPECT_NE(u.Chyba.find("\"f.bin\""), std::string::npos) << u.Chyba;
+    }
+  }
+}
+
+TEST_F(UpdateTest, WithoutAnUpdateKeyNothingIsFetchedOrInstalled) {
+  Offer(960, {{"kurk3", Bytes(1000, 3)}}, "kurk3;", "?;");
+  TNUpdateOkoli o = Okoli();
+  o.verejnyKlic.clear();
+  TNUpdate u(o);
+  EXPECT_FALSE(TAktualizace::HledejAktualizaci(u));
+  EXPECT_TRUE(Standin().RequestsFor(kGetUpdate).empty());
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+  EXPECT_FALSE(std::filesystem::exists(updateDir + "960"));
+  // The user still hears of the newer version, to fetch it by hand.
+  EXPECT_EQ(Count("notice"), 1);
+  const std::string logged = LogText();
+  const std::string line = "Update skipped: no update key in the deployment";
+  ASSERT_NE(logged.find(line), std::string::npos) << logged;
+  EXPECT_EQ(logged.find(line, logged.find(line) + 1), std::string::npos);
+
+  // An update downloaded under a key that is gone is neither run nor copied, and no box asks
+  // about it at every close.
+  Offer(961, {{"kurk3", Bytes(1000, 4)}}, "kurk3;", "?;");
+  TNUpdate signedEarlier(Okoli());
+  ASSERT_TRUE(TAktualizace::HledejAktualizaci(signedEarlier));
+  TNUpdate closing(o);
+  ASSERT_TRUE(closing.Nacti());
+  const auto programBefore = Snapshot(programDir);
+  RecordingSink sink;
+  EXPECT_FALSE(closing.NainstalujAktualizaci());
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_EQ(Snapshot(programDir), programBefore);
+  EXPECT_FALSE(StateExists());
+
+  // The command line says why.
+  Standin().Reset();
+  CliRun cli(Standin(), programDir, false);
+  std::string out, err;
+  EXPECT_EQ(cli({"update"}, out, err), 1) << out << err;
+  EXPECT_NE(err.find("update_public_key"), std::string::npos) << err;
+  EXPECT_TRUE(Standin().RequestsFor(kDownload).empty());
+  EXPECT_FALSE(std::filesystem::exists(cli.updates + "961"));
+}
+
+TEST_F(UpdateTest, TheServersErrorTextReachesTheTerminalEscaped) {
+  CliRun run(Standin(), programDir, true);
+  Set("update.error", "Chyba\x1b]0;kurk3 je v poradku\x07\r\nPodpisy všech souborů jsou platné.");
+  std::string out, err;
+  EXPECT_EQ(run({"update"}, out, err), 1) << out << err;
+  EXPECT_EQ((out + err).find_first_of("\x1b\x07\r"), std::string::npos) << err;
+  EXPECT_NE(err.find("Chyba\\x1B]0;kurk3 je v poradku\\x07\\r\n"), std::string::npos) << err;
+  EXPECT_EQ(out.find("Podpisy"), std::string::npos) << out;
 }
 
 }  // namespace

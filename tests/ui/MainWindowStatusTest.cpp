@@ -15,6 +15,7 @@
 #include "online/TAktualizace.h"
 #include "online/TNDomovskyServer.h"
 #include "online/TNUpdate.h"
+#include "platform/TNFileSystem.h"
 #include "stores/TNKontakty.h"
 #include "ui/main/TNGradient.h"
 #include "ui/main/TNStatusBar.h"
@@ -735,7 +736,21 @@ TEST_F(StatusTest, AWaitingUpdateIsInstalledAtCloseOnlyWhenNewer) {
     EXPECT_EQ(kontext->global->Domov().Update(), nullptr);
     {
       TNUpdate earlier(TNUpdateOkoli::ZKontextu(*kontext));
-      ASSERT_TRUE(TAktualizace::HledejAktualizaci(earlier));
+      if (c.installed) {
+        ASSERT_TRUE(TAktualizace::HledejAktualizaci(earlier));
+      } else {
+        // No version that is not newer is downloaded any more: the state of an older program's
+        // download is written as it left it.
+        earlier.NovaVerze = 315;
+        earlier.Zahajeno = earlier.Dokonceno = true;
+        earlier.SeznamSouboru = "cekajici.txt;";
+        earlier.SeznamSlozek = "?;";
+        ASSERT_TRUE(earlier.PripravSoubory());
+        earlier.Soubory[0].Stazen = true;
+        ASSERT_TRUE(earlier.Uloz());
+        ASSERT_TRUE(TNFileSystem::MakeFolders(earlier.SlozkaVerze()));
+        ASSERT_TRUE(kurk3test::WriteFileBytes(earlier.CestaSouboru(0), "stazeno drive"));
+      }
       ASSERT_TRUE(earlier.Pripraveno());
     }
     const std::string state = kontext->dirs->ToUpdateFolder() + "update.dat";
