@@ -7,6 +7,7 @@
 #include "cli/CliHelp.h"
 #include "core/TNCommon.h"
 #include "core/TNText.h"
+#include "core/TNVersion.h"
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNRegistry.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "kurk3 (SMS Kurýrek) 3.15\n";
+      std::cout << "kurk3 (SMS Kurýrek) " << TNVersion::kText << "\n";
       return 0;
     }
     if (std::strcmp(argv[i], "--quit-when-shown") == 0) quitWhenShown = true;

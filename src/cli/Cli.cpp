@@ -7,6 +7,7 @@
 #include "cli/CliContext.h"
 #include "cli/CliHelp.h"
 #include "core/TNMessageSink.h"
+#include "core/TNVersion.h"
 #include "platform/TNDataFile.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNProtect.h"
@@ -58,7 +59,7 @@ int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
   }
   std::string cmd = argv[1];
   if (cmd == "--version" || cmd == "version") {
-    out << "kurk3-cli (SMS Kurýrek) 3.15\n";
+    out << "kurk3-cli (SMS Kurýrek) " << TNVersion::kText << "\n";
     WarnWithoutData(err);
     return kOk;
   }

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "core/TNVersion.h"
+
 namespace kurk3cli {
 
 namespace {
@@ -627,7 +629,9 @@ void CliHelp::PrintCommand(const CommandHelp& c, std::ostream& out) {
 std::string CliHelp::ManPage() {
   std::ostringstream m;
   m << ".\\\" Generated from the help tables of kurk3-cli; edit src/cli/CliHelp.cpp instead.\n"
-       ".TH KURK3-CLI 1 2026-12-15 \"kurk3 3.15\" \"Příručka uživatele\"\n"
+       ".TH KURK3-CLI 1 2026-12-15 \"kurk3 "
+    << TNVersion::kText
+    << "\" \"Příručka uživatele\"\n"
        ".nh\n"
        ".SH JMÉNO\n"
        "kurk3-cli \\- nastavení, adresář, archiv a odesílání zpráv SMS Kurýrka z příkazové "
@@ -793,7 +797,9 @@ const std::vector<HelpItem>& CliHelp::WindowOptions() {
 
 void CliHelp::PrintWindowHelp(std::ostream& out) {
   out << "Použití: kurk3 [VOLBY]\n"
-         "SMS Kurýrek 3.15: okno pro psaní a odesílání SMS.\n"
+         "SMS Kurýrek "
+      << TNVersion::kText
+      << ": okno pro psaní a odesílání SMS.\n"
          "Volby:\n";
   PrintItems(out, kWindowOptions, 22);
   out << "Data z příkazové řádky: kurk3-cli --help. Podrobnosti: man kurk3\n";
@@ -802,7 +808,9 @@ void CliHelp::PrintWindowHelp(std::ostream& out) {
 std::string CliHelp::WindowManPage() {
   std::ostringstream m;
   m << ".\\\" Generated from the help tables of kurk3-cli; edit src/cli/CliHelp.cpp instead.\n"
-       ".TH KURK3 1 2026-12-15 \"kurk3 3.15\" \"Příručka uživatele\"\n"
+       ".TH KURK3 1 2026-12-15 \"kurk3 "
+    << TNVersion::kText
+    << "\" \"Příručka uživatele\"\n"
        ".nh\n"
        ".SH JMÉNO\n"
        "kurk3 \\- SMS Kurýrek, psaní a odesílání SMS přes webové brány\n"

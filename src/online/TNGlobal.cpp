@@ -39,8 +39,8 @@ TNComposerCmd::SetOutages Vypadky(const TNGlobal& g) {
 TNGlobal::TNGlobal(TNKontext& kontext)
     : kontext_(kontext), domov_(std::make_unique<TNDomovskyServer>(*this)) {
   NazevProduktu = W("SMS Kurýrek");
-  TextVerze = "3.15";
-  KratkyTextVerze = "315";
+  TextVerze = TNVersion::kText;
+  KratkyTextVerze = TNVersion::kShortText;
   SpustitRestart = [] { return false; };
   // Progress lines reach the window through the main-thread dispatcher, in the order they
   // were added; a line added on the main thread shows at once.

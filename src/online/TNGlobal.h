@@ -11,6 +11,7 @@
 
 #include "core/TNHlavniVlakno.h"
 #include "core/TNString.h"
+#include "core/TNVersion.h"
 #include "sending/TOnline.h"
 
 class TNKontext;
@@ -45,10 +46,10 @@ class TNGlobal : public TOnlineHost {
   TNHlavniVlakno& Hlavni() { return hlavni_; }
 
   // --- version record ---------------------------------------------------------------
-  TNString NazevProduktu;    // "SMS Kurýrek"
-  int32_t CisloVerze = 315;  // major * 100 + minor
-  int32_t Major = 3;
-  int32_t Minor = 15;
+  TNString NazevProduktu;                   // "SMS Kurýrek"
+  int32_t CisloVerze = TNVersion::kNumber;  // major * 100 + minor
+  int32_t Major = TNVersion::kMajor;
+  int32_t Minor = TNVersion::kMinor;
   TNString Pripona;            // version suffix, empty
   TNString TextVerze;          // "3.15"
   TNString KratkyTextVerze;    // "315"
