@@ -256,7 +256,7 @@ TEST_F(FreePortalSend, VodafoneDeliversThroughTheHomeServerScripts) {
     return Typed(n == 0 ? first : drawn);
   });
   ASSERT_EQ(Send(1, "Dobrý den, Věro", "777123456"), 1);
-  const std::string second = port.progress.at(12).substr(std::string("Zadán kryptogram ").size());
+  const std::string second = port.progress.at(11).substr(std::string("Zadán kryptogram ").size());
   EXPECT_EQ(
       port.progress,
       (Lines{"Zahajuji odesílání zprávy...", "Odesílám část zprávy 1 z celkových 1...",
