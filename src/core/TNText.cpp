@@ -27,6 +27,14 @@ constexpr uint16_t kHigh[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
 };
 
+// ISO-8859-2 bytes 0xA0-0xBF as Unicode code points; from 0xC0 up it agrees with Windows-1250.
+constexpr uint16_t kLatin2[32] = {
+    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7,  // A0
+    0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B,  // A8
+    0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7,  // B0
+    0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C,  // B8
+};
+
 constexpr uint32_t kReverseSize = 0x2200;  // above the highest code point of the table
 
 // Code point -> byte for everything below kReverseSize; 0 means "not in the code page".
@@ -133,6 +141,23 @@ std::string Cp1250ToUtf8(std::string_view cp1250) {
     } else {
       PutUtf8(out, kHigh[b - 0x80]);
     }
+  }
+  return out;
+}
+
+std::string Latin2ToCp1250(std::string_view latin2) {
+  std::string out;
+  out.reserve(latin2.size());
+  for (char ch : latin2) {
+    const uint8_t b = static_cast<uint8_t>(ch);
+    if (b < 0x80 || b >= 0xC0) {
+      out.push_back(ch);
+      continue;
+    }
+    // 0x80-0x9F are the C1 controls; the code page keeps five of them.
+    const uint32_t cp = b < 0xA0 ? b : kLatin2[b - 0xA0];
+    const uint8_t mapped = kReverse.map[cp];
+    out.push_back(mapped == 0 ? '?' : static_cast<char>(mapped));
   }
   return out;
 }

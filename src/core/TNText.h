@@ -9,6 +9,7 @@
 namespace TNText {
 std::string Utf8ToCp1250(std::string_view utf8, bool* lossy = nullptr);
 std::string Cp1250ToUtf8(std::string_view cp1250);
+std::string Latin2ToCp1250(std::string_view latin2);  // ISO-8859-2
 TNString FromUtf8(std::string_view utf8, bool* lossy = nullptr);
 std::string ToUtf8(const TNString& text);
 }  // namespace TNText

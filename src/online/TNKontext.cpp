@@ -15,6 +15,7 @@
 #include "platform/TNBrowser.h"
 #include "platform/TNHttpClient.h"
 #include "platform/TNInstanceLock.h"
+#include "platform/TNUserFolders.h"
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNArchiv.h"
@@ -203,6 +204,8 @@ std::string TNKontext::CestaLogu() {
 }
 
 TNOdesilaciKontext TNKontext::OdesilaciKontext() {
+  // Pictures and saved pages of a send go into the temp folder of the mode and profile in force.
+  TNUserFolders::SetPrivateTemp(dirs->ToTempFolder());
   TNOdesilaciKontext k;
   k.zprava = zprava.get();
   k.setup = setup.get();

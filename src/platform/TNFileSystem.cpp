@@ -129,7 +129,8 @@ bool HoldsExactly(const std::string& path, const void* bytes, size_t count) {
 bool Commit(int fd, const std::string& tempPath, const std::string& path, bool sync = true) {
   struct stat old {};
   mode_t mode = 0600;
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  // The mode of the file replaced, not of what a link in its place points to.
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
   bool ok = ::fchmod(fd, mode) == 0;
   if (sync) ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
@@ -208,7 +209,8 @@ bool TNFileSystem::Replace(const std::string& path, const void* bytes, size_t co
 }
 
 bool TNFileSystem::Append(const std::string& path, const std::string& bytes) {
-  int fd = OpenRetry(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  // A link in the file's place is not followed: the caller writes the file whole instead.
+  int fd = OpenRetry(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   bool ok = WriteFully(fd, bytes.data(), bytes.size());
   ok = ::close(fd) == 0 && ok;

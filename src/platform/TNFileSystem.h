@@ -14,7 +14,8 @@ class TNFileSystem {
   // At most maxBytes from the start of a regular file.
   static bool ReadPrefix(const std::string& path, size_t maxBytes, std::string& out);
   // Temporary file "<path>.tmp-XXXXXX" beside the target, write, fsync, rename, fsync the folder.
-  // A new file gets mode 0600; a replaced file keeps its mode. Temporary files of earlier saves
+  // A new file gets mode 0600; a replaced regular file keeps its mode (a link in its place is
+  // replaced, not followed). Temporary files of earlier saves
   // of the same path that were killed are removed first; a damaged data file reported to
   // TNDataFile is renamed aside first (false when that fails).
   static bool WriteAtomic(const std::string& path, const void* bytes, size_t count);
@@ -25,7 +26,8 @@ class TNFileSystem {
   // runs (a crash leaves them stale anyway): a reader still sees the old file or the new one,
   // and the save does not wait for the disk.
   static bool WriteAtomicNoSync(const std::string& path, const std::string& bytes);
-  // One write(2) to a file opened for appending (created 0600 when missing); for log lines.
+  // One write(2) to a file opened for appending (created 0600 when missing, false when a link
+  // stands in its place); for log lines.
   static bool Append(const std::string& path, const std::string& bytes);
   // Streams source into a temporary file beside target and renames it into place. Nothing is
   // created when the source does not open.

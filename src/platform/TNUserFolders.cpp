@@ -6,9 +6,29 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
+#include "platform/TNFileSystem.h"
+
 namespace {
+
+std::mutex privateLock;
+std::string privateTemp;  // guarded by privateLock
+
+// The folder exists (made when missing), is no link, belongs to this user and nobody else may
+// write into it; its mode is narrowed to 0700 where the file system allows.
+bool Private(const std::string& folder) {
+  if (folder.empty() || !TNFileSystem::MakeFolders(folder)) return false;
+  std::string p = folder;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(p.c_str(), 0700) == 0) st.st_mode &= ~077u;
+  // A file system without modes (a flash disk) may refuse the change: it still must not let
+  // others write.
+  return (st.st_mode & 022) == 0;
+}
 
 std::string WithSlash(std::string path) {
   if (!path.empty() && path.back() != '/') path.push_back('/');
@@ -112,6 +132,22 @@ bool TNUserFolders::HasRuntimeFolder() {
 std::string TNUserFolders::TempPath() {
   std::string p = AbsoluteEnv("TMPDIR");
   return p.empty() ? std::string("/tmp/") : p;
+}
+
+std::string TNUserFolders::PrivateTemp() {
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> g(privateLock);
+    folder = privateTemp;
+  }
+  if (!folder.empty() && Private(folder)) return folder;
+  folder = TempPath() + "kurk3-" + UserTag() + "/";
+  return Private(folder) ? folder : std::string();
+}
+
+void TNUserFolders::SetPrivateTemp(const std::string& folder) {
+  std::lock_guard<std::mutex> g(privateLock);
+  privateTemp = WithSlash(folder);
 }
 
 std::string TNUserFolders::ProgramFolder() {

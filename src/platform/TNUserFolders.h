@@ -15,6 +15,12 @@ class TNUserFolders {
   static std::string RuntimeFolder();       // $XDG_RUNTIME_DIR, else the temp path
   static bool HasRuntimeFolder();           // $XDG_RUNTIME_DIR is set (the folder is private)
   static std::string TempPath();            // $TMPDIR, else /tmp
+  // The program's private temporary folder (code pictures, saved portal pages): the folder
+  // given to SetPrivateTemp (the program's temp folder of the mode in force), else
+  // "<TempPath>kurk3-<uid>/". It must be the user's own and closed to others (made 0700, or
+  // narrowed to it); empty when neither is.
+  static std::string PrivateTemp();
+  static void SetPrivateTemp(const std::string& folder);
   // Where the program's data lives: $KURK3_PROGRAM_DIR, else ProgramFolderOf(the folder of
   // /proc/self/exe).
   static std::string ProgramFolder();

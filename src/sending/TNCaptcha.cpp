@@ -21,9 +21,9 @@ TNCaptcha::~TNCaptcha() {
 }
 
 std::string TNCaptcha::CestaObrazku() {
-  std::string folder = TNUserFolders::TempPath();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + "captcha.bmp";
+  // Only in a folder nobody else can enter: a picture planted there would be shown instead.
+  const std::string folder = TNUserFolders::PrivateTemp();
+  return folder.empty() ? std::string() : folder + "captcha.bmp";
 }
 
 int32_t TNCaptcha::Tag() const {

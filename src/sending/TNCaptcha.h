@@ -1,7 +1,7 @@
 #pragma once
 // The picture-code hand-off between a gateway flow on the worker and the person at the main
-// thread. The worker saves the picture as "captcha.bmp" in the temporary folder, raises the tag
-// and waits; the main thread shows the picture through a TNOpisovac and hands back the typed
+// thread. The worker saves the picture as "captcha.bmp" in the private temporary folder, raises the
+// tag and waits; the main thread shows the picture through a TNOpisovac and hands back the typed
 // code or the give-up. The worker's wait never blocks the main thread, and it ends at once when
 // the send is cancelled or the program stops.
 #include <atomic>
@@ -37,7 +37,8 @@ class TNCaptcha {
   TNCaptcha(const TNCaptcha&) = delete;
   TNCaptcha& operator=(const TNCaptcha&) = delete;
 
-  // "captcha.bmp" in the temporary folder.
+  // "captcha.bmp" in the program's private temporary folder (TNUserFolders::PrivateTemp);
+  // empty when there is none.
   static std::string CestaObrazku();
 
   // Worker. Saves `bitmapa` (the bytes of a BMP file) as "captcha.bmp", or, when it is empty,

@@ -1,8 +1,6 @@
 #include "sending/TNOdesilanaZprava.h"
 
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 
 #include "core/TNMessageSink.h"
 #include "core/TNText.h"
@@ -11,25 +9,11 @@
 namespace {
 
 // The log is a convenience copy of the progress, not forced to disk, so a send is not slowed
-// down by it. The first line of a send replaces the file (written whole and renamed into
-// place); every further line is appended.
+// down by it. The first line of a send replaces the file, written whole and renamed into place
+// like every data file (a new file is the user's alone, a link in its place is replaced, never
+// followed); every further line is appended.
 bool WriteWhole(const std::string& path, const char* bytes, size_t count) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes, static_cast<std::streamsize>(count));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
+  return TNFileSystem::WriteAtomicNoSync(path, std::string(bytes, count));
 }
 
 }  // namespace

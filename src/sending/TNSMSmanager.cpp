@@ -1,5 +1,6 @@
 #include "sending/TNSMSmanager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -139,16 +140,23 @@ int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, int brana) {
     // says more than the status does.
     if (o.stav < 400 || Najdi(o.body, "ERROR|") < 0 || (vysledek = ChybaSMSmanager(k, o.body)) == 0)
       ChybaSpojeni(z, o.pricina);
-  } else if (Najdi(o.body, "OK|") >= 0) {
+  } else if (o.body.View().substr(0, 3) == "OK|") {
+    // The service's delivery is its reply's first line; an "OK|" somewhere in a page is none.
     z.PridejRadek("Zpráva byla úspěšně odeslána.");
     vysledek = 1;
   } else {
     vysledek = ChybaSMSmanager(k, o.body);
     if (vysledek == 0) {
       z.PridejRadek("Neodesláno! Došlo k neznámé chybě. Výpis chyby:");
-      // Only the start of a page: a server may answer with anything, of any length.
-      bool zkraceno = false;
-      const std::string vypis = TNHttpClient::Excerpt(o.body.View(), kVypis, &zkraceno);
+      // The first line only, and only its start: a server may answer with anything.
+      const std::string_view cele = o.body.View();
+      const size_t konec = std::min(cele.find('\n'), cele.size());
+      std::string_view prvni = cele.substr(0, konec);
+      if (!prvni.empty() && prvni.back() == '\r') prvni.remove_suffix(1);
+      bool zkraceno = cele.find_first_not_of("\r\n", konec) != std::string_view::npos;
+      bool useknuto = false;
+      const std::string vypis = TNHttpClient::Excerpt(prvni, kVypis, &useknuto);
+      zkraceno = zkraceno || useknuto;
       TNString radek(vypis.data(), static_cast<int32_t>(vypis.size()));
       if (zkraceno) {
         const TNString poznamka = TNText::FromUtf8(

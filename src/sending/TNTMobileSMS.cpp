@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TNText.h"
 #include "platform/TNFileSystem.h"
-#include "sending/TNCaptcha.h"
+#include "platform/TNPicture.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNPortal.h"
 #include "web/TNDownload.h"
@@ -17,10 +18,25 @@ std::atomic<int> TNTMobileSMS::ProdlevaMs{1000};
 
 namespace {
 
-// The portal's texts, UTF-8 bytes compared whole.
-constexpr std::string_view kCiziSit = "Telefonní číslo není ze sítě T-Mobile.";
-constexpr std::string_view kSpatnyKod = "Kontrolní kód nesouhlasí.";
-constexpr std::string_view kOdeslano = "SMS zpráva byla odeslána.";
+// The portal's texts, compared whole. A page that declares its charset reaches the flow in
+// Windows-1250; one that does not stays in the UTF-8 bytes the portal writes.
+struct TextPortalu {
+  std::string cp1250, utf8;
+  explicit TextPortalu(std::string_view u) : cp1250(TNText::Utf8ToCp1250(u)), utf8(u) {}
+  bool operator==(const std::string& item) const { return item == cp1250 || item == utf8; }
+};
+const TextPortalu& CiziSit() {
+  static const TextPortalu t("Telefonní číslo není ze sítě T-Mobile.");
+  return t;
+}
+const TextPortalu& SpatnyKod() {
+  static const TextPortalu t("Kontrolní kód nesouhlasí.");
+  return t;
+}
+const TextPortalu& Odeslano() {
+  static const TextPortalu t("SMS zpráva byla odeslána.");
+  return t;
+}
 
 TNString Adresa(const std::string& url) {
   return TNString(url.c_str());
@@ -60,6 +76,7 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
     return 0;
   };
   int chyb = 0;
+  int oznameni = 0;  // notices of the part that did not accept it
   for (;;) {
     const int32_t i = PrvniNeodeslana(z);
     if (i < 0) {
@@ -79,12 +96,16 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
     c.PrevezmiRelaci(&a);
     if (!c.Ziskej(Adresa(portal + "/open/captcha.jpg"), true)) return selhani(c);
     if (Zruseno(k)) return ChybaU(z);
-    if (!TNDownload::ObrazekNaBitmapu(Text(c.Soubor), TNCaptcha::CestaObrazku())) {
-      TNFileSystem::Remove(Text(c.Soubor));
+    std::string jpeg, bmp;
+    const std::string ulozeno = Text(c.Soubor);
+    const bool nacteno = TNFileSystem::ReadAll(ulozeno, jpeg) && TNPicture::ToBmp24(jpeg, bmp);
+    TNFileSystem::Remove(ulozeno);
+    if (!nacteno) {
+      z.PridejRadek("Chyba: obrázek s kódem nelze načíst.");
       return 0;
     }
     std::string kod;
-    if (!Kod(k, std::string(), kod)) return ChybaU(z);
+    if (!Kod(k, bmp, kod)) return ChybaU(z);
 
     z.PridejRadek("Odesílám zprávu...");
     const TNString& cast = casti[i];
@@ -107,11 +128,11 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
     if (chybove) {
       if (Mezi(odpoved, "<div id=\"gt-errorWindow\">", "</div>", true, okno)) {
         for (const std::string& polozka : Polozky(okno)) {
-          if (polozka == kCiziSit) {
+          if (CiziSit() == polozka) {
             z.PridejRadek("ZPRÁVU NELZE ODESLAT: Číslo příjemce není ze sítě T-Mobile.");
             return 0;
           }
-          if (polozka == kSpatnyKod) {
+          if (SpatnyKod() == polozka) {
             z.PridejRadek("CHYBA: Chybně opsaný kód z obrázku.");
             break;
           }
@@ -129,15 +150,28 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
       return -6;
     }
     if (Mezi(odpoved, "<div id=\"gt-noticeWindow\">", "</div>", true, okno)) {
+      bool odeslano = false;
       for (const std::string& polozka : Polozky(okno)) {
-        if (polozka == kOdeslano) {
+        if (Odeslano() == polozka) {
           z.PridejRadek("Část zprávy odeslána.");
           z.OdeslanaCast[i].store(true);
+          odeslano = true;
           break;
         }
         Radek(z, "", polozka);
       }
-      continue;
+      if (odeslano) {
+        oznameni = 0;
+        continue;
+      }
+      // A notice that is not the acceptance: the part starts again, three attempts.
+      if (Zruseno(k)) return ChybaU(z);
+      if (++oznameni < kPokusu) {
+        z.PridejRadek("Restartuji proces odesílání...");
+        continue;
+      }
+      z.PridejRadek("Ukončuji odesílání. Odešlete SMS znovu.");
+      return -6;
     }
     return 0;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Gateway 3: T-Mobile's portal for free SMS over plain HTTP. Each part is one request with its
 // values in the address, protected by a picture code (a JPEG) and a counter of the page. The
-// portal answers with an error or a notice window of list items, compared as UTF-8 bytes.
+// portal answers with an error or a notice window of list items, compared with its texts.
 #include <atomic>
 #include <cstdint>
 
@@ -11,6 +11,8 @@ class TNTMobileSMS : public TNBrana {
  public:
   // The 50th error window of a send ends it.
   static constexpr int kMaxChyb = 50;
+  // The third notice window of a part that does not confirm it ends the send.
+  static constexpr int kPokusu = 3;
   int32_t Odesli(const TNOdesilaciKontext& k, int brana) override;
   // The pause of one "Vyčkávám na odeslání..." line (ten of them before each request).
   static std::atomic<int> ProdlevaMs;

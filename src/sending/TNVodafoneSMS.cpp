@@ -20,6 +20,19 @@ TNString Adresa(const std::string& url) {
   return TNString(url.c_str());
 }
 
+// The portal's answers to the form post (exact case).
+constexpr const char* kPrijato = "<p class=\"ok\">";
+constexpr const char* kChyba = "<p class=\"error\">";
+constexpr const char* kKonecOdstavce = "</p>";
+// Asking for a new code, the portal shows the form's picture again beside its error.
+constexpr const char* kObrazek = "<div class=\"captcha-image\">";
+
+void Chyba(TNOdesilanaZprava& z, const std::string& duvod) {
+  z.PridejRadek("Při pokusu o odeslání zprávy došlo k následující chybě:");
+  Radek(z, "", duvod);
+  z.PridejRadek("--------------------------------------------------------");
+}
+
 }  // namespace
 
 int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
@@ -32,6 +45,7 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
   const std::string odesilatel = k.setup != nullptr ? Text(k.setup->GetText("VodafoneSender")) : "";
   TNDownload a(k.setup), h(k.setup), f(k.setup), p(k.setup), s(k.setup);
   for (TNDownload* d : {&a, &h, &f, &p, &s}) Priprav(k, *d);
+  int pokusy = 0;
   for (;;) {
     const int32_t i = PrvniNeodeslana(z);
     if (i < 0) {
@@ -100,7 +114,32 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
     if (!s.PosliFormular(Adresa(portal + "/?x=" + Enc(cil)), TNString(telo.c_str()), false))
       return ChybaC(k, s);
     if (Zruseno(k)) return ChybaU(z);
-    z.PridejRadek("Část zprávy odeslána.");
-    z.OdeslanaCast[i].store(true);
+
+    // Only the portal's acceptance delivers the part.
+    const std::string odpoved = Text(s.Dokument);
+    std::string duvod;
+    if (Mezi(odpoved, kPrijato, kKonecOdstavce, false, duvod)) {
+      z.PridejRadek("Část zprávy odeslána.");
+      z.OdeslanaCast[i].store(true);
+      pokusy = 0;
+      continue;
+    }
+    if (Mezi(odpoved, kChyba, kKonecOdstavce, false, duvod)) {
+      Chyba(z, duvod);
+      if (Zruseno(k)) return ChybaU(z);
+      if (Najdi(odpoved, kObrazek, false) == std::string::npos) {
+        z.PridejRadek("Zkuste zprávu odeslat znovu nebo zvolte jinou SMS bránu.");
+        return -1;
+      }
+      if (++pokusy < kPokusu) {
+        z.PridejRadek("Restartuji proces odesílání...");
+        continue;
+      }
+      z.PridejRadek("Ukončuji odesílání. Odešlete SMS znovu.");
+      return -6;
+    }
+    z.PridejRadek("CHYBA! Při pokusu o odeslání došlo k neznámé chybě.");
+    z.PridejRadek("Zkuste zprávu odeslat znovu nebo zvolte jinou SMS bránu.");
+    return -1;
   }
 }

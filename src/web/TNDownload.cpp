@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "core/TNText.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNHttpClient.h"
 #include "platform/TNPicture.h"
@@ -49,7 +50,50 @@ size_t FindNoCase(const std::string& text, const char* pattern) {
   return std::string::npos;
 }
 
+std::string Mala(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The charset of the last Content-Type line among the headers, in lower case; empty when none
+// is declared.
+std::string Znakova(const std::string& hlavicky) {
+  std::string charset;
+  for (std::string_view line : TNHttpClient::SplitLines(hlavicky)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || Mala(line.substr(0, colon)) != "content-type") continue;
+    const std::string value = Mala(line.substr(colon + 1));
+    charset.clear();
+    const size_t at = value.find("charset=");
+    if (at == std::string::npos) continue;
+    size_t start = at + 8;
+    size_t end = value.find_first_of("; \t", start);
+    if (end == std::string::npos) end = value.size();
+    if (start < end && (value[start] == '"' || value[start] == '\'')) {
+      const char quote = value[start++];
+      const size_t close = value.find(quote, start);
+      end = close == std::string::npos ? value.size() : close;
+    }
+    charset = value.substr(start, end - start);
+  }
+  return charset;
+}
+
 }  // namespace
+
+std::string TNDownload::NaCp1250(const std::string& telo, const std::string& hlavicky) {
+  const std::string charset = Znakova(hlavicky);
+  if (charset == "utf-8" || charset == "utf8") {
+    std::string_view bytes(telo);
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);  // the byte-order mark
+    return TNText::Utf8ToCp1250(bytes);
+  }
+  if (charset == "iso-8859-2" || charset == "iso8859-2" || charset == "iso_8859-2" ||
+      charset == "latin2" || charset == "l2")
+    return TNText::Latin2ToCp1250(telo);
+  return telo;
+}
 
 TNDownload::TNDownload(const TNSetup* nastaveni, std::string slozkaTemp)
     : UserAgent(kUserAgent),
@@ -98,8 +142,11 @@ void TNDownload::RozeberUrl(const std::string& url) {
 }
 
 bool TNDownload::UlozTelo(const std::string& telo, bool php) {
-  std::string folder = slozkaTemp_.empty() ? TNUserFolders::TempPath() : slozkaTemp_;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  Soubor.Clear();
+  // Saved pages and pictures stay where nobody else can read or replace them.
+  std::string folder = slozkaTemp_.empty() ? TNUserFolders::PrivateTemp() : slozkaTemp_;
+  if (folder.empty()) return false;
+  if (folder.back() != '/') folder += '/';
   const std::string ext = BezpecnaPripona(Pripona);
   std::string name;
   for (int attempt = 0; attempt < 32; ++attempt) {
@@ -186,7 +233,7 @@ bool TNDownload::Krok(const std::string& metoda, std::string url, const std::str
     }
 
     TextVysledku = TNString(client.ResultString.c_str());
-    Dokument = TNString(client.Document.c_str());
+    Dokument = TNString(NaCp1250(client.Document, client.Headers).c_str());
     if (KodVysledku < 200 || KodVysledku > 299) {
       Pricina = TNHttpClient::StatusCause(KodVysledku);
       return false;

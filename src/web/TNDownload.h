@@ -15,7 +15,7 @@ class TNHttpClient;
 class TNDownload {
  public:
   // `nastaveni` supplies the proxy settings at each request (none: no proxy); `slozkaTemp` is
-  // where saved bodies go (ending with '/'; empty: the platform's temp folder).
+  // where saved bodies go (ending with '/'; empty: the program's private temporary folder).
   explicit TNDownload(const TNSetup* nastaveni = nullptr, std::string slozkaTemp = {});
 
   // One request with any method; true when a 2xx answer came. Any other status fails (the
@@ -31,6 +31,11 @@ class TNDownload {
   // False when the source does not exist or is no picture, or the bitmap cannot be written.
   static bool ObrazekNaBitmapu(const std::string& zdroj, const std::string& cil);
 
+  // The body as the program's Windows-1250 text: read in the charset that the Content-Type of
+  // `hlavicky` declares (UTF-8, ISO-8859-2); Windows-1250, an unknown charset or none keep the
+  // bytes as they are. What Windows-1250 cannot hold becomes '?'.
+  static std::string NaCp1250(const std::string& telo, const std::string& hlavicky);
+
   static constexpr int kMaxPresmerovani = 10;
   // Pages and pictures are a few hundred kilobytes; a larger answer fails.
   static constexpr size_t kNejvetsiOdpoved = 4u << 20;
@@ -41,7 +46,7 @@ class TNDownload {
   TNString Host;
   TNString Cookies;
   TNString HlavickyOdpovedi;
-  TNString Dokument;  // the body up to its first NUL byte
+  TNString Dokument;  // the body up to its first NUL byte, in Windows-1250 (NaCp1250)
   TNString Soubor;    // the file the body was saved to
   TNString Pripona;
   int32_t KodVysledku = 0;

@@ -1,6 +1,9 @@
 // The picture-code hand-off between a worker and the main thread, and the letter tables.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -12,6 +15,7 @@
 
 #include "common/TestEnv.h"
 #include "platform/TNFileSystem.h"
+#include "platform/TNUserFolders.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNPismena.h"
 
@@ -169,6 +173,70 @@ std::string Le(uint32_t v, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
   return s;
+}
+
+// The picture waits in a folder of the user's that nobody else may enter: the program's temp
+// folder of the send, else one of its own in the shared temp folder; a planted link is no
+// such folder.
+TEST(Captcha, ThePictureWaitsInAPrivateFolder) {
+  struct Restore {
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old != nullptr ? old : "";
+    ~Restore() {
+      TNUserFolders::SetPrivateTemp("");
+      if (old != nullptr)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+      else
+        ::unsetenv("TMPDIR");
+    }
+  } restore;
+  auto mode = [](const std::string& folder) {
+    struct stat st {};
+    return ::lstat(folder.substr(0, folder.size() - 1).c_str(), &st) == 0 ? st.st_mode & 0777
+                                                                          : 01000u;
+  };
+  const std::string shared = kurk3test::MakeTempDir("shared");
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ::setenv("TMPDIR", shared.c_str(), 1);
+  TNUserFolders::SetPrivateTemp("");
+
+  // Without the program's folder: one of the user's own, made or narrowed to 0700.
+  const std::string own = shared + "kurk3-" + TNUserFolders::UserTag() + "/";
+  ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+  EXPECT_EQ(TNCaptcha::CestaObrazku(), own + "captcha.bmp");
+  EXPECT_EQ(mode(own), 0700u);
+
+  // The program's temp folder of the send, made when missing.
+  const std::string program = shared + "Quenlor/Admin/KURK3/";
+  TNUserFolders::SetPrivateTemp(program);
+  EXPECT_EQ(TNCaptcha::CestaObrazku(), program + "captcha.bmp");
+  EXPECT_EQ(mode(program), 0700u);
+  Hlavni hlavni;
+  auto opisovac = std::make_shared<Opisovac>();
+  opisovac->odpoved = [](const std::string&, std::string& kod) {
+    kod = "AB12";
+    return true;
+  };
+  TNCaptcha captcha(opisovac, hlavni.Post());
+  std::string kod;
+  auto worker =
+      std::async(std::launch::async, [&] { return captcha.CekejNaKod("BMpicture", nullptr, kod); });
+  ASSERT_TRUE(hlavni.WaitPosted());
+  ASSERT_TRUE(hlavni.RunOne());
+  EXPECT_TRUE(worker.get());
+  EXPECT_EQ(opisovac->videnyObrazek, "BMpicture");
+  EXPECT_EQ(kurk3test::ReadFileBytes(program + "captcha.bmp"), "BMpicture");
+
+  // A link in the place of either folder is refused: no picture is written anywhere.
+  const std::string elsewhere = kurk3test::MakeTempDir("elsewhere");
+  const std::string planted = kurk3test::MakeTempDir("planted");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (planted + "kurk3-" + TNUserFolders::UserTag()).c_str()),
+            0);
+  ::setenv("TMPDIR", planted.c_str(), 1);
+  TNUserFolders::SetPrivateTemp(planted + "kurk3-" + TNUserFolders::UserTag());
+  EXPECT_EQ(TNCaptcha::CestaObrazku(), "");
+  EXPECT_FALSE(captcha.CekejNaKod("BMpicture", nullptr, kod));
+  EXPECT_EQ(kurk3test::ReadFileBytes(elsewhere + "captcha.bmp"), "");
 }
 
 TEST(LetterTables, ReadWithTheirLayout) {

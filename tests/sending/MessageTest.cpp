@@ -205,6 +205,50 @@ TEST(Message, LogLinesAreAppendedToTheFileOfTheSend) {
   EXPECT_EQ(kurk3test::ReadFileBytes(path), TNText::Utf8ToCp1250("nová\r\n"));
 }
 
+// The log holds numbers and texts: it is the user's alone, and a link planted in its place or
+// in the place of a temporary file never leads the lines into another file.
+TEST(Message, LogIsTheUsersAloneAndFollowsNoLink) {
+  const mode_t before = ::umask(022);
+  const std::string dir = kurk3test::MakeTempDir("loglink");
+  const std::string path = dir + "sms_log.txt";
+  const std::string victim = dir + "victim.txt";
+  const std::string kept = "nothing of the log belongs here\n";
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 0777 : 01000u;
+  };
+  ASSERT_TRUE(kurk3test::WriteFileBytes(victim, kept));
+  ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+
+  // A link where the old log's temporary file was written.
+  ASSERT_EQ(::symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
+  TNOdesilanaZprava z;
+  z.SetLogFile(path);
+  z.PridejRadek("prvni");
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "prvni\r\n");
+  EXPECT_EQ(mode(path), 0600u);
+  EXPECT_EQ(kurk3test::ReadFileBytes(victim), kept);
+
+  // A link in the log's own place, of the very length the log has: neither an appended line
+  // nor a new log goes through it.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  ASSERT_TRUE(kurk3test::WriteFileBytes(victim, "1234567"));
+  ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+  z.PridejRadek("druhy");
+  EXPECT_EQ(kurk3test::ReadFileBytes(victim), "1234567");
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "prvni\r\ndruhy\r\n");
+  EXPECT_EQ(mode(path), 0600u);
+
+  z.Vynuluj();
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+  z.PridejRadek("novy");
+  EXPECT_EQ(kurk3test::ReadFileBytes(victim), "1234567");
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "novy\r\n");
+  EXPECT_EQ(mode(path), 0600u);
+  ::umask(before);
+}
+
 TEST(Message, UnwritableLogKeepsTheLine) {
   TNOdesilanaZprava z;
   z.SetLogFile("/nonexistent-folder/for/sure/sms_log.txt");

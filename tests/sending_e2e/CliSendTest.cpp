@@ -1,4 +1,6 @@
 // `kurk3-cli send` in-process against the stand-in.
+#include <sys/stat.h>
+
 #include <sstream>
 #include <thread>
 
@@ -283,13 +285,40 @@ TEST_F(CliFreeSend, CodeCommandGetsThePicturePath) {
             3);
 }
 
+// A wrong code is no delivery: Vodafone asks for a new one three times, the command fails and
+// nothing is archived; the send log holding the number and the text is the user's alone.
+TEST_F(CliFreeSend, VodafoneWrongCodeFailsAndArchivesNothing) {
+  Standin().Inner().SetValue("captcha.code", "");
+  Standin().Inner().SetValue("vodafone.delivered", "");
+  s().SetText("VodafoneSender", "420777000111");
+  ASSERT_TRUE(k->UlozNastaveni());
+  EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "1", "--text", "Ahoj", "--code-command",
+                 "echo SPATNY"}),
+            1)
+      << err.str() << out.str();
+  EXPECT_NE(out.str().find("Opsaný kód nesouhlasí.\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Ukončuji odesílání. Odešlete SMS znovu.\n"), std::string::npos);
+  EXPECT_EQ(out.str().find("odeslány"), std::string::npos) << out.str();
+  EXPECT_EQ(Standin().Inner().GetValue("vodafone.delivered"), "");
+  TNArchiv a;
+  ASSERT_TRUE(a.Nacti(*k->dirs));
+  EXPECT_EQ(a.Pocet(), 0);
+  struct stat st {};
+  ASSERT_EQ(::lstat(k->CestaLogu().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(kurk3test::ReadFileBytes(k->CestaLogu())
+                .find(TNText::Utf8ToCp1250("Ukončuji odesílání. Odešlete SMS znovu.")),
+            std::string::npos);
+}
+
 TEST_F(CliSend, ProgressLinesShowControlCharactersEscaped) {
-  Standin().Reply("/Send", 200, "\x1b]0;jine okno\x07\r\n[Chyba] Zadejte heslo znovu\x1b[2K");
+  Standin().Reply("/Send", 200, "\x1b]0;jine okno\x07\r[Chyba] Zadejte heslo znovu\x1b[2K");
   EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "x"}), 1);
   EXPECT_EQ(out.str(),
             "Příjemce: +420 777123456\nOdesílám SMS...\n"
             "Neodesláno! Došlo k neznámé chybě. Výpis chyby:\n"
-            "\\x1B]0;jine okno\\x07\\r\\n[Chyba] Zadejte heslo znovu\\x1B[2K\n"
+            "\\x1B]0;jine okno\\x07\\r[Chyba] Zadejte heslo znovu\\x1B[2K\n"
             "Zpráva NEBYLA odeslána!\n");
 }
 

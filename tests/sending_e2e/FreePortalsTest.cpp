@@ -247,25 +247,37 @@ TEST_F(FreePortalSend, ClosingOrCancellingAtThePictureSendsNoForm) {
 // ----- Vodafone -------------------------------------------------------------------------------
 
 TEST_F(FreePortalSend, VodafoneDeliversThroughTheHomeServerScripts) {
-  Answer([this](int) {
-    return Typed(Value("vodafone.code").substr(0, 2) + " " + Value("vodafone.code").substr(2));
+  // The first code is posted as typed, with its space; the portal checks it without one, so it
+  // asks for a new code, and the second, typed right, is accepted.
+  std::string first;
+  Answer([this, &first](int n) {
+    const std::string drawn = Value("vodafone.code");
+    if (n == 0) first = drawn.substr(0, 2) + " " + drawn.substr(2);
+    return Typed(n == 0 ? first : drawn);
   });
-  // The portal checks the code without the space: this one is refused, but the flow takes any
-  // page as acceptance; what matters here is the code posted as typed.
   ASSERT_EQ(Send(1, "Dobrý den, Věro", "777123456"), 1);
-  const std::string code = port.progress.at(3).substr(std::string("Zadán kryptogram ").size());
-  EXPECT_EQ(port.progress,
-            (Lines{"Zahajuji odesílání zprávy...", "Odesílám část zprávy 1 z celkových 1...",
-                   "Stahuji captchu...", "Zadán kryptogram " + code, "Odesílání...",
-                   "Část zprávy odeslána.", "Všechny části zprávy byly úspěšně odeslány."}));
+  const std::string second = port.progress.at(11).substr(std::string("Zadán kryptogram ").size());
+  EXPECT_EQ(
+      port.progress,
+      (Lines{"Zahajuji odesílání zprávy...", "Odesílám část zprávy 1 z celkových 1...",
+             "Stahuji captchu...", "Zadán kryptogram " + first, "Odesílání...",
+             "Při pokusu o odeslání zprávy došlo k následující chybě:", "Opsaný kód nesouhlasí.",
+             "--------------------------------------------------------",
+             "Restartuji proces odesílání...", "Odesílám část zprávy 1 z celkových 1...",
+             "Stahuji captchu...", "Zadán kryptogram " + second, "Odesílání...",
+             "Část zprávy odeslána.", "Všechny části zprávy byly úspěšně odeslány."}));
+  EXPECT_EQ(Value("vodafone.delivered"), "Dobry den, Vero\n");
   const auto all = Standin().Requests();
   std::vector<std::string> seen;
   for (const RecordedRequest& r : all)
     seen.push_back(r.method + " " + r.path + (r.tls ? " tls" : ""));
   const std::string urlid = std::string(kHome) + "vodafone-urlid.php";
   const std::string captcha = std::string(kHome) + "vodafone-captcha.php";
-  ASSERT_EQ(seen, (Lines{"GET / tls", "GET " + urlid, "GET / tls", "GET " + captcha,
-                         "GET " + captcha, "GET / tls", "POST / tls"}));
+  const Lines round = {"GET / tls",      "GET " + urlid, "GET / tls", "GET " + captcha,
+                       "GET " + captcha, "GET / tls",    "POST / tls"};
+  Lines twice = round;
+  twice.insert(twice.end(), round.begin(), round.end());
+  ASSERT_EQ(seen, twice);
   const std::string session = CookieValue(all[2], "VFSESSION");
   ASSERT_FALSE(session.empty());
   EXPECT_EQ(all[1].query, "urlid=class%3D%22park%22%3Evfhome%2D" + session);
@@ -285,8 +297,73 @@ TEST_F(FreePortalSend, VodafoneDeliversThroughTheHomeServerScripts) {
   EXPECT_EQ(all[6].body,
             "recipients:recipientInput=777123456&senderMsisdn=420777000111"
             "&text=Dobry+den%2C+Vero&captcha:password=" +
-                code + "&id7_hf_0=&proof:field=vf-park&sendButton=1");
-  EXPECT_NE(code.find(' '), std::string::npos);
+                first + "&id7_hf_0=&proof:field=vf-park&sendButton=1");
+  EXPECT_NE(first.find(' '), std::string::npos);
+  ASSERT_EQ(k->archiv->Pocet(), 1);
+}
+
+// Only the portal's acceptance delivers: three wrong codes, a refusal and a page of no known
+// form are failures, with the portal's text shown as it wrote it, and nothing is archived.
+TEST_F(FreePortalSend, VodafoneFailuresAreNoDelivery) {
+  const Lines wrong = {
+      "Při pokusu o odeslání zprávy došlo k následující chybě:", "Opsaný kód nesouhlasí.",
+      "--------------------------------------------------------"};
+  struct Case {
+    const char* what;
+    const char* refusal;  // "vodafone.refusal"
+    const char* unknown;  // the page answering the post
+    int32_t result;
+    int pictures;
+    Lines tail;
+  } cases[] = {
+      {"three wrong codes",
+       "",
+       nullptr,
+       -6,
+       3,
+       {wrong[0], wrong[1], wrong[2], "Ukončuji odesílání. Odešlete SMS znovu."}},
+      {"refused",
+       "Denní limit bezplatných zpráv je vyčerpán.",
+       nullptr,
+       -1,
+       1,
+       {wrong[0], "Denní limit bezplatných zpráv je vyčerpán.", wrong[2],
+        "Zkuste zprávu odeslat znovu nebo zvolte jinou SMS bránu."}},
+      {"unknown page",
+       "",
+       "<html><body>Údržba systému</body></html>",
+       -1,
+       1,
+       {"Odesílání...", "CHYBA! Při pokusu o odeslání došlo k neznámé chybě.",
+        "Zkuste zprávu odeslat znovu nebo zvolte jinou SMS bránu."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Standin().Reset();
+    SetValue("vodafone.refusal", c.refusal);
+    if (c.unknown != nullptr) {
+      ScriptedReply page;
+      page.method = "POST";
+      page.path = "/";
+      page.body = c.unknown;
+      page.contentType = "text/html; charset=utf-8";
+      Standin().Script(page);
+    }
+    const bool refused = c.refusal[0] != '\0' || c.unknown != nullptr;
+    Answer([this, refused](int) { return Typed(refused ? Value("vodafone.code") : "XXXXX"); });
+    EXPECT_EQ(Send(1, "Ahoj", "777123456"), c.result);
+    EXPECT_EQ(pictures, c.pictures);
+    ASSERT_GE(port.progress.size(), c.tail.size());
+    EXPECT_EQ(Lines(port.progress.end() - static_cast<long>(c.tail.size()), port.progress.end()),
+              c.tail);
+    int restarts = 0;
+    for (const std::string& l : port.progress) restarts += l == "Restartuji proces odesílání...";
+    EXPECT_EQ(restarts, c.pictures - 1);
+    EXPECT_FALSE(k->zprava->OdeslanaCast[0].load());
+    EXPECT_EQ(Value("vodafone.delivered"), "");
+    EXPECT_EQ(k->archiv->Pocet(), 0);
+    EXPECT_EQ(port.sounds.back(), 2);
+  }
 }
 
 TEST_F(FreePortalSend, VodafoneDeliveredWithTheRightCode) {
@@ -440,8 +517,8 @@ TEST_F(FreePortalSend, TMobileErrorWindows) {
   const auto item =
       std::find(port.progress.begin(), port.progress.end(), "Při odesílání došlo k chybě:");
   ASSERT_NE(item, port.progress.end());
-  // UTF-8 bytes of the page taken as Windows-1250 bytes: "č" becomes two characters.
-  EXPECT_EQ(item[-1], "Chyba <b>ÄŤ. 5</b>");
+  // The page declares UTF-8: the item reads as the portal wrote it.
+  EXPECT_EQ(item[-1], "Chyba <b>č. 5</b>");
   EXPECT_EQ(item[1], "Restartuji proces odesílání...");
 }
 
@@ -465,6 +542,70 @@ TEST_F(FreePortalSend, TMobileFiftiethErrorWindowEndsTheSend) {
             (Lines{"Ukončuji odesílání. Odešlete SMS znovu.", "Zpráva NEBYLA odeslána!"}));
   EXPECT_TRUE(k->zprava->OdeslanaCast[0].load());
   EXPECT_FALSE(k->zprava->OdeslanaCast[1].load());
+}
+
+// A notice that is not the acceptance starts the part again, three attempts; the third ends the
+// send with the notice shown.
+TEST_F(FreePortalSend, TMobileNoticeWithoutTheAcceptanceIsTriedThreeTimes) {
+  ScriptedReply notice;
+  notice.method = "POST";
+  notice.path = "/open.jsp";
+  notice.body = "<div id=\"gt-noticeWindow\"><ul><li>Zpráva čeká ve frontě.</li></ul></div>";
+  notice.contentType = "text/html; charset=utf-8";
+  notice.times = 3;
+  Standin().Script(notice);
+  TypeRight("tmobile");
+  EXPECT_EQ(Send(3, "Ahoj", "603123456"), -6);
+  EXPECT_EQ(pictures, 3);
+  int shown = 0, restarts = 0;
+  for (const std::string& l : port.progress) {
+    shown += l == "Zpráva čeká ve frontě.";
+    restarts += l == "Restartuji proces odesílání...";
+  }
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(Lines(port.progress.end() - 3, port.progress.end()),
+            (Lines{"Zpráva čeká ve frontě.", "Ukončuji odesílání. Odešlete SMS znovu.",
+                   "Zpráva NEBYLA odeslána!"}));
+  EXPECT_EQ(Value("tmobile.delivered"), "");
+  EXPECT_EQ(k->archiv->Pocet(), 0);
+}
+
+// A picture the program does not read (too large, claiming a huge size, another format, cut)
+// ends the send with its line; nobody is asked for a code and nothing is posted.
+TEST_F(FreePortalSend, AnUnreadablePictureEndsTheSendBeforeThePost) {
+  // A PNG header claiming 16384 x 16384 pixels.
+  const std::string huge =
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0\x08\x02\0\0\0", 29) +
+      std::string(4, '\0');
+  const std::string bmp = "BM" + std::string(60, '\0');
+  struct Case {
+    const char* what;
+    int gateway;
+    const char* number;
+    const char* picture;
+    const char* post;
+    std::string bytes;
+  } cases[] = {
+      {"O2, huge PNG", 2, "601234567", "/captcha/show.png", "/sms/send", huge},
+      {"T-Mobile, bitmap", 3, "603123456", "/open/captcha.jpg", "/open.jsp", bmp},
+      {"T-Mobile, cut JPEG", 3, "603123456", "/open/captcha.jpg", "/open.jsp",
+       std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Standin().Reset();
+    Standin().Reply(c.picture, 200, c.bytes);
+    TypeRight("o2");
+    const int32_t result = Send(c.gateway, "Ahoj", c.number);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(pictures, 0);
+    EXPECT_NE(std::find(port.progress.begin(), port.progress.end(),
+                        "Chyba: obrázek s kódem nelze načíst."),
+              port.progress.end());
+    for (const RecordedRequest& r : Requests(c.post)) EXPECT_NE(r.method, "POST");
+    EXPECT_EQ(k->archiv->Pocet(), 0);
+  }
 }
 
 }  // namespace

@@ -135,6 +135,43 @@ TEST_F(SMSmanagerSend, UnrecognisedRepliesAreShownWhole) {
   }
 }
 
+// The service's reply form: a delivery is a reply whose first line begins with "OK|"; an "OK|"
+// anywhere else (a page of a proxy or a portal) is none, and its first line is shown, read in
+// the charset the reply declares.
+TEST_F(SMSmanagerSend, OnlyAFirstLineBeginningWithOkIsADelivery) {
+  struct Case {
+    std::string body;
+    const char* contentType;
+    int result;
+    std::string shown;  // the line after "Výpis chyby:"
+  } cases[] = {
+      {"OK|1|420777123456\r\n", "text/plain", 1, ""},
+      {"<html><body>OK|1|420777123456</body></html>", "text/html", 0,
+       "<html><body>OK|1|420777123456</body></html>"},
+      {"Stav: OK|1", "text/plain", 0, "Stav: OK|1"},
+      {"<p>Služba je nedostupná</p>\r\nOK|1|420777123456", "text/html; charset=utf-8", 0,
+       "<p>Služba je nedostupná</p> … (zkráceno, celkem 46 bajtů)"},
+  };
+  for (const Case& c : cases) {
+    Standin().Reset();
+    ScriptedReply r;
+    r.path = "/Send";
+    r.body = c.body;
+    r.contentType = c.contentType;
+    Standin().Script(r);
+    EXPECT_EQ(Send(6, "Ahoj"), c.result) << c.body;
+    if (c.result == 1) {
+      EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...", "Zpráva byla úspěšně odeslána."}));
+      EXPECT_EQ(k->archiv->Pocet(), 1);
+    } else {
+      EXPECT_EQ(port.progress, (Lines{"Odesílám SMS...",
+                                      "Neodesláno! Došlo k neznámé chybě. Výpis chyby:", c.shown,
+                                      "Zpráva NEBYLA odeslána!"}))
+          << c.body;
+    }
+  }
+}
+
 TEST_F(SMSmanagerSend, DroppedConnectionFails) {
   ScriptedReply r;
   r.path = "/Send";

@@ -8,7 +8,9 @@
 
 #include "StandinHarness.h"
 #include "common/TestEnv.h"
+#include "core/TNText.h"
 #include "platform/TNHttpClient.h"
+#include "platform/TNPicture.h"
 #include "web/TNDownload.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -496,6 +498,122 @@ TEST(Picture, MissingOrBrokenSourcesFail) {
     EXPECT_EQ(kurk3test::ReadFileBytes(source), c.bytes) << c.label;  // kept for a look
     EXPECT_TRUE(kurk3test::ReadFileBytes(folder + "out.bmp").empty()) << c.label;
   }
+}
+
+// Only whole PNG, JPEG and GIF pictures of a code's size are read; the size their header claims
+// is checked before any pixel memory is taken.
+TEST(Picture, OnlyWholePortalPicturesWithinTheBoundsAreRead) {
+  auto png = [](int w, int h, unsigned char shade) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, shade);
+    std::string out;
+    stbi_write_png_to_func(AppendTo, &out, w, h, 3, rgb.data(), w * 3);
+    return out;
+  };
+  std::vector<unsigned char> grey(64 * 32 * 3, 90);
+  std::string jpg, bmp, tga;
+  stbi_write_jpg_to_func(AppendTo, &jpg, 64, 32, 3, grey.data(), 90);
+  stbi_write_bmp_to_func(AppendTo, &bmp, 64, 32, 3, grey.data());
+  stbi_write_tga_to_func(AppendTo, &tga, 64, 32, 3, grey.data());
+  // Noise does not compress: a code-sized picture of more than 2 MiB.
+  std::vector<unsigned char> noise(900 * 900 * 3);
+  uint32_t r = 12345;
+  for (unsigned char& b : noise)
+    b = static_cast<unsigned char>((r = r * 1103515245u + 12345u) >> 24);
+  std::string bigFile;
+  stbi_write_png_to_func(AppendTo, &bigFile, 900, 900, 3, noise.data(), 900 * 3);
+  ASSERT_GT(bigFile.size(), TNPicture::kMaxBytes);
+  // A 1 x 1 GIF: header, colour table, image, LZW data, trailer.
+  const std::string gif(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+      35);
+  // A PNG whose header claims 16384 x 16384 pixels over the data of a small one.
+  std::string claims = png(4, 4, 50);
+  claims.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool read;
+  } cases[] = {
+      {"PNG", png(40, 20, 10), true},
+      {"JPEG", jpg, true},
+      {"GIF", gif, true},
+      {"PNG of 2000 x 2000", png(2000, 2000, 7), true},
+      {"PNG of 2001 x 1", png(2001, 1, 7), false},
+      {"PNG of 1 x 2001", png(1, 2001, 7), false},
+      {"PNG claiming 16384 x 16384", claims, false},
+      {"PNG over 2 MiB", bigFile, false},
+      {"BMP", bmp, false},
+      {"TGA", tga, false},
+      {"PNM", "P6\n2 1\n255\n" + std::string(6, '\x40'), false},
+      {"PNG without its end", png(40, 20, 10).substr(0, png(40, 20, 10).size() - 12), false},
+      {"JPEG cut in half", jpg.substr(0, jpg.size() / 2), false},
+      {"JPEG without its end marker", jpg.substr(0, jpg.size() - 2), false},
+      {"GIF without its trailer", gif.substr(0, gif.size() - 1), false},
+  };
+  for (const Case& c : cases) {
+    std::string out = "untouched";
+    EXPECT_EQ(TNPicture::ToBmp24(c.bytes, out), c.read) << c.what;
+    if (c.read)
+      EXPECT_EQ(out.substr(0, 2), "BM") << c.what;
+    else
+      EXPECT_EQ(out, "untouched") << c.what;
+  }
+}
+
+// A reply is read in the charset its Content-Type declares, into the program's Windows-1250.
+TEST(Charset, RepliesAreReadInTheirDeclaredCharset) {
+  const std::string cp1250 = TNText::Utf8ToCp1250("Kód nesouhlasí: Šťastný žluťoučký kůň");
+  const std::string utf8 = "Kód nesouhlasí: Šťastný žluťoučký kůň";
+  // The same words in ISO-8859-2: Š ť ž ů differ from Windows-1250 in that range.
+  std::string latin2 = cp1250;
+  for (char& c : latin2) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x8A:
+        c = '\xA9';
+        break;  // Š
+      case 0x9D:
+        c = '\xBB';
+        break;  // ť
+      case 0x9E:
+        c = '\xBE';
+        break;  // ž
+      default:
+        break;
+    }
+  }
+  ASSERT_NE(latin2, cp1250);
+  struct Case {
+    const char* headers;
+    std::string body;
+    std::string read;
+  } cases[] = {
+      {"Content-Type: text/html; charset=utf-8\r\n", utf8, cp1250},
+      {"content-type: text/html;charset=\"UTF-8\"\r\n", "\xEF\xBB\xBF" + utf8, cp1250},
+      {"Content-Type: text/html; charset=ISO-8859-2\r\n", latin2, cp1250},
+      {"Content-Type: text/html; charset=windows-1250\r\n", cp1250, cp1250},
+      {"Content-Type: text/html\r\n", cp1250, cp1250},
+      {"", cp1250, cp1250},
+      {"Content-Type: text/html; charset=koi8-r\r\n", cp1250, cp1250},
+      {"Content-Type: text/html; charset=utf-8\r\n", "☺ \xC3", "? ?"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TNDownload::NaCp1250(c.body, c.headers), c.read) << c.headers;
+}
+
+TEST_F(Download, ThePageIsKeptInWindows1250AndTheSavedFileAsSent) {
+  const std::string folder = kurk3test::MakeTempDir("charset");
+  const std::string utf8 = "Opsaný kód nesouhlasí.";
+  kurk3standin::ScriptedReply page;
+  page.path = "/page";
+  page.body = utf8;
+  page.contentType = "text/html; charset=utf-8";
+  ASSERT_TRUE(standin_->Script(page));
+  TNDownload d(nullptr, folder);
+  ASSERT_TRUE(d.Ziskej(TNString(Url("/page").c_str()), true));
+  EXPECT_EQ(d.Dokument.Str(), TNText::Utf8ToCp1250(utf8));
+  EXPECT_EQ(kurk3test::ReadFileBytes(d.Soubor.Str()), utf8);
 }
 
 }  // namespace

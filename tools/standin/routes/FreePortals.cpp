@@ -6,6 +6,7 @@
 //   "captcha.code"        every picture shows this code instead of a new one
 //   "<portal>.code"       the code of the last picture drawn (portal: vodafone, o2, tmobile)
 //   "<portal>.delivered"  the texts delivered, one per line
+//   "vodafone.refusal"    the next post is refused with this text (no new code asked)
 //   "o2.refuse"           the next N posts are refused (reason "o2.reason" or a default)
 //   "tmobile.errors"      the next N requests get an error window with "tmobile.error" as item
 #include <httplib.h>
@@ -143,8 +144,19 @@ void VodafonePage(Context& c, const httplib::Request& req, httplib::Response& re
     return;
   }
   if (x == "post-" + s && req.method == "POST") {
-    if (!CodeMatches(c, "vodafone", s, req.get_param_value("captcha:password"))) {
-      res.set_content(Page("<p class=\"error\">Opsaný kód nesouhlasí.</p>"),
+    const bool codeOk = CodeMatches(c, "vodafone", s, req.get_param_value("captcha:password"));
+    const std::string refusal = c.GetValue("vodafone.refusal");
+    if (!refusal.empty()) {
+      c.SetValue("vodafone.refusal", "");
+      res.set_content(Page("<p class=\"error\">" + refusal + "</p>"), "text/html; charset=utf-8");
+      return;
+    }
+    if (!codeOk) {
+      // The form again, with a new picture to copy.
+      res.set_content(Page("<p class=\"error\">Opsaný kód nesouhlasí.</p>\n"
+                           "<form id=\"id7\" method=\"post\">\n<div class=\"captcha-image\">"
+                           "<img src=\"?x=cap-" +
+                           s + "&amp;random=" + NewId() + "\" alt=\"\"></div>\n</form>"),
                       "text/html; charset=utf-8");
       return;
     }
