@@ -223,7 +223,9 @@ TEST(Groups, DamagedFilesAreReportedAndKeptAside) {
   g.PridejClena(2, S("Práce"));
   g.PridejClena(3, S("Škola"));
   const std::string valid = g.Text();
-  auto replace = [&valid](const std::string& from, const std::string& to) {
+  // from and to in UTF-8; the file holds Windows-1250.
+  auto replace = [&valid](const char* fromUtf8, const char* toUtf8) {
+    const std::string from = TNText::FromUtf8(fromUtf8).Str(), to = TNText::FromUtf8(toUtf8).Str();
     std::string s = valid;
     const size_t at = s.find(from);
     EXPECT_NE(at, std::string::npos) << from;
