@@ -19,16 +19,16 @@
 namespace kurk3uitest {
 namespace {
 
-TNDirs Slozky() {
-  TNDirs dirs;
+void Slozky(TNDirs& dirs) {
   dirs.company = "Quenlor";
   dirs.product = "KURK3";
   dirs.profile = "Admin";
-  return dirs;
 }
 
 std::string Cesta(const char* soubor) {
-  return Slozky().ToContactsFolder() + soubor;
+  TNDirs dirs;
+  Slozky(dirs);
+  return dirs.ToContactsFolder() + soubor;
 }
 
 void Pis(QWidget* w, const QString& text) {
@@ -65,7 +65,8 @@ class GroupsPageTest : public MainWindowTest {
     }));
     TNKontakty k;
     for (const char* j : jmena) k[k.Pridej(TNText::FromUtf8(j))].mobil = "601222333";
-    TNDirs dirs = Slozky();
+    TNDirs dirs;
+    Slozky(dirs);
     ASSERT_TRUE(k.Uloz(dirs));
     if (!skupiny.empty()) {
       TNDatabase db;
