@@ -20,6 +20,7 @@ namespace kurk3cli {
 #define KURK3_CLI_COMMANDS(X) \
   X("settings", RunSettings)  \
   X("contacts", RunContacts)  \
+  X("groups", RunGroups)      \
   X("archive", RunArchive)    \
   X("profiles", RunProfiles)  \
   X("account", RunAccount)    \

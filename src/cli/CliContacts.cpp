@@ -17,6 +17,8 @@
 #include "core/TNText.h"
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
+#include "stores/TNSkupiny.h"
+#include "tabledb/TNDatabase.h"
 
 namespace kurk3cli {
 
@@ -227,14 +229,23 @@ int Remove(CliContext& cx) {
   if (!cx.BeginChange()) return kLocked;
   Book b;
   Open(cx, b);
+  TNDatabase db;
+  TNSkupiny skupiny(db);
+  skupiny.Nacti(cx.Dirs());
+  bool veSkupine = false;
   b.kontakty.OznacVse(0);
   for (size_t a = 1; a < cx.positional.size(); ++a) {
     int32_t i = FindId(b.kontakty, cx.positional[a]);
     if (i < 0) return cx.Fail("Kontakt s ID " + cx.positional[a] + " neexistuje.");
     b.kontakty[i].oznaceni = 1;
+    veSkupine = skupiny.OdeberKontakt(b.kontakty[i].cislo) || veSkupine;
   }
   b.kontakty.OdstranOznacene();
-  return Store(cx, b);
+  const int status = Store(cx, b);
+  // The groups follow only once the contacts are gone: a failed write leaves both as they were.
+  if (status == kOk && veSkupine && !skupiny.Uloz(cx.Dirs()))
+    return cx.Fail("Skupiny kontaktů se nepodařilo uložit.", kFailed);
+  return status;
 }
 
 bool ReadInput(CliContext& cx, const std::string& file, std::string& text) {

@@ -135,6 +135,41 @@ const std::vector<CommandHelp> kCommands = {
      },
      {},
      {}},
+    {"groups",
+     "skupiny kontaktů (soubor groups.xml vedle adresáře)",
+     {
+         {"list", "",
+          "Vypíše skupiny v jejich pořadí, jednu na řádek: název, poznámka a počet členů, "
+          "oddělené tabulátorem."},
+         {"add", "NÁZEV [--note POZNÁMKA]", "Přidá skupinu na konec seznamu."},
+         {"rename", "NÁZEV NOVÝ_NÁZEV", "Přejmenuje skupinu; členové v ní zůstanou."},
+         {"remove", "NÁZEV", "Odstraní skupinu i s členstvím jejích kontaktů (kontakty zůstanou)."},
+         {"members", "NÁZEV [--add ID...] [--remove ID...]",
+          "Bez voleb vypíše členy skupiny, jednoho na řádek: ID, jméno a číslo, oddělené "
+          "tabulátorem. S volbami přidá nebo odebere kontakty s uvedenými ID."},
+     },
+     {
+         {"--note", "POZNÁMKA", "add", "poznámka ke skupině", ""},
+         {"--add", "ID", "members",
+          "přidá do skupiny kontakty s uvedenými ID (všechna slova až po další volbu)", ""},
+         {"--remove", "ID", "members",
+          "odebere ze skupiny kontakty s uvedenými ID (všechna slova až po další volbu)", ""},
+         {"--json", "", "list members", kJsonText, ""},
+     },
+     {
+         "ID kontaktů jsou ta, která vypíše contacts list. Kontakt může být ve více skupinách; "
+         "smazaný kontakt (contacts remove) ze všech skupin zmizí.",
+         "Název skupiny nesmí být prázdný a dvě skupiny se nesmějí jmenovat stejně (velikost "
+         "písmen rozhoduje).",
+         kLockedNote,
+     },
+     {
+         {"kurk3-cli groups add Rodina", "přidá skupinu Rodina"},
+         {"kurk3-cli groups members Rodina --add 3 7", "přidá do skupiny kontakty 3 a 7"},
+         {"kurk3-cli groups members Rodina --json", "vypíše členy skupiny ve formátu JSON"},
+     },
+     {},
+     {}},
     {"archive",
      "archiv odeslaných zpráv",
      {
@@ -406,6 +441,7 @@ const std::vector<HelpItem> kFiles = {
     {"$XDG_DATA_HOME/Quenlor/PROFIL/KURK3/setup.dat",
      "nastavení (kurk3-cli pracuje s profilem Admin)"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/Contacts/contacts.dat", "adresář"},
+    {"$XDG_DATA_HOME/Quenlor/PROFIL/Contacts/groups.xml", "skupiny kontaktů a jejich členové"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/Mail/sms-archive.dat", "archiv odeslaných zpráv"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/KURK3/sms_log.txt", "protokol odesílání"},
     {"$XDG_DATA_HOME/Quenlor/users.dat", "lokální uživatelské účty"},

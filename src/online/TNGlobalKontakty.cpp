@@ -8,6 +8,7 @@
 #include "sending/TNComposer.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNKontakty.h"
+#include "stores/TNSkupiny.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ bool TNGlobal::VymazKontakt(int32_t index) {
   if (Zeptej(port_, otazka, "Vymazání kontaktu", TNMsgIcon::Question, TNMsgButtons::YesNo) !=
       TNMsgResult::Yes)
     return false;
+  kontext_.skupiny->OdeberKontakt(k[index].cislo);
   k.OznacVse(0);
   k[index].oznaceni = 1;
   k.OdstranOznacene();

@@ -21,6 +21,7 @@
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
+#include "stores/TNSkupiny.h"
 #include "stores/TNUsers.h"
 #include "tabledb/TNAppDatabases.h"
 #include "tabledb/TNMTSQL.h"
@@ -34,6 +35,7 @@ TNKontext::TNKontext() {
   setup = std::make_unique<TNSetup>();
   kontakty = std::make_unique<TNKontakty>();
   kontakty->NastavPorovnani(common.get());
+  skupiny = std::make_unique<TNSkupiny>(databases->groups);
   archiv = std::make_unique<TNArchiv>();
   zprava = std::make_unique<TNOdesilanaZprava>();
   composer = std::make_unique<TNComposer>(*setup, kontakty.get(), archiv.get());
@@ -68,6 +70,7 @@ TNKontext::~TNKontext() {
   composer.reset();
   zprava.reset();
   archiv.reset();
+  skupiny.reset();
   kontakty.reset();
   setup.reset();
   databases.reset();
@@ -106,7 +109,10 @@ void TNKontext::Spust(int argc, char** argv) {
   setup->SetBool("CreditOK", false);
   common->ReadReferrer(program);
   if (global->UlozitArchiv) archiv->NactiPozdeji(*dirs);  // read on first use
-  if (global->UlozitKontakty) kontakty->Nacti(*dirs);
+  if (global->UlozitKontakty) {
+    kontakty->Nacti(*dirs);
+    skupiny->Nacti(*dirs);
+  }
   zprava->SetLogFile(CestaLogu());
   ShowDataFileNotices();
 }
@@ -135,7 +141,11 @@ void TNKontext::NactiProfil() {
   setup->Load(*dirs);
   common->ReadReferrer(dirs->ToProgramFolder());
   kontakty->Vymaz();
-  if (global->UlozitKontakty) kontakty->Nacti(*dirs);
+  skupiny->Vymaz();
+  if (global->UlozitKontakty) {
+    kontakty->Nacti(*dirs);
+    skupiny->Nacti(*dirs);
+  }
   archiv->Vymaz();
   if (global->UlozitArchiv) archiv->Nacti(*dirs);
   ShowDataFileNotices();
@@ -176,8 +186,16 @@ bool TNKontext::UlozUzivatele() {
 }
 
 bool TNKontext::UlozKontakty() {
+  if (!global->UlozitKontakty) return true;
+  // One folder: a failure is told once.
+  const bool k = kontakty->Uloz(*dirs);
+  const bool s = skupiny->Uloz(*dirs);
+  return Ohlas(k && s, k ? "Skupiny kontaktů" : "Kontakty", dirs->ToContactsFolder());
+}
+
+bool TNKontext::UlozSkupiny() {
   return !global->UlozitKontakty ||
-         Ohlas(kontakty->Uloz(*dirs), "Kontakty", dirs->ToContactsFolder());
+         Ohlas(skupiny->Uloz(*dirs), "Skupiny kontaktů", dirs->ToContactsFolder());
 }
 
 bool TNKontext::UlozData() {

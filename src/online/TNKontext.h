@@ -16,6 +16,7 @@ class TNOdesilanaZprava;
 class TNGlobal;
 class TNInstanceLock;
 class TNKontakty;
+class TNSkupiny;
 class TNUsers;
 class TNMTSQL;
 class TNAppDatabases;
@@ -61,6 +62,7 @@ class TNKontext {
   std::unique_ptr<TNAppDatabases> databases;  // with the advertisement row list
   std::unique_ptr<TNSetup> setup;
   std::unique_ptr<TNKontakty> kontakty;
+  std::unique_ptr<TNSkupiny> skupiny;  // contact groups, in the groups database
   std::unique_ptr<TNArchiv> archiv;
   std::unique_ptr<TNOdesilanaZprava> zprava;
   std::unique_ptr<TNComposer> composer;  // the message being composed
@@ -94,8 +96,10 @@ class TNKontext {
   bool UlozNastaveniAProfily();
   // The profile list, as the login and profile pages write it at once.
   bool UlozUzivatele();
-  // The contacts, where they are kept.
+  // The contacts and their groups, where they are kept.
   bool UlozKontakty();
+  // The contact groups alone (the group page's changes).
+  bool UlozSkupiny();
   // The contacts (where they are kept) and the settings.
   bool UlozData();
   // Every store into the folders of the mode in force: the profile list, the settings, and the

@@ -44,7 +44,8 @@ bool TNAppDatabases::PrepareTables(TNDatabase& advertisements, TNDatabase& conta
                    {"FullName", 51},
                    {"Text", 52}}) &&
        ok;
-  // The groups table stays uncreated: the group pages look for it and stay idle without it.
+  // The groups database's tables belong to the contact groups' store (TNSkupiny), which
+  // creates them.
   return ok;
 }
 

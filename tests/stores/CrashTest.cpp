@@ -10,7 +10,9 @@
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
+#include "stores/TNSkupiny.h"
 #include "stores/TNUsers.h"
+#include "tabledb/TNDatabase.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ struct Stores {
   TNUsers users;
   TNKontakty kontakty;
   TNArchiv archiv;
+  TNDatabase db;
+  TNSkupiny skupiny{db};
 
   explicit Stores(int variant) {
     setup.SetInt("OknoX", variant);
@@ -33,18 +37,24 @@ struct Stores {
       archiv.Pridej(0, "603000000", false,
                     std::string(100, static_cast<char>('a' + variant)).c_str(), "", 1);
     }
+    for (int g = 0; g < 50 * (variant + 1); ++g) {
+      const std::string jmeno = "Skupina " + std::to_string(g);
+      skupiny.Pridej(jmeno.c_str());
+      for (int c = 1; c <= 20; ++c) skupiny.PridejClena(c, jmeno.c_str());
+    }
     users.Add(variant ? "druhy" : "prvni", "X", true, true, "", "");
     users.current = 0;
   }
   bool Save(const std::string& dir) {
     return setup.SaveFile(dir + "setup.dat") && users.SaveFile(dir + "users.dat") &&
-           kontakty.UlozSoubor(dir + "contacts.dat") && archiv.UlozSoubor(dir + "sms-archive.dat");
+           kontakty.UlozSoubor(dir + "contacts.dat") &&
+           archiv.UlozSoubor(dir + "sms-archive.dat") && skupiny.UlozSoubor(dir + "groups.xml");
   }
 };
 
 TEST(Crash, KilledDuringSavesLeavesOldOrNewFiles) {
   Stores a(0), b(1);
-  const char* files[] = {"setup.dat", "users.dat", "contacts.dat", "sms-archive.dat"};
+  const char* files[] = {"setup.dat", "users.dat", "contacts.dat", "sms-archive.dat", "groups.xml"};
   std::string refA = MakeTempDir("refA"), refB = MakeTempDir("refB");
   ASSERT_TRUE(a.Save(refA));
   ASSERT_TRUE(b.Save(refB));
@@ -80,6 +90,10 @@ TEST(Crash, KilledDuringSavesLeavesOldOrNewFiles) {
     EXPECT_TRUE(k.NactiSoubor(dir + "contacts.dat"));
     TNArchiv ar;
     EXPECT_TRUE(ar.NactiSoubor(dir + "sms-archive.dat"));
+    TNDatabase db;
+    TNSkupiny g(db);
+    EXPECT_TRUE(g.NactiSoubor(dir + "groups.xml"));
+    EXPECT_TRUE(g.Pocet() == 50 || g.Pocet() == 100) << g.Pocet();
   }
   EXPECT_GT(sawB, 0);  // the child did get to write
 }

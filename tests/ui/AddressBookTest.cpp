@@ -63,6 +63,8 @@ class AddressBookTest : public MainWindowTest {
   void TearDown() override {
     MainWindowTest::TearDown();
     std::remove(CestaKontaktu().c_str());
+    // The group page's test leaves its groups beside the contacts.
+    std::remove((CestaKontaktu().substr(0, CestaKontaktu().rfind('/') + 1) + "groups.xml").c_str());
   }
 
   // The contacts file the next start reads.
@@ -871,7 +873,7 @@ TEST_F(AddressBookTest, TheBirthdayPageNeedsAContactAndWritesToIt) {
   EXPECT_EQ(Ulozene().count("Alena Malá"), 1u);
 }
 
-TEST_F(AddressBookTest, SaveOnTheGroupPageChangesNothing) {
+TEST_F(AddressBookTest, SaveOnTheGroupPageClosesItAndLeavesTheContactsAlone) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 0}}));
   const std::string before = kurk3test::ReadFileBytes(CestaKontaktu());
   int groups = -1;
@@ -880,8 +882,8 @@ TEST_F(AddressBookTest, SaveOnTheGroupPageChangesNothing) {
     groups = In<QListWidget>(d, "list8Groups")->count();
     Pis(In<QLineEdit>(d, "edit8New"), QStringLiteral("Rodina"));
     QTest::mouseClick(In<QPushButton>(d, "btn8New"), Qt::LeftButton);
-    EXPECT_EQ(In<QListWidget>(d, "list8Groups")->count(), 0);
-    EXPECT_FALSE(In<QPushButton>(d, "btn8Delete")->isEnabled());
+    EXPECT_EQ(In<QListWidget>(d, "list8Groups")->count(), 1);
+    EXPECT_TRUE(In<QPushButton>(d, "btn8Delete")->isEnabled());
     Uloz(d);
     saved = !d->isVisible();
   });

@@ -1,12 +1,14 @@
 #include "ui/dialog/TNStrankaNovyKontakt.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include "core/TNText.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
+#include "stores/TNSkupiny.h"
 #include "ui/TNQtText.h"
 #include "ui/dialog/TfrmUnidlg.h"
 #include "ui/main/TNMessageBox.h"
@@ -94,6 +96,14 @@ void TNStrankaNovyKontakt::ZobrazAktivniKontakt() {
   m_ui->date7DatumNarozeni->setDate(QDate(k.narozeni.year, k.narozeni.month, k.narozeni.day));
   m_ui->check7Upozornovat->setChecked(k.upozornovat != 0);
   m_ui->memo7Poznamka->setPlainText(Q(k.poznamka));
+  // Groups are chosen on the group page; here they are only shown.
+  QStringList skupiny;
+  if (Existujici())
+    for (const TNString& s :
+         Kontext().skupiny->SkupinyKontaktu((*Kontext().kontakty)[Item()].cislo))
+      skupiny.append(Q(s));
+  m_ui->label7SeznamSkupin->setText(skupiny.isEmpty() ? QStringLiteral("žádné")
+                                                      : skupiny.join(QStringLiteral(", ")));
   zobrazuje_ = false;
 }
 

@@ -453,10 +453,10 @@ void TfrmMain::BuildMenus() {
        QStringLiteral("Upravit / Zobrazit detail aktuálního příjemce..."), none,
        [this] { label0RecipientNameClick(); })
       ->setEnabled(false);
-  QAction* groups = Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."),
-                         none, [this] { UniDialog("Groups"); });
-  groups->setVisible(false);
-  groups->setEnabled(false);
+  Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."), none, [this] {
+    UniDialog("Groups");
+    NactiSeznamKontaktu();
+  });
 
   QMenu* nastaveni = sub("mnuNastaveni", QStringLiteral("Nastavení"));
   Akce(nastaveni, "mnuLogin", QStringLiteral("Odhlásit / Přihlásit uživatele..."), K(Qt::Key_F9),

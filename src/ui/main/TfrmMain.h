@@ -126,6 +126,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
 
   // --- contacts sidebar (TfrmMainKontakty.cpp) -----------------------------------------
   void NactiSeznamKontaktu(int32_t kontakt = -1);  // kontakt: the row to select, by contact
+  // combo0Groups: "Všechny skupiny" and the contact groups, the chosen one kept by name.
+  void NaplnSkupiny();
   void NastavKontaktniPolozky(bool enabled);
   void VyberRychlyKontakt();
   // The sidebar forgets its selection (a contact was chosen elsewhere).
@@ -289,6 +291,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   friend class TNKontaktyFiltr;
   QLabel* labelKontaktyStin_ = nullptr;
   QMenu* popupRKontakty = nullptr;
+  std::vector<int32_t> radkyKontaktu_;  // the contact index of each row of the sidebar
   // Last member: gone before the rest of the window, so no event reaches a window half destroyed.
   std::unique_ptr<QObject> kontaktyFiltr_;
 };

@@ -1,6 +1,7 @@
 // The contacts sidebar of the main window: the list of names, its mouse and key rules, its
 // menu and buttons, the window's contact commands and the recipient's name label.
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -10,12 +11,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
+#include "stores/TNSkupiny.h"
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNObrazky.h"
 #include "ui/main/TfrmMain.h"
@@ -28,8 +31,8 @@ constexpr int kVyskaRadku = 18;
 // A row of the sidebar: the contact's name, or the mark of an entry that lost its contact.
 class TNKresleniJmena : public QStyledItemDelegate {
  public:
-  TNKresleniJmena(QListWidget* list, const TNKontakty& kontakty)
-      : QStyledItemDelegate(list), list_(list), kontakty_(kontakty) {}
+  TNKresleniJmena(QListWidget* list, const TNKontakty& kontakty, const std::vector<int32_t>& radky)
+      : QStyledItemDelegate(list), list_(list), kontakty_(kontakty), radky_(radky) {}
 
   // No width of its own: a row is as wide as the list, and a long name is cut at its edge
   // rather than scrolled to.
@@ -52,9 +55,9 @@ class TNKresleniJmena : public QStyledItemDelegate {
       text = Qt::black;
     }
     QString jmeno = QStringLiteral("CHYBA APLIKACE!");
-    if (row < static_cast<int>(kontakty_.poradi.size()) && kontakty_.poradi[row] >= 0 &&
-        kontakty_.poradi[row] < kontakty_.Pocet())
-      jmeno = QString::fromStdString(TNText::ToUtf8(kontakty_[kontakty_.poradi[row]].jmeno));
+    if (row < static_cast<int>(radky_.size()) && radky_[row] >= 0 &&
+        radky_[row] < kontakty_.Pocet())
+      jmeno = QString::fromStdString(TNText::ToUtf8(kontakty_[radky_[row]].jmeno));
     p->save();
     p->fillRect(option.rect, pozadi);
     p->setPen(text);
@@ -66,6 +69,7 @@ class TNKresleniJmena : public QStyledItemDelegate {
  private:
   QListWidget* list_;
   const TNKontakty& kontakty_;
+  const std::vector<int32_t>& radky_;
 };
 
 }  // namespace
@@ -95,7 +99,8 @@ void TfrmMain::BuildKontakty() {
   labelKontaktyStin_->setPalette(bila);
   labelKontaktyStin_->lower();
   QListWidget* list = m_ui->listKontakty;
-  list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty));
+  list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty, radkyKontaktu_));
+  connect(m_ui->combo0Groups, &QComboBox::activated, this, [this] { NactiSeznamKontaktu(); });
   list->setProperty("tag", 0);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -157,13 +162,24 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
   const int row = list->currentRow();
   // A refill moves nothing the user chose.
   list->setProperty("tag", 0);
+  NaplnSkupiny();
+  // The list shows the display order, narrowed to the group chosen in the box above it.
+  radkyKontaktu_.clear();
+  const int skupina = m_ui->combo0Groups->currentIndex();
+  std::vector<int32_t> clenove;
+  if (skupina > 0) clenove = kontext_.skupiny->Clenove(kontext_.skupiny->Jmeno(skupina - 1));
+  for (int32_t i : k.poradi) {
+    if (skupina <= 0 || (i >= 0 && i < k.Pocet() &&
+                         std::find(clenove.begin(), clenove.end(), k[i].cislo) != clenove.end()))
+      radkyKontaktu_.push_back(i);
+  }
   {
     const QSignalBlocker quiet(list);
     list->setUpdatesEnabled(false);
     list->clear();
     QStringList names;
-    names.reserve(static_cast<qsizetype>(k.poradi.size()));
-    for (int32_t i : k.poradi)
+    names.reserve(static_cast<qsizetype>(radkyKontaktu_.size()));
+    for (int32_t i : radkyKontaktu_)
       names.append(i >= 0 && i < k.Pocet() ? QString::fromStdString(TNText::ToUtf8(k[i].jmeno))
                                            : QString());
     list->addItems(names);  // one insertion for the whole list
@@ -173,8 +189,8 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
     // An edited contact may have moved with its new name: the selection goes with it.
     int nove = row;
     if (kontakt >= 0 && kontakt < k.Pocet())
-      for (int r = 0; r < static_cast<int>(k.poradi.size()); ++r)
-        if (k.poradi[r] == kontakt) nove = r;
+      for (int r = 0; r < static_cast<int>(radkyKontaktu_.size()); ++r)
+        if (radkyKontaktu_[r] == kontakt) nove = r;
     if (nove >= 0 && nove < list->count()) {
       list->setCurrentRow(nove);
       k.pozice[TNKontakty::kHlavniRadek] = nove;
@@ -184,6 +200,20 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
   // The recipient's name beside the number as the contact now has it.
   Sklad().Apply(TNComposerCmd::ContactsChanged{});
   QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::NaplnSkupiny() {
+  QComboBox* box = m_ui->combo0Groups;
+  const QString vybrana = box->currentIndex() > 0 ? box->currentText() : QString();
+  const TNSkupiny& s = *kontext_.skupiny;
+  const QSignalBlocker quiet(box);
+  box->clear();
+  box->addItem(QStringLiteral("Všechny skupiny"));
+  for (int32_t i = 0; i < s.Pocet(); ++i)
+    box->addItem(QString::fromStdString(TNText::ToUtf8(s.Jmeno(i))));
+  // A group renamed or deleted meanwhile leaves every contact shown.
+  const int znovu = vybrana.isEmpty() ? 0 : box->findText(vybrana, Qt::MatchExactly);
+  box->setCurrentIndex(znovu > 0 ? znovu : 0);
 }
 
 void TfrmMain::NastavKontaktniPolozky(bool enabled) {
@@ -204,8 +234,8 @@ void TfrmMain::NastavKontaktniPolozky(bool enabled) {
 void TfrmMain::VyberRychlyKontakt() {
   TNKontakty& k = *kontext_.kontakty;
   const int row = m_ui->listKontakty->currentRow();
-  if (row >= 0 && row < static_cast<int>(k.poradi.size())) {
-    k.pozice[TNKontakty::kHlavniKontakt] = k.poradi[row];
+  if (row >= 0 && row < static_cast<int>(radkyKontaktu_.size())) {
+    k.pozice[TNKontakty::kHlavniKontakt] = radkyKontaktu_[row];
     NastavKontaktniPolozky(true);
   } else {
     k.pozice[TNKontakty::kHlavniKontakt] = -1;
@@ -337,7 +367,7 @@ bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
             list->item(row)->setSelected(true);
             k.pozice[TNKontakty::kHlavniRadek] = row;
             k.pozice[TNKontakty::kHlavniKontakt] =
-                row < static_cast<int>(k.poradi.size()) ? k.poradi[row] : -1;
+                row < static_cast<int>(radkyKontaktu_.size()) ? radkyKontaktu_[row] : -1;
             NastavKontaktniPolozky(true);
             klik = m->button() == Qt::LeftButton;
           }
