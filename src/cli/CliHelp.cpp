@@ -625,7 +625,7 @@ std::string CliHelp::ManPage() {
        ".TH KURK3-CLI 1 2026-12-15 \"kurk3 3.15\" \"Příručka uživatele\"\n"
        ".nh\n"
        ".SH JMÉNO\n"
-       "kurk3-cli \\- nastavení, adresář, archiv a odesílání zpráv SMS Kurýrka z příkazové "
+       "kurk3-cli \\- nastavení, adresář, archiv a odesílání zpráv SMS Kurýrku z příkazové "
        "řádky\n"
        ".SH POUŽITÍ\n"
        ".B kurk3-cli\n.I PŘÍKAZ\n.RI [ VOLBY ]\n.br\n"

@@ -84,6 +84,7 @@ class TNKontaktyFiltr : public QObject {
 void TfrmMain::BuildKontakty() {
   QListWidget* list = m_ui->listKontakty;
   list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty));
+  list->setAccessibleName(QStringLiteral("Kontakty"));
   list->setProperty("tag", 0);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
