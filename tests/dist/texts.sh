@@ -24,5 +24,10 @@ while IFS= read -r f; do
   head -3 "$f" | grep -q '^// SPDX-License-Identifier: GPL-3.0-or-later$' ||
     { echo "no SPDX line: $f"; fail=1; }
 done < <(find "$SRC/src" "$SRC/tools" "$SRC/tests" "$SRC/bench" \( -name '*.cpp' -o -name '*.h' \) | sort)
+# And every script in the line after its #! line.
+while IFS= read -r f; do
+  head -3 "$f" | grep -q '^# SPDX-License-Identifier: GPL-3.0-or-later$' ||
+    { echo "no SPDX line: $f"; fail=1; }
+done < <(find "$SRC" -path "$SRC/build" -prune -o -path "$SRC/.git" -prune -o -name '*.sh' -print | sort)
 [ "$fail" = 0 ] && echo "texts checked"
 exit "$fail"

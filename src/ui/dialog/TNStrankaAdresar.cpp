@@ -149,10 +149,11 @@ void TNStrankaAdresar::NactiAdresarKontaktu() {
   for (int row = 0; row < list->count(); ++row) {
     const int32_t i = k.poradi[row];
     if (i < 0 || i >= k.Pocet()) continue;
-    list->item(row)->setData(
-        Qt::AccessibleTextRole,
-        Q(TNText::ToUtf8(k[i].jmeno) + ", " + TNSkladani::TextPredvolby(k[i].predvolba) + " " +
-          TNText::ToUtf8(k[i].mobil) + " (" + TNSkladani::NazevBrany(k[i].brana) + ")"));
+    list->item(row)->setData(Qt::AccessibleTextRole,
+                             QString::fromStdString(TNText::ToUtf8(k[i].jmeno) + ", " +
+                                                    TNSkladani::TextPredvolby(k[i].predvolba) +
+                                                    " " + TNText::ToUtf8(k[i].mobil) + " (" +
+                                                    TNSkladani::NazevBrany(k[i].brana) + ")"));
   }
   // The remembered row again, so that the selected contact is the one the user sees chosen
   // (a changed name may have moved every contact).
