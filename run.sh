@@ -18,69 +18,48 @@ export PATH='$PWD/$BUILD/bin':"\$PATH"
 ENV
 }
 
-REAL=0
-case "${1:-}" in
-  --real) REAL=1 ;;
-  --env) demo_env; exit 0 ;;
-  cli)
-    shift
-    [ -x "$BUILD/bin/kurk3-cli" ] || {
-      cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
-      cmake --build "$BUILD" -j "$(nproc)" --target kurk3-cli kurk3_data >/dev/null
-    }
-    mkdir -p "$DEMO"/{data,state,config,cache,tmp,run} && chmod 700 "$DEMO/run"
-    eval "$(demo_env)"
-    exec kurk3-cli "$@" ;;
-  "") ;;
-  *) echo "usage: ./run.sh [--real | --env | cli ARGS...]" >&2; exit 2 ;;
-esac
+# The kurk3 processes of this build (the window and one its watchdog restarted), not this script.
+window_runs() {
+  local c line
+  for c in /proc/[0-9]*/cmdline; do
+    line="$({ tr '\0' ' ' <"$c"; } 2>/dev/null)" || continue
+    case "$line" in "$BIN/kurk3 " | "$BIN/kurk3 restart ") return 0 ;; esac
+  done
+  return 1
+}
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "kurk3 is a window program and no display is available (DISPLAY and WAYLAND_DISPLAY are empty)."
-  echo "Start it from a desktop session, or try: xvfb-run ./run.sh"
-  exit 1
-fi
+# The stand-in of a demo that runs: its process from the pid file, when it is still that program.
+standin_runs() {
+  local pid
+  pid="$(cat "$PIDFILE" 2>/dev/null || true)"
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null &&
+    { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q 'kurk3-standin' &&
+    [ -s "$DEMO/deployment.conf" ]
+}
 
-./scripts/install-deps.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target kurk3 kurk3-cli kurk3-standin kurk3_data
-BIN="$PWD/$BUILD/bin"
-
-if [ "$REAL" = 1 ]; then
-  exec "$BIN/kurk3"
-fi
-
-mkdir -p "$DEMO"/{data,state,config,cache,tmp,run}
-chmod 700 "$DEMO/run"
-eval "$(demo_env)"
-
-# A demo that already runs keeps its stand-in, CA and deployment file: this start only hands
-# over to its window.
-PIDFILE="$DEMO/standin.pid"
-RUNNING="$(cat "$PIDFILE" 2>/dev/null || true)"
-if [ -n "$RUNNING" ] && kill -0 "$RUNNING" 2>/dev/null &&
-   tr '\0' ' ' <"/proc/$RUNNING/cmdline" 2>/dev/null | grep -q 'kurk3-standin' &&
-   [ -s "$DEMO/deployment.conf" ]; then
-  echo "The demo already runs (its stand-in has process $RUNNING); bringing its window to the front."
-  exec "$BIN/kurk3"
-fi
-
-"$BIN/kurk3-standin" --ca-file "$DEMO/standin-ca.pem" --update-key-file "$DEMO/update-key.pem" >"$DEMO/standin.out" 2>"$DEMO/standin.err" &
-STANDIN=$!
-echo "$STANDIN" >"$PIDFILE"
-trap 'kill "$STANDIN" 2>/dev/null || true; rm -f "$PIDFILE"' EXIT
-for _ in $(seq 1 100); do
-  grep -q '^ready' "$DEMO/standin.out" 2>/dev/null && break
-  kill -0 "$STANDIN" 2>/dev/null || { cat "$DEMO/standin.err" >&2; exit 1; }
-  sleep 0.1
-done
-grep -q '^ready' "$DEMO/standin.out" || { echo "kurk3-standin did not start" >&2; exit 1; }
-HTTP="http://127.0.0.1:$(sed -n 's/^http_port=//p' "$DEMO/standin.out")"
-HTTPS_PORT="$(sed -n 's/^https_port=//p' "$DEMO/standin.out")"
-HTTPS="${HTTPS_PORT:+https://127.0.0.1:$HTTPS_PORT}"
-HTTPS="${HTTPS:-$HTTP}"
-
-cat >"$DEMO/deployment.conf" <<CONF
+# Starts kurk3-standin (on the ports given, if any), waits for it and writes the deployment file.
+# It ends with this script; the pid file goes with it unless a later run took it over.
+start_standin() {
+  local ports=()
+  [ -n "${1:-}" ] && ports+=(--port "$1")
+  [ -n "${2:-}" ] && ports+=(--https-port "$2")
+  "$BIN/kurk3-standin" "${ports[@]}" --ca-file "$DEMO/standin-ca.pem" \
+    --update-key-file "$DEMO/update-key.pem" >"$DEMO/standin.out" 2>"$DEMO/standin.err" &
+  STANDIN=$!
+  echo "$STANDIN" >"$PIDFILE"
+  trap '[ "$(cat "$PIDFILE" 2>/dev/null)" = "$STANDIN" ] && rm -f "$PIDFILE"; kill "$STANDIN" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    grep -q '^ready' "$DEMO/standin.out" 2>/dev/null && break
+    kill -0 "$STANDIN" 2>/dev/null || { cat "$DEMO/standin.err" >&2; return 1; }
+    sleep 0.1
+  done
+  grep -q '^ready' "$DEMO/standin.out" || { echo "kurk3-standin did not start" >&2; return 1; }
+  HTTP="http://127.0.0.1:$(sed -n 's/^http_port=//p' "$DEMO/standin.out")"
+  local https_port
+  https_port="$(sed -n 's/^https_port=//p' "$DEMO/standin.out")"
+  HTTPS="${https_port:+https://127.0.0.1:$https_port}"
+  HTTPS="${HTTPS:-$HTTP}"
+  cat >"$DEMO/deployment.conf.new" <<CONF
 # Every address points at kurk3-standin on loopback (written by run.sh).
 home_server = $HTTP
 product_page = $HTTP/products/sms-kuryrek/
@@ -95,27 +74,107 @@ smsmanager_support = podpora@127.0.0.1
 ca_file = $DEMO/standin-ca.pem
 update_public_key = $(cat "$DEMO/update-key.pem")
 CONF
+  mv -f "$DEMO/deployment.conf.new" "$DEMO/deployment.conf"
+}
 
-if [ ! -e "$DEMO/.seeded" ]; then
-  # A first demo start gets an SMSmanager account the stand-in accepts and two contacts.
-  "$BIN/kurk3-cli" settings set SMSmanagerLogin demo >/dev/null
-  "$BIN/kurk3-cli" settings set SMSmanagerPass demo >/dev/null
-  "$BIN/kurk3-cli" settings set VodafoneSender 420777000111 >/dev/null
-  "$BIN/kurk3-cli" contacts add --name "Petr Svoboda" --number 777123456 >/dev/null
-  "$BIN/kurk3-cli" contacts add --name "Jana Nováková" --number 601234567 >/dev/null
-  touch "$DEMO/.seeded"
+# A first demo start gets the accounts the stand-in accepts (home account for paid SMS,
+# SMSmanager) and two contacts; a demo made before the home account was seeded gets it now.
+seed_demo() {
+  local cli="$BIN/kurk3-cli"
+  if [ ! -e "$DEMO/.seeded" ]; then
+    "$cli" settings set SMSmanagerLogin demo >/dev/null
+    "$cli" settings set SMSmanagerPass demo >/dev/null
+    "$cli" settings set VodafoneSender 420777000111 >/dev/null
+    "$cli" contacts add --name "Petr Svoboda" --number 777123456 >/dev/null
+    "$cli" contacts add --name "Jana Nováková" --number 601234567 >/dev/null
+    touch "$DEMO/.seeded"
+  fi
+  if [ ! -e "$DEMO/.seeded-home" ]; then
+    echo demo | "$cli" account home --user demo --remember ano --password-stdin >/dev/null
+    touch "$DEMO/.seeded-home"
+  fi
+}
+
+demo_dirs() {
+  mkdir -p "$DEMO"/{data,state,config,cache,tmp,run}
+  chmod 700 "$DEMO/run"
+  eval "$(demo_env)"
+}
+
+BIN="$PWD/$BUILD/bin"
+PIDFILE="$DEMO/standin.pid"
+REAL=0
+case "${1:-}" in
+  --real) REAL=1 ;;
+  --env) demo_env; exit 0 ;;
+  cli)
+    shift
+    # Built without the window program: the command line needs no graphical session.
+    for t in kurk3-cli kurk3-standin; do
+      [ -x "$BIN/$t" ] || {
+        cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
+        cmake --build "$BUILD" -j "$(nproc)" --target kurk3-cli kurk3-standin kurk3_data >/dev/null
+        break
+      }
+    done
+    demo_dirs
+    # The demo's window runs on a stand-in of its own: the command uses that one. Otherwise a
+    # stand-in serves this command only.
+    if standin_runs; then
+      exec kurk3-cli "$@"
+    fi
+    if window_runs; then
+      start_standin "$(sed -n 's/^http_port=//p' "$DEMO/standin.out" 2>/dev/null || true)" \
+        "$(sed -n 's/^https_port=//p' "$DEMO/standin.out" 2>/dev/null || true)" || exit 1
+    else
+      start_standin || exit 1
+      seed_demo
+    fi
+    status=0
+    kurk3-cli "$@" || status=$?
+    exit "$status" ;;
+  "") ;;
+  *) echo "usage: ./run.sh [--real | --env | cli ARGS...]" >&2; exit 2 ;;
+esac
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "kurk3 is a window program and no display is available (DISPLAY and WAYLAND_DISPLAY are empty)."
+  echo "Start it from a desktop session, or try: xvfb-run ./run.sh"
+  exit 1
 fi
-echo "kurk3 runs on the stand-in at $HTTP with its data in $DEMO"
+
+./scripts/install-deps.sh
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target kurk3 kurk3-cli kurk3-standin kurk3_data
+
+if [ "$REAL" = 1 ]; then
+  exec "$BIN/kurk3"
+fi
+
+demo_dirs
+
+# A demo that already runs keeps its stand-in, CA and deployment file: this start only hands
+# over to its window.
+if standin_runs; then
+  echo "The demo already runs (its stand-in has process $(cat "$PIDFILE")); bringing its window to the front."
+  exec "$BIN/kurk3"
+fi
+
+if window_runs; then
+  # The window outlived its stand-in: a new one takes the old ports, so the window reaches it
+  # again, and serves until that window ends.
+  old_http="$(sed -n 's/^http_port=//p' "$DEMO/standin.out" 2>/dev/null || true)"
+  old_https="$(sed -n 's/^https_port=//p' "$DEMO/standin.out" 2>/dev/null || true)"
+  start_standin "$old_http" "$old_https" || exit 1
+  echo "The demo's window runs without its stand-in; a new stand-in serves it at $HTTP."
+else
+  start_standin || exit 1
+  seed_demo
+  echo "kurk3 runs on the stand-in at $HTTP with its data in $DEMO"
+fi
 status=0
 "$BIN/kurk3" || status=$?
-# When the program restarted itself (its watchdog starts "kurk3 restart" and ends), the new one
-# still needs the stand-in: it goes only when no restarted program of this build runs.
-restarted() {
-  local c
-  for c in /proc/[0-9]*/cmdline; do
-    [ "$(tr '\0' ' ' <"$c" 2>/dev/null)" = "$BIN/kurk3 restart " ] && return 0
-  done
-  return 1
-}
-while restarted; do sleep 1; done
+# The stand-in stays while a window of this build still needs it: one the watchdog restarted
+# ("kurk3 restart"), or the first window when this start only handed over to it.
+while window_runs; do sleep 1; done
 exit "$status"

@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev openssl
   libstb-dev libsdl2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

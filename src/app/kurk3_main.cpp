@@ -13,6 +13,7 @@
 #include "platform/TNRegistry.h"
 #include "ui/main/TNJedinaInstance.h"
 #include "ui/main/TNMessageBox.h"
+#include "ui/main/TNPreklady.h"
 #include "ui/main/TNStyl.h"
 #include "ui/main/TNUkonceni.h"
 #include "ui/main/TfrmMain.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Wayland matches the window to the menu entry and its icon by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("cz.quenlor.kurk3"));
+  TNPreklady::Install();
   TNStyl::Install();
   TNMessageBox::Install();
   TNRegistry registry("Quenlor", "SMS Kurýrek");

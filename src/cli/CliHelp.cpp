@@ -670,7 +670,7 @@ std::string CliHelp::ManPage() {
     << "\" \"Příručka uživatele\"\n"
        ".nh\n"
        ".SH JMÉNO\n"
-       "kurk3-cli \\- nastavení, adresář, archiv a odesílání zpráv SMS Kurýrka z příkazové "
+       "kurk3-cli \\- nastavení, adresář, archiv a odesílání zpráv SMS Kurýrku z příkazové "
        "řádky\n"
        ".SH POUŽITÍ\n"
        ".B kurk3-cli\n.I PŘÍKAZ\n.RI [ VOLBY ]\n.br\n"

@@ -48,6 +48,14 @@ std::string TNDomovskyServer::HttpSend(const std::string& url, bool busyCursor, 
       if (global_.Port()) global_.Port()->SetBusyCursor(false);
     });
   if (global_.Ukoncit.load()) return std::string();
+  // A server that went away after the login: the server panel turns red at the first failed
+  // request instead of staying green until the next start.
+  if (body.empty() && prihlasen_.exchange(false)) {
+    global_.ServerDostupny.store(false);
+    Udalost([](const TNDomovskeUdalosti& u) {
+      if (u.StavServeru) u.StavServeru(false, HintStavu(false));
+    });
+  }
   return body;
 }
 
@@ -522,7 +530,10 @@ bool TNDomovskyServer::PrepniReklamuVInformacich() {
 std::string TNDomovskyServer::AdresaWebu(const char* klic) {
   const std::string adresa = U(Setup().GetText(klic));
   if (!adresa.empty()) return adresa;
-  return TNDeployment::Current().ProductPage();
+  // Before a login has named them: the support page is the one the support panel opens.
+  const std::string produkt = TNDeployment::Current().ProductPage();
+  if (std::string(klic) == "WebSupport" && !produkt.empty()) return produkt + "?go=support";
+  return produkt;
 }
 
 std::string TNDomovskyServer::AdresaKreditu() {

@@ -32,7 +32,7 @@ constexpr int32_t kMaxPodpis = 1024;
 const char* const kStahuje = "Probíhá stahování dat pro automatickou aktualizaci...";
 const char* const kPripraveno =
     "Aktualizace je připravena k instalaci.\nInstalaci aktualizace zahájíte ukončením SMS "
-    "Kurýreke.";
+    "Kurýrku.";
 
 std::string Cislo(int64_t n) {
   return std::to_string(n);

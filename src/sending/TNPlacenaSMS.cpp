@@ -35,7 +35,7 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
   TNOdesilanaZprava& z = *k.zprava;
   TNString text = z.Text;
   text.RemoveDiacritics();
-  z.PridejRadek("Diakritika z textu odstraněna.");
+  if (text.Str() != z.Text.Str()) z.PridejRadek("Diakritika z textu odstraněna.");
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
     return 3997;
@@ -74,7 +74,8 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
       bool present = false;
       int32_t kod = Polozka(d, "OdeslaniSMS", &present);
       if (present) {
-        z.PridejRadek(std::to_string(kod).c_str());
+        // Known codes speak for themselves; only one the program does not know is shown bare.
+        if (kod < 0 || kod > 6) z.PridejRadek(std::to_string(kod).c_str());
         switch (kod) {
           case 1:
             z.PridejRadek("Zpráva byla úspěšně odeslána.");

@@ -19,6 +19,8 @@ for dep in libcurl4 libssl3 libsdl2-2.0-0 libc6 libstdc++6; do
 done
 if [ -e "$BUILD/bin/kurk3" ]; then
   [[ "$depends" == *libqt6widgets6* ]] || { echo "Depends lacks Qt: $depends"; exit 1; }
+  [[ ", $depends," == *", qt6-translations-l10n,"* ]] || {
+    echo "Depends lacks Qt's translations: $depends"; exit 1; }
 fi
 dpkg-deb -c "$DEB" | awk '{print $6}' | sed 's|^\./|/|' | sort >"$OUT/files"
 for f in /usr/bin/kurk3-cli /usr/share/kurk3/znaky.dat /usr/share/kurk3/deployment.conf \
@@ -31,6 +33,12 @@ for f in /usr/bin/kurk3-cli /usr/share/kurk3/znaky.dat /usr/share/kurk3/deployme
          /usr/share/doc/kurk3/copyright /usr/share/doc/kurk3/changelog.gz; do
   grep -qx "$f" "$OUT/files" || { echo "package lacks $f"; cat "$OUT/files"; exit 1; }
 done
+# The copyright file is machine-readable and names the licence of every file.
+mkdir "$OUT/doc"
+dpkg-deb --fsys-tarfile "$DEB" | tar -xO ./usr/share/doc/kurk3/copyright >"$OUT/doc/copyright"
+head -1 "$OUT/doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  { echo "copyright is not machine-readable"; exit 1; }
+grep -qx 'License: GPL-3+' "$OUT/doc/copyright" || { echo "copyright lacks GPL-3+"; exit 1; }
 if command -v lintian >/dev/null; then
   lintian --tag-display-limit 0 "$DEB" >"$OUT/lintian" 2>&1 || true
   cat "$OUT/lintian"

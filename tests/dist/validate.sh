@@ -14,4 +14,17 @@ grep -qx 'Exec=kurk3' "$SRC/dist/cz.quenlor.kurk3.desktop"
 grep -qx 'StartupWMClass=kurk3' "$SRC/dist/cz.quenlor.kurk3.desktop"
 grep -q 'setApplicationName(QStringLiteral("kurk3"))' "$SRC/src/app/kurk3_main.cpp"
 grep -q '<release version="3.15"' "$SRC/dist/cz.quenlor.kurk3.metainfo.xml"
+# The licence: GPL-3.0-or-later, its text in COPYING.
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$SRC/dist/cz.quenlor.kurk3.metainfo.xml"
+grep -q 'GNU GENERAL PUBLIC LICENSE' "$SRC/COPYING" && grep -q 'Version 3, 29 June 2007' "$SRC/COPYING"
+# Every screenshot is a picture of docs/ at the project's address.
+shots=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$SRC/dist/cz.quenlor.kurk3.metainfo.xml")
+[ -n "$shots" ] || { echo "no screenshots"; exit 1; }
+for url in $shots; do
+  case "$url" in
+    https://www.quenlor.cz/products/sms-kuryrek/docs/*.png) ;;
+    *) echo "screenshot outside the project's address: $url"; exit 1 ;;
+  esac
+  [ -f "$SRC/docs/${url##*/}" ] || { echo "no docs/${url##*/} for $url"; exit 1; }
+done
 echo "validators passed"

@@ -195,6 +195,23 @@ TEST_F(HomeLogin, AFailedRequestKeepsTheStateAndRetries) {
             "AppID=5&AppPrefix=kurk3&InstID=12&Version=315&GetAd=1&sul=kvt");
 }
 
+TEST_F(HomeLogin, AServerGoneAfterTheLoginTurnsThePanelRedAtTheNextRequest) {
+  Login(1);
+  ASSERT_TRUE(g().Domov().Prihlasen());
+  ASSERT_EQ(stavy, std::vector<bool>{true});
+  ScriptedReply drop;
+  drop.path = std::string(kHomeBase) + "get-failures.php";
+  drop.action = ReplyAction::Drop;
+  drop.times = 1;
+  Standin().Script(drop);
+  g().NactiVypadky();
+  ASSERT_TRUE(port.RunUntil([&] { return stavy.size() == 2; }));
+  EXPECT_EQ(stavy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(hinty.back(), "Aplikace není připojena k žádnému serveru");
+  EXPECT_FALSE(g().Domov().Prihlasen());
+  EXPECT_FALSE(g().ServerDostupny.load());
+}
+
 TEST_F(HomeLogin, ReplyFieldsAreApplied) {
   const std::string path = std::string(kHomeBase) + "login.php";
   Standin().Reply(
@@ -274,7 +291,10 @@ TEST_F(HomeLogin, AdvertisementsRotateAndOpenTheShownLink) {
 }
 
 TEST_F(HomeLogin, HelpLinksFallBackToTheProductPage) {
-  EXPECT_EQ(g().Domov().AdresaWebu("WebSupport"), Standin().HttpBase() + "/products/sms-kuryrek/");
+  EXPECT_EQ(g().Domov().AdresaWebu("Homepage"), Standin().HttpBase() + "/products/sms-kuryrek/");
+  // The support page is one address, the one the support panel opens.
+  EXPECT_EQ(g().Domov().AdresaWebu("WebSupport"),
+            Standin().HttpBase() + "/products/sms-kuryrek/?go=support");
 }
 
 // --- news -----------------------------------------------------------------------------------

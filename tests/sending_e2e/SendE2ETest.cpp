@@ -366,7 +366,7 @@ TEST_F(PaidSend, DeliveredWithTheExactRequest) {
             "Recipient=777123456&Text=Prilis+zlutoucky+kun&AppID=5&AppPrefix=kurk3&InstID=0"
             "&Username=pepa%2Enovak&UserID=&Password=tajn%E9+heslo&Sender=420777000111");
   EXPECT_EQ(port.progress, (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
-                                  "Odesílám SMS...", "1", "Zpráva byla úspěšně odeslána."}));
+                                  "Odesílám SMS...", "Zpráva byla úspěšně odeslána."}));
   EXPECT_EQ(k->archiv->Pocet(), 1);
   // After a paid message the outages and the home credit are read anew.
   ASSERT_TRUE(port.RunUntil(
@@ -384,8 +384,8 @@ TEST_F(PaidSend, EmptySenderIsStillSent) {
 }
 
 TEST_F(PaidSend, ServerCodesAndOutage) {
-  const Lines head = {"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
-                      "Odesílám SMS..."};
+  // A text without diacritics is sent as it is, without a line about removing them.
+  const Lines head = {"Zahajuji odesílání zprávy...", "Odesílám SMS..."};
   const std::string retry = "Ukončuji odesílání. Odešlete SMS znovu.";
   const std::string notSent = "Zpráva NEBYLA odeslána!";
   struct Case {
@@ -393,30 +393,28 @@ TEST_F(PaidSend, ServerCodesAndOutage) {
     int32_t code;
     Lines tail;
   } cases[] = {
-      {"[OdeslaniSMS:0:]",
-       0,
-       {"0", "Neodesláno! Chyba spojení s databází na serveru.", retry, notSent}},
+      {"[OdeslaniSMS:0:]", 0, {"Neodesláno! Chyba spojení s databází na serveru.", retry, notSent}},
       {"[OdeslaniSMS:2:]",
        2,
-       {"2", "Neodesláno! Došlo k chybě požadavku při komunikaci se serverem.", retry, notSent}},
+       {"Neodesláno! Došlo k chybě požadavku při komunikaci se serverem.", retry, notSent}},
       {"[OdeslaniSMS:3:]",
        3,
-       {"3", "Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.", retry,
+       {"Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.", retry,
         notSent}},
       {"[OdeslaniSMS:4:]",
        4,
-       {"4", "Neodesláno! Špatné heslo Uživatelského účtu!",
+       {"Neodesláno! Špatné heslo Uživatelského účtu!",
         "Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský účet\"",
         notSent}},
       {"[OdeslaniSMS:5:]",
        5,
-       {"5", "Neodesláno! Uživatelské jméno neexistuje!",
+       {"Neodesláno! Uživatelské jméno neexistuje!",
         "Nastavte správný Uživatelský účet. Nastavení naleznete v menu \"Nastavení - Uživatelský "
         "účet\"",
         notSent}},
       {"[OdeslaniSMS:6:]",
        6,
-       {"6", "Neodesláno! Nemáte dostatečný kredit pro odeslání placené SMS!",
+       {"Neodesláno! Nemáte dostatečný kredit pro odeslání placené SMS!",
         "Dobijte si kredit. Informace naleznete v menu \"SMS - Kredit\"", notSent}},
       {"[VypadekPlacene:1:][OdeslaniSMS:1:]",
        -99,
@@ -427,7 +425,7 @@ TEST_F(PaidSend, ServerCodesAndOutage) {
       {"[OdeslaniSMS:9:]", 0, {"9", retry, notSent}},
       {"[ChybaPricteniOdeslaneSms:1:][OdeslaniSMS:1:]",
        1,
-       {"Přičtení odeslané SMS k Vašemu účtu se nezdařilo.", "1", "Zpráva byla úspěšně odeslána."}},
+       {"Přičtení odeslané SMS k Vašemu účtu se nezdařilo.", "Zpráva byla úspěšně odeslána."}},
   };
   for (const Case& c : cases) {
     Standin().Reset();
@@ -449,8 +447,8 @@ TEST_F(PaidSend, DroppedConnection) {
   Standin().Script(r);
   EXPECT_EQ(Send(4, "Ahoj"), 0);
   EXPECT_EQ(port.progress,
-            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
-                   "Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
+            (Lines{"Zahajuji odesílání zprávy...", "Odesílám SMS...",
+                   "Neodesláno! Chyba spojení se serverem.",
                    "Příčina: server ukončil spojení bez úplné odpovědi.",
                    "Ukončuji odesílání. Odešlete SMS znovu.", "Zpráva NEBYLA odeslána!"}));
 }
@@ -459,8 +457,8 @@ TEST_F(PaidSend, ErrorStatusIsNoDelivery) {
   Standin().Reply(std::string(kHomeBase) + "sms-payed.php", 500, "[OdeslaniSMS:1:]");
   EXPECT_EQ(Send(4, "Ahoj"), 0);
   EXPECT_EQ(port.progress,
-            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
-                   "Odesílám SMS...", "Neodesláno! Chyba spojení se serverem.",
+            (Lines{"Zahajuji odesílání zprávy...", "Odesílám SMS...",
+                   "Neodesláno! Chyba spojení se serverem.",
                    "Příčina: server odpověděl stavem HTTP 500 místo úspěšné odpovědi.",
                    "Ukončuji odesílání. Odešlete SMS znovu.", "Zpráva NEBYLA odeslána!"}));
   EXPECT_EQ(k->archiv->Pocet(), 0);
@@ -481,8 +479,8 @@ TEST_F(PaidSend, CancelDuringTheRequest) {
   ASSERT_TRUE(port.RunUntil([&] { return handled; }));
   EXPECT_EQ(result, 3997);
   EXPECT_EQ(port.progress,
-            (Lines{"Diakritika z textu odstraněna.", "Zahajuji odesílání zprávy...",
-                   "Odesílám SMS...", "Zadávám příkaz pro ukončení odesílání...",
+            (Lines{"Zahajuji odesílání zprávy...", "Odesílám SMS...",
+                   "Zadávám příkaz pro ukončení odesílání...",
                    "Odesílání SMS bylo ukončeno uživatelem.", "Přerušeno uživatelem."}));
   EXPECT_EQ(k->archiv->Pocet(), 0);
 }

@@ -106,7 +106,7 @@ TEST_F(StatusTest, EachStatusPanelOpensItsPageOrLink) {
     std::string link;
   } cases[] = {
       {TNView::Version, "Verze aplikace", "OProgramu", ""},
-      {TNView::Support, "Technická podpora SMS Kurýreke na internetu", nullptr,
+      {TNView::Support, "Technická podpora SMS Kurýrku na internetu", nullptr,
        Standin().HttpBase() + "/products/sms-kuryrek/?go=support"},
       {TNView::Credit, "Klikněte pro nastavení účtu", "SmsUcet", ""},
       {TNView::SmsManager, "Klikněte pro nastavení SMSmanager účtu", "SMSmanager", ""},
@@ -345,15 +345,18 @@ TEST_F(StatusTest, ALinkThatCannotOpenSaysSo) {
   EXPECT_EQ(TNMessageBox::History().size(), 1u);
 }
 
-TEST_F(StatusTest, HelpLinksUseTheLoginsAddressesAndFallBackToTheProductPage) {
+TEST_F(StatusTest, HelpLinksUseTheLoginsAddressesAndOneSupportPage) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
   Menu("mnuHomepage")->trigger();
   Menu("mnuPodpora")->trigger();
   kontext->setup->SetText("WebSupport", TNString(), kSetupText32);
   Menu("mnuPodpora")->trigger();
-  EXPECT_EQ(links, (std::vector<std::string>{Web(), Web() + "support/",
-                                             Standin().HttpBase() + "/products/sms-kuryrek/"}));
+  // One support page whichever way it is reached: the menu before and after the login and the
+  // support panel.
+  Click(Panel(TNView::Support)->ClickArea());
+  const std::string support = Standin().HttpBase() + "/products/sms-kuryrek/?go=support";
+  EXPECT_EQ(links, (std::vector<std::string>{Web(), support, support, support}));
   EXPECT_TRUE(TNMessageBox::History().empty());
 }
 
@@ -485,7 +488,7 @@ TEST_F(StatusTest, GatewayInformationByTheChosenGateway) {
       "Bezplatná SMS brána do sítě Vodafone:\n\n - Brána je momentálně dočasně nefunkční.\n - Na "
       "opravě brány pracujeme, prosíme o strpení.",
       "Bezplatná SMS brána do sítě O2:\n\n - Umožňuje odeslat zdarma SMS o délce 60 znaků "
-      "najednou.\n - Ze SMS Kurýreke můžete odeslat zprávu o délce 112 znaků.\n - Taková SMS se "
+      "najednou.\n - Ze SMS Kurýrku můžete odeslat zprávu o délce 112 znaků.\n - Taková SMS se "
       "rozdělí a očísluje do dvou příchozích zpráv.\n - Před odesláním každé SMS je zatím nutné "
       "opsat kód z obrázku.\n - Na odstranění nutnosti opisování momentálně pracujeme.",
       "Bezplatná SMS brána do sítě T-Mobile:\n\n - Umožňuje odeslat zdarma SMS o délce 160 znaků "
@@ -707,7 +710,7 @@ TEST_F(StatusTest, ADownloadedUpdateIsAnnouncedAndInstalledAtClose) {
   ASSERT_TRUE(WaitFor([&] { return TextColour(version->Label()) == QColor(0, 0, 255); }));
   EXPECT_EQ(version->ClickArea()->toolTip(),
             QStringLiteral("Aktualizace je připravena k instalaci.\nInstalaci aktualizace zahájíte "
-                           "ukončením SMS Kurýreke."));
+                           "ukončením SMS Kurýrku."));
   const std::string state = kontext->dirs->ToUpdateFolder() + "update.dat";
   EXPECT_FALSE(kurk3test::ReadFileBytes(state).empty());
   Stop();

@@ -82,10 +82,10 @@ TEST_F(MainWindowTest, CaptionAndCommandsFollowThePage) {
   } cases[] = {
       {"PrubehOdesilani", "Odesílám zprávu | Quenlor SMS Kurýrek 3", false},
       {"ZpravaOdeslana", "Zpráva odeslána | Quenlor SMS Kurýrek 3", false},
-      {"Home", " | Quenlor SMS Kurýrek 3", true},
-      {"Mail", " | Quenlor SMS Kurýrek 3", true},
-      {"Contacts", " | Quenlor SMS Kurýrek 3", true},
-      {"Login", " | Quenlor SMS Kurýrek 3", true},
+      {"Home", "Quenlor SMS Kurýrek 3", true},
+      {"Mail", "Quenlor SMS Kurýrek 3", true},
+      {"Contacts", "Quenlor SMS Kurýrek 3", true},
+      {"Login", "Přihlášení uživatele | Quenlor SMS Kurýrek 3", true},
       {"Database", "Testing | Quenlor SMS Kurýrek 3", true},
       {"Message", "Psát zprávu | Quenlor SMS Kurýrek 3", true},
   };

@@ -1,16 +1,28 @@
 // Every page of the universal dialog at its table size shows its texts whole at the default
-// font: no label, check box or button cuts its caption, and no drop-down box an item of its own.
+// font: no label, check box or button cuts its caption, no drop-down box an item of its own, no
+// wrapped label leaves one word on a line of its own and no tab bar wraps or scrolls its
+// titles. The main window at its default size shows its heading and gateways whole, message
+// boxes are wide enough for their title, and a toolbar button is not left drawn pressed.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextLayout>
+#include <QToolButton>
 #include <string>
 #include <vector>
+#include "sending/TNComposer.h"
+#include "ui/main/TNMessageBox.h"
 
 #include "DialogPageFixture.h"
 #include "core/TNDirs.h"
@@ -52,6 +64,38 @@ std::vector<std::string> CutTexts(QWidget* d) {
     else
       needed += 6;
     if (needed > b->width()) cut.push_back(name(b, b->text()));
+  }
+  // A wrapped label breaks its lines between words; a last line with one word alone means the
+  // label is a little too narrow for the text it was written for.
+  for (QLabel* l : d->findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(d) || !l->wordWrap() || l->text().isEmpty() || l->width() <= 0) continue;
+    if (Qt::mightBeRichText(l->text())) continue;
+    const int room = l->contentsRect().width() - 2 * l->margin();
+    for (const QString& odstavec : l->text().split(QLatin1Char('\n'))) {
+      QTextLayout layout(odstavec, l->font());
+      layout.beginLayout();
+      QString last;
+      int lines = 0;
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        last = odstavec.mid(line.textStart(), line.textLength()).trimmed();
+        ++lines;
+      }
+      layout.endLayout();
+      if (lines > 1 && !last.contains(QLatin1Char(' ')))
+        cut.push_back(name(l, odstavec) + " leaves \"" + last.toStdString() + "\" alone");
+    }
+  }
+  // Tab titles on one line each, all of them side by side.
+  for (QTabWidget* t : d->findChildren<QTabWidget*>()) {
+    if (!t->isVisibleTo(d)) continue;
+    for (int i = 0; i < t->count(); ++i)
+      if (t->tabText(i).contains(QLatin1Char('\n')))
+        cut.push_back(name(t, t->tabText(i)) + " on two lines");
+    if (t->tabBar()->sizeHint().width() > t->width())
+      cut.push_back(name(t, t->tabText(0)) + " tabs " +
+                    std::to_string(t->tabBar()->sizeHint().width()) + " wide in " +
+                    std::to_string(t->width()));
   }
   // A closed drop-down box shows whichever of its items the user chooses.
   for (QComboBox* box : d->findChildren<QComboBox*>()) {
@@ -138,6 +182,80 @@ TEST_F(PageTextsTest, TheContactEditorShowsEachGatewayNameWhole) {
   });
   w->UniDialog("NovyKontakt", 0, -1);
   EXPECT_TRUE(seen);
+  Stop();
+}
+
+// The main window at its default size: the heading of the longest gateway title and every
+// gateway's name in the closed box, whole.
+TEST_F(PageTextsTest, TheMainWindowShowsItsHeadingAndGatewaysWhole) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(w->size(), QSize(750, 570));
+  auto* brana = Child<QComboBox>("combo0Brana");
+  auto* nadpis = Child<QLabel>("labelMessageTitle");
+  for (int gateway = 0; gateway < brana->count(); ++gateway) {
+    SCOPED_TRACE(gateway);
+    kontext->composer->Apply(TNComposerCmd::SetGateway{gateway});
+    QApplication::processEvents();
+    EXPECT_GE(ComboTextRoom(brana), brana->fontMetrics().horizontalAdvance(brana->currentText()))
+        << brana->currentText().toStdString() << " in " << brana->width();
+    EXPECT_TRUE(nadpis->toolTip().isEmpty()) << "cut: " << nadpis->text().toStdString();
+    EXPECT_LE(nadpis->fontMetrics().horizontalAdvance(nadpis->text()), nadpis->width())
+        << nadpis->text().toStdString();
+  }
+  Stop();
+}
+
+// A message box is wide enough for the window manager to show its whole title: the caption in
+// a bold title font beside the manager's icon and three buttons.
+TEST_F(PageTextsTest, MessageBoxesAreWideEnoughForTheirTitle) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TNMessageBox::SetUnattended(false);
+  QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  titleFont.setBold(true);
+  for (const char* caption : {"Dokončeno", "Informace o SMS bráně", "Číslo odesílatele Vodafone",
+                              "Nemáte nastaven účet"}) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    QString title;
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(
+          WaitFor([&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      width = box->width();
+      title = box->windowTitle();
+      box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click()
+                                   : box->buttons().front()->click();
+    });
+    TNMessageBox::Box("Hotovo.", caption, TNMsgIcon::Info);
+    EXPECT_EQ(title.toStdString(), caption);
+    EXPECT_GE(width, QFontMetrics(titleFont).horizontalAdvance(QString::fromUtf8(caption)) + 100);
+  }
+  TNMessageBox::SetUnattended(true);
+  Stop();
+}
+
+// The toolbar's "Archív" opens its page modally; afterwards, with the pointer elsewhere, the
+// button is drawn at rest, neither pressed nor hovered.
+TEST_F(PageTextsTest, TheArchiveButtonIsAtRestAfterItsPageCloses) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* archiv = Child<QToolButton>("btnArchiv");
+  bool seen = false;
+  WhenDialog("Archiv", [&](TfrmUnidlg* d) {
+    seen = true;
+    // The pointer has left the button for the dialog.
+    QCursor::setPos(d->mapToGlobal(d->rect().center()));
+    d->close();
+  });
+  // As under a real pointer: the button knows it is hovered when it is clicked.
+  archiv->setAttribute(Qt::WA_UnderMouse, true);
+  QTest::mouseClick(archiv, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return seen && !QApplication::activeModalWidget(); }));
+  QApplication::processEvents();
+  EXPECT_FALSE(archiv->isDown());
+  EXPECT_FALSE(archiv->underMouse());
   Stop();
 }
 

@@ -82,6 +82,7 @@ TNStrankaAdresar::TNStrankaAdresar(TfrmUnidlg& dialog)
   m_ui->setupUi(this);
   QListWidget* list = m_ui->list6Kontakty;
   list->setItemDelegate(new TNKresleniKontaktu(list, Kontext()));
+  list->setAccessibleName(QStringLiteral("Kontakty"));
   list->setUniformItemSizes(true);
   list->installEventFilter(this);
   list->viewport()->installEventFilter(this);
@@ -144,6 +145,16 @@ void TNStrankaAdresar::NactiAdresarKontaktu(int32_t kontakt) {
     names.append(i >= 0 && i < k.Pocet() ? QString::fromStdString(TNText::ToUtf8(k[i].jmeno))
                                          : QString());
   list->addItems(names);
+  // What each row draws, for screen readers: the name, the number and the gateway.
+  for (int row = 0; row < list->count(); ++row) {
+    const int32_t i = k.poradi[row];
+    if (i < 0 || i >= k.Pocet()) continue;
+    list->item(row)->setData(Qt::AccessibleTextRole,
+                             QString::fromStdString(TNText::ToUtf8(k[i].jmeno) + ", " +
+                                                    TNSkladani::TextPredvolby(k[i].predvolba) +
+                                                    " " + TNText::ToUtf8(k[i].mobil) + " (" +
+                                                    TNSkladani::NazevBrany(k[i].brana) + ")"));
+  }
   // The remembered row again, so that the selected contact is the one the user sees chosen
   // (a changed name may have moved every contact).
   int32_t pozice = k.pozice[TNKontakty::kDialogRadek];

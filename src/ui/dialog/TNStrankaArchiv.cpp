@@ -96,6 +96,7 @@ TNStrankaArchiv::TNStrankaArchiv(TfrmUnidlg& dialog)
   m_ui->setupUi(this);
   QListWidget* list = m_ui->list12Archiv;
   list->setItemDelegate(new KresleniZpravy(list, Kontext()));
+  list->setAccessibleName(QStringLiteral("Odeslané zprávy"));
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setMouseTracking(false);
   list->viewport()->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "ui/dialog/TNStrankaNastaveniUzivatele.h"
 
+#include <QEvent>
 #include <QTabBar>
 
 #include "core/TNCommon.h"
@@ -13,6 +14,26 @@
 
 namespace {
 
+// Four titles side by side, each on one line: the tab bar takes a smaller font, down to 7 pt,
+// while the page's own is too wide for the tab widget.
+class TNTabyNaRadek : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* tabs = qobject_cast<QTabWidget*>(watched);
+    if (tabs && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+      QTabBar* bar = tabs->tabBar();
+      QFont f = tabs->font();
+      bar->setFont(f);
+      while (f.pointSize() > 7 && bar->sizeHint().width() > tabs->width()) {
+        f.setPointSize(f.pointSize() - 1);
+        bar->setFont(f);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 using kurk3ui::Q;
 using kurk3ui::T;
 
@@ -24,13 +45,10 @@ constexpr const char* kNeznamaChyba =
 TNStrankaNastaveniUzivatele::TNStrankaNastaveniUzivatele(TfrmUnidlg& dialog)
     : TNStranka(dialog), m_ui(std::make_unique<Ui::TNStrankaNastaveniUzivatele>()) {
   m_ui->setupUi(this);
-  // Four titles side by side are wider than the page: each on two lines.
   QTabWidget* tabs = m_ui->pc29Nastaveni;
-  for (int i = 0; i < tabs->count(); ++i)
-    tabs->setTabText(i, tabs->tabText(i).replace(tabs->tabText(i).indexOf(' '), 1, '\n'));
-  const int line = tabs->fontMetrics().lineSpacing();
-  tabs->tabBar()->setStyleSheet(
-      QStringLiteral("QTabBar::tab { min-height: %1px; padding: 2px 8px; }").arg(2 * line + 6));
+  tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+  tabs->tabBar()->setExpanding(false);
+  tabs->installEventFilter(new TNTabyNaRadek(tabs));
   connect(m_ui->pc29Nastaveni, &QTabWidget::currentChanged, this, [this] { Aktivuj(); });
 }
 

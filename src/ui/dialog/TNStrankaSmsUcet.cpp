@@ -91,7 +91,7 @@ bool TNStrankaSmsUcet::UlozSmsUcet() {
 void TNStrankaSmsUcet::btn6Vysvetlit16UsernameClick() {
   TNMessageBox::Box(
       "Uživatelské jméno je jedinečné označení Vašeho Uživatelského účtu, který umožňuje "
-      "odesílání placených zpráv ze SMS Kurýreke.",
+      "odesílání placených zpráv ze SMS Kurýrku.",
       "Uživatelské jméno");
 }
 

@@ -1,6 +1,9 @@
 #include "ui/main/TNMessageBox.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -79,6 +82,14 @@ TNMsgResult TNMessageBox::Show(const std::string& text, const std::string& capti
   return ShowOnMainThread(text, caption, icon, buttons);
 }
 
+int TNMessageBox::SirkaTitulku(const QString& caption) {
+  // Window managers draw the caption bold beside their icon and three buttons; Qt's own box
+  // leaves 50 px beside a caption in the window's font, and "Informace o SMS bráně" was cut.
+  QFont f = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  f.setBold(true);
+  return QFontMetrics(f).horizontalAdvance(caption) + 130;
+}
+
 TNMsgResult TNMessageBox::DefaultAnswer(TNMsgButtons buttons) {
   if (buttons == TNMsgButtons::YesNo) return TNMsgResult::No;
   if (buttons == TNMsgButtons::OkCancel || buttons == TNMsgButtons::YesNoCancel)
@@ -147,6 +158,10 @@ TNMsgResult TNMessageBox::ShowOnMainThread(const std::string& text, const std::s
       no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
       break;
   }
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(SirkaTitulku(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   if (cancel)
     box.setEscapeButton(cancel);
   else if (no)

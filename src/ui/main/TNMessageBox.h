@@ -4,6 +4,7 @@
 // Safe to call from any thread: a call off the main thread waits for the main thread's answer,
 // which it gets through the main-thread dispatcher the window sets.
 #include <QObject>
+#include <QString>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -48,6 +49,8 @@ class TNMessageBox : public QObject, public TNMessageSink {
   // When set, a box without a queued answer is not opened but answered with the default
   // button (OK / No), so an unattended run never hangs on a forgotten answer.
   static void SetUnattended(bool on);
+  // The width a box needs so that the window manager's title bar shows the whole caption.
+  static int SirkaTitulku(const QString& caption);
 
  private:
   TNMessageBox();

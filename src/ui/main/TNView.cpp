@@ -37,7 +37,7 @@ void TNView::CreatePanels() {
       {0, false, false, -1, QString(), 10, QString()},
       {1, true, false, -1, versionText_, -1, QStringLiteral("Verze aplikace")},
       {4, true, false, 8, QString(), -1,
-       QStringLiteral("Technická podpora SMS Kurýreke na internetu")},
+       QStringLiteral("Technická podpora SMS Kurýrku na internetu")},
       {9, true, true, 7, QStringLiteral("Kredit"), -1,
        QStringLiteral("Nastavení uživatelského účtu a kreditu")},
       {10, true, true, 9, QStringLiteral("SMSmanager"), -1,

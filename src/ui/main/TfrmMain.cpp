@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,6 +71,7 @@ QString PageTitle(const std::string& page) {
   if (page == "PrubehOdesilani") return QStringLiteral("Odesílám zprávu");
   if (page == "ZpravaOdeslana") return QStringLiteral("Zpráva odeslána");
   if (page == "Database") return QStringLiteral("Testing");
+  if (page == "Login") return QStringLiteral("Přihlášení uživatele");
   return QString();
 }
 
@@ -201,9 +203,21 @@ void TfrmMain::BuildUi() {
           [this] { kontext_.global->OdeslatZpravu(); });
   connect(m_ui->btnFastDoporucit, &QToolButton::clicked, this,
           [this] { menu["mnuDoporucit"]->trigger(); });
-  connect(m_ui->btnArchiv, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
-  connect(m_ui->btnAdresarKontaktu2, &QToolButton::clicked, this,
-          [this] { mnuAdresarKontaktuClick(); });
+  // A modal page opened from a toolbar button keeps the pointer's leave from it: the button
+  // stayed drawn raised, as if pressed, after its page closed.
+  auto vKlidu = [](QToolButton* b) {
+    if (b->rect().contains(b->mapFromGlobal(QCursor::pos()))) return;
+    b->setAttribute(Qt::WA_UnderMouse, false);
+    b->update();
+  };
+  connect(m_ui->btnArchiv, &QToolButton::clicked, this, [this, vKlidu] {
+    UniDialog("Archiv");
+    vKlidu(m_ui->btnArchiv);
+  });
+  connect(m_ui->btnAdresarKontaktu2, &QToolButton::clicked, this, [this, vKlidu] {
+    mnuAdresarKontaktuClick();
+    vKlidu(m_ui->btnAdresarKontaktu2);
+  });
 }
 
 void TfrmMain::BuildComposer() {
@@ -537,7 +551,7 @@ void TfrmMain::BuildMenus() {
     a->setVisible(false);
     a->setEnabled(false);
   }
-  Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrek..."), none,
+  Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrkem..."), none,
        [this] { UniDialog("UvitaciDialog"); });
   Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."),
        K(Qt::CTRL | Qt::Key_H), [this] { OtevriWeb("Homepage"); });
@@ -973,8 +987,10 @@ void TfrmMain::NastavTitulek() {
   const TNGlobal& g = *kontext_.global;
   const QString product = Q(TNText::ToUtf8(g.NazevProduktu));
   const QString name = product.isEmpty() ? QStringLiteral("SMS Kurýrek") : product;
-  setWindowTitle(QStringLiteral("%1 | Quenlor %2 %3").arg(title, name).arg(g.Major));
-  appTitle_ = U(QStringLiteral("%1 | %2 %3").arg(title, name).arg(g.Major));
+  // A page without a title of its own shows the product alone, not a dangling " | ".
+  const QString pred = title.isEmpty() ? QString() : title + QStringLiteral(" | ");
+  setWindowTitle(QStringLiteral("%1Quenlor %2 %3").arg(pred, name).arg(g.Major));
+  appTitle_ = U(QStringLiteral("%1%2 %3").arg(pred, name).arg(g.Major));
 }
 
 void TfrmMain::RozvrhniPrubeh() {
@@ -1296,7 +1312,7 @@ void TfrmMain::mnuPortableClick() {
   } else {
     const std::string root = s.KorenDisku();
     if (TNMessageBox::Box(
-            "Po zaškrtnutí této volby budou veškerá data, které aplikace používá, ukládána do "
+            "Po zaškrtnutí této volby budou veškerá data, která aplikace používá, ukládána do "
             "konfigurační složky, která bude vytvořena v kořenovém adresáři disku, na kterém je "
             "aplikace nainstalována. Nyní tedy do složky " +
                 root +

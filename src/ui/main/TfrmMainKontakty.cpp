@@ -101,6 +101,7 @@ void TfrmMain::BuildKontakty() {
   QListWidget* list = m_ui->listKontakty;
   list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty, radkyKontaktu_));
   connect(m_ui->combo0Groups, &QComboBox::activated, this, [this] { NactiSeznamKontaktu(); });
+  list->setAccessibleName(QStringLiteral("Kontakty"));
   list->setProperty("tag", 0);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

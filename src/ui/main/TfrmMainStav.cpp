@@ -301,7 +301,7 @@ std::string TfrmMain::TextInfaOBrane(int brana, const std::string& webVyrobce) {
              "nefunkční.\n - Na opravě brány pracujeme, prosíme o strpení.";
     case 2:
       return "Bezplatná SMS brána do sítě O2:\n\n - Umožňuje odeslat zdarma SMS o délce 60 "
-             "znaků najednou.\n - Ze SMS Kurýreke můžete odeslat zprávu o délce 112 znaků.\n - "
+             "znaků najednou.\n - Ze SMS Kurýrku můžete odeslat zprávu o délce 112 znaků.\n - "
              "Taková SMS se rozdělí a očísluje do dvou příchozích zpráv.\n - Před odesláním každé "
              "SMS je zatím nutné opsat kód z obrázku.\n - Na odstranění nutnosti opisování "
              "momentálně pracujeme.";

@@ -99,7 +99,8 @@ void StandinRoutes_HomeServices(kurk3standin::Context& context) {
     body += Item("CanAutoUpdate", Value(c, "home.canautoupdate", "0")) +
             Item("Version", Value(c, "home.version", "315")) + Item("Homepage", web) +
             Item("UserWeb", web + "user/") + Item("WebPhoneAuth", web + "phone-auth/") +
-            Item("WebSupport", web + "support/") + Item("WebShop", web + "shop/") +
+            Item("WebSupport", c.HttpBase() + "/products/sms-kuryrek/?go=support") +
+            Item("WebShop", web + "shop/") +
             Item("SMSPayment", Value(c, "home.smspayment", "250")) +
             Item("VypadekVodafone", Flag(c, "Vodafone")) + Item("VypadekO2", Flag(c, "O2")) +
             Item("VypadekTMobile", Flag(c, "TMobile")) + Item("VypadekPlacene", Flag(c, "Placene"));

@@ -1,0 +1,14 @@
+#pragma once
+// Qt's own texts (standard buttons, the text fields' context menu, the date picker) in Czech,
+// whatever the user's locale: the rest of the program speaks only Czech.
+#include <QString>
+
+class QTranslator;
+
+namespace TNPreklady {
+// Makes Czech the default locale and installs Qt's Czech catalogues (qt6-translations-l10n)
+// from folder, by default Qt's own translations folder. Returns the installed translator
+// (owned by the application), or nullptr when the catalogues are missing: Qt's texts then
+// stay English.
+QTranslator* Install(const QString& folder = QString());
+}  // namespace TNPreklady

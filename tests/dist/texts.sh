@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The product's name is declined the Czech way in every text, help and manual page (Kurýrku,
+# Kurýrkem), known misspellings stay out, and every source file names its licence.
+set -euo pipefail
+SRC=$1
+BUILD=$2
+fail=0
+where=("$SRC/src" "$SRC/tools" "$SRC/dist" "$SRC/README.md" "$SRC/docs" "$SRC/run.sh")
+# The name bends only as Kurýrku and Kurýrkem; "Kurýrek" with an ending or "Kurýrka" is wrong.
+if grep -rnP 'Kurýrek(?!\b)\p{L}|Kurýrka\b|Kurýrk(?!u\b|em\b)' "${where[@]}"; then
+  echo "the product name is declined wrongly above"; fail=1
+fi
+for wrong in 'primámímu' 'data, které aplikace' 'menu Nastavení - SMS účet'; do
+  if grep -rnF "$wrong" "${where[@]}"; then echo "wrong text: $wrong"; fail=1; fi
+done
+for page in kurk3.1 kurk3-cli.1; do
+  [ -e "$BUILD/docs/$page.gz" ] || continue
+  if zcat "$BUILD/docs/$page.gz" | grep -nP 'Kurýrek\p{L}|Kurýrka\b'; then
+    echo "$page declines the product name wrongly"; fail=1
+  fi
+done
+# Every C++ source names its licence in its first comment.
+while IFS= read -r f; do
+  head -3 "$f" | grep -q '^// SPDX-License-Identifier: GPL-3.0-or-later$' ||
+    { echo "no SPDX line: $f"; fail=1; }
+done < <(find "$SRC/src" "$SRC/tools" "$SRC/tests" "$SRC/bench" \( -name '*.cpp' -o -name '*.h' \) | sort)
+# And every script in the line after its #! line.
+while IFS= read -r f; do
+  head -3 "$f" | grep -q '^# SPDX-License-Identifier: GPL-3.0-or-later$' ||
+    { echo "no SPDX line: $f"; fail=1; }
+done < <(find "$SRC" -path "$SRC/build" -prune -o -path "$SRC/.git" -prune -o -name '*.sh' -print | sort)
+[ "$fail" = 0 ] && echo "texts checked"
+exit "$fail"
