@@ -206,7 +206,9 @@ TEST_F(HangTest, ASendDoesNotWaitForTheHomeServer) {
   // SMSmanager account check, wait for their turn behind it.
   for (const std::string& path : homePaths) {
     EXPECT_EQ(answered(path), 0) << path;
-    if (path != home + "login.php") EXPECT_TRUE(Standin().RequestsFor(path).empty()) << path;
+    if (path != home + "login.php") {
+      EXPECT_TRUE(Standin().RequestsFor(path).empty()) << path;
+    }
   }
 
   w->close();
