@@ -219,22 +219,9 @@ void TNDomovskyServer::PrihlasKServeru() {
       okno = static_cast<bool>(Udalosti.OpakovatPrihlaseni);
       if (okno) Udalosti.OpakovatPrihlaseni(ms);
     });
-    if (!okno) {
-      std::lock_guard<std::mutex> g(opakovaniLock_);
-      opakovat_ = true;
-      opakovatV_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    }
+    if (!okno) global_.PrihlasZa(ms);
   }
   global_.NaHlavnimVlakne([this] { global_.PrevezmiVypadky(); });
-}
-
-void TNDomovskyServer::Tik() {
-  {
-    std::lock_guard<std::mutex> g(opakovaniLock_);
-    if (!opakovat_ || std::chrono::steady_clock::now() < opakovatV_) return;
-    opakovat_ = false;
-  }
-  global_.PozadavekPrihlaseni.store(true);
 }
 
 void TNDomovskyServer::PouzijReklamy(const TNString& odpoved) {
@@ -286,7 +273,8 @@ void TNDomovskyServer::PouzijVerzi(int32_t verze) {
 
 bool TNDomovskyServer::VlastniAktualizace() {
   // Created once per run; a second login never starts another.
-  if (aktualizace_) return false;
+  std::lock_guard<std::mutex> g(aktualizaceLock_);
+  if (update_) return false;
   TNUpdateOkoli okoli = TNUpdateOkoli::ZKontextu(kontext_);
   okoli.NaHlavni = [this](std::function<void()> fn) { global_.Hlavni().Posli(std::move(fn)); };
   okoli.UpozorniNaNovouVerzi = [this] {
@@ -302,14 +290,25 @@ bool TNDomovskyServer::VlastniAktualizace() {
   okoli.StatusVersionBlink = [this](TNBarvaVerze barva, const std::string& hint) {
     if (Udalosti.StatusVersionBlink) Udalosti.StatusVersionBlink(barva, hint);
   };
+  // The download's pauses let the home lane's other requests through.
+  okoli.Cekej = [this](int32_t ms) { return global_.PauzaDomovskeLinky(ms); };
   update_ = std::make_unique<TNUpdate>(std::move(okoli));
   update_->Nacti();
-  aktualizace_ = std::make_unique<TAktualizace>(*update_);
-  return aktualizace_->Spust();
+  // The search runs on the home lane after the login that found the version, and its chain.
+  TNUpdate* u = update_.get();
+  if (global_.PridejDomovskouUlohu([u] { TAktualizace::HledejAktualizaci(*u); })) return true;
+  update_.reset();
+  return false;
 }
 
 void TNDomovskyServer::ZastavAktualizaci() {
-  if (aktualizace_) aktualizace_->Zastav();
+  std::lock_guard<std::mutex> g(aktualizaceLock_);
+  if (update_) update_->Zastav();
+}
+
+TNUpdate* TNDomovskyServer::Update() {
+  std::lock_guard<std::mutex> g(aktualizaceLock_);
+  return update_.get();
 }
 
 // ---------------------------------------------------------------------------------------------

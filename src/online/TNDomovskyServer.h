@@ -2,11 +2,10 @@
 // The home-server client: every request to the maker's server that is not a send (login,
 // outages, the home account, news) with the identity values they carry, and the state those
 // replies leave (logged in, advertisements, the stored news item). The requests run on the
-// sending worker (never the main thread); each one ends at once when the controller's Ukoncit
-// is raised. What they change on the window reaches it through the events below, which run on
+// home lane (never the main thread); each one ends at once when the controller's Ukoncit is
+// raised. What they change on the window reaches it through the events below, which run on
 // the main thread (the controller's dispatch); an event left empty is skipped.
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +20,6 @@ class TNSetup;
 class TNWebData;
 class TNUpdate;
 class TNMessageSink;
-class TAktualizace;
 enum class TNBarvaVerze;
 
 // One text advertisement of the strip.
@@ -36,7 +34,7 @@ struct TNDomovskeUdalosti {
   // Server-status panel: logged in (lime to green) or not (red to maroon), with its hint.
   std::function<void(bool prihlasen, const std::string& hint)> StavServeru;
   // The login failed: the window's one-shot timerLogin starts with this interval and, when
-  // it fires, calls TNGlobal::TimerLogin. Without a handler the worker retries by itself.
+  // it fires, calls TNGlobal::TimerLogin. Without a handler the home lane retries by itself.
   std::function<void(int32_t ms)> OpakovatPrihlaseni;
   // The advertisement table was refilled: timerReklama stops, the strip takes
   // VyskaReklamnihoPruhu(); with rows (spustit) the timer starts again and ZobrazReklamu
@@ -64,16 +62,16 @@ class TNDomovskyServer {
   TNDomovskyServer(const TNDomovskyServer&) = delete;
   TNDomovskyServer& operator=(const TNDomovskyServer&) = delete;
 
-  TNDomovskeUdalosti Udalosti;  // set on the main thread before the worker starts
+  TNDomovskeUdalosti Udalosti;  // set on the main thread before the lanes start
   // Interval between failed logins; tests shorten it.
   int32_t IntervalPrihlaseni = kPrihlaseniMs;
-  // Starts the update search (at most once per run); by default the client's own update
-  // thread. Tests replace it.
+  // Starts the update search (at most once per run); by default a job of the home lane
+  // behind the login. Tests replace it.
   std::function<bool()> SpustitAktualizaci;
   // Opens a news item's link in the browser (without the referrer code), on the main thread.
   std::function<void(const std::string&)> OtevritOdkaz;
 
-  // --- worker thread -------------------------------------------------------------------
+  // --- home lane -----------------------------------------------------------------------
   // "login.php" with every reply field applied, then the chain (outages, account, news).
   void PrihlasKServeru();
   // "get-failures.php": the outage flags and the server-reachable flag, then the summary line.
@@ -100,8 +98,6 @@ class TNDomovskyServer {
   // otherwise.
   static void OznamVysledek(TNMessageSink& sink, int32_t kod, const std::string& textOdpovedi,
                             const std::string& text);
-  // Called on each pass of the worker: the retry of a failed login when no window timer runs.
-  void Tik();
 
   // --- any thread -----------------------------------------------------------------------
   // The stored news item is acknowledged (the next news request reports it seen).
@@ -135,10 +131,10 @@ class TNDomovskyServer {
   // when it is opened).
   std::string AdresaKreditu();
 
-  // Ends the update thread (the window's close, before an installation).
+  // Ends the update search's requests and pauses (the close, before an installation).
   void ZastavAktualizaci();
-  TAktualizace* Aktualizace() { return aktualizace_.get(); }
-  TNUpdate* Update() { return update_.get(); }
+  // The update of this run's search; null when none was started.
+  TNUpdate* Update();
 
   // AppID, AppPrefix, InstID, Version (and sul) of the home-server queries.
   std::string Identita(bool sul) const;
@@ -164,9 +160,6 @@ class TNDomovskyServer {
   std::atomic<bool> upozorneniZobrazeno_{false};
   mutable std::mutex sekceLock_;
   TNString sekce_;
-  std::mutex opakovaniLock_;
-  bool opakovat_ = false;
-  std::chrono::steady_clock::time_point opakovatV_;
+  std::mutex aktualizaceLock_;  // the search starts on the home lane, the close stops it
   std::unique_ptr<TNUpdate> update_;
-  std::unique_ptr<TAktualizace> aktualizace_;
 };

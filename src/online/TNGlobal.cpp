@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "core/TNCommon.h"
 #include "core/TNText.h"
@@ -116,7 +117,7 @@ void TNGlobal::Zastav() {
   Zprava().Zruseno.store(true);
   domov_->ZastavAktualizaci();
   if (!worker_) return;
-  worker_->Probud();
+  worker_->Ukonci();
   // The worker may be waiting for the main thread: keep serving it until it has ended.
   while (worker_->Bezi()) {
     hlavni_.Vyrid();
@@ -159,8 +160,12 @@ void TNGlobal::SMSmanagerUcet() {
   Setup().SetInt("SMSmanagerSenderID", 1, kSetupInt8);
   Composer().Apply(TNComposerCmd::SetGateway{Composer().Stav().brana});
   ZobrazKredit();
+  PozadejUcetSMSmanager();
+}
+
+void TNGlobal::PozadejUcetSMSmanager() {
   PozadavekUcetSMSmanager.store(true);
-  if (worker_) worker_->Probud();
+  if (worker_) worker_->UcetSMSmanager();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,7 +285,7 @@ void TNGlobal::OdeslatZpravu() {
   z.Zruseno.store(false);
   z.Prevzeti.store(0);
   z.Aktivni.store(true);
-  if (worker_) worker_->Probud();
+  if (worker_) worker_->Odesli();
 }
 
 void TNGlobal::ZrusitOdesilani() {
@@ -288,12 +293,14 @@ void TNGlobal::ZrusitOdesilani() {
   z.PridejRadek("Zadávám příkaz pro ukončení odesílání...");
   z.Aktivni.store(false);
   z.Zruseno.store(true);
-  // The worker has not taken the send up yet (a request of its own holds it): nothing was sent,
+  // The send lane has not taken the send up yet (it has not got to it): nothing was sent,
   // and the send ends here, or the progress page would wait for a result that never comes.
   int32_t volno = 0;
   if (!z.Prevzeti.compare_exchange_strong(volno, 2)) return;
   z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
   ZpracujVysledek(TNBrany::kPreruseno);
+  // The check the result asks for of an SMSmanager send.
+  if (worker_) worker_->UcetSMSmanager();
 }
 
 void TNGlobal::Zpet() {
@@ -304,9 +311,12 @@ void TNGlobal::TimerHodiny() {
   TNOdesilanaZprava& z = Zprava();
   int32_t necinnost = z.HlidaciTik(static_cast<int64_t>(std::time(nullptr)));
   if (OnlineSelhal.load()) {
+    // A lane that ended by an exception is replaced; the other one keeps its work.
     OnlineSelhal.store(false);
-    worker_.reset();
-    worker_ = std::make_unique<TOnline>(*this);
+    if (worker_)
+      worker_->Obnov();
+    else
+      worker_ = std::make_unique<TOnline>(*this);
   }
   if (!port_ || !z.Aktivni.load() || necinnost < 120 || z.HlidaniZobrazeno.load()) return;
   if (!Setup().GetBool("PovolitAutomatickyRestart3")) {
@@ -386,7 +396,7 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
 }
 
 void TNGlobal::PoVysledku(int32_t kod) {
-  // Requests that follow a result; they run on the worker so the window stays free.
+  // Requests that follow a result; they run on the home lane so the next send need not wait.
   if (Ukoncit.load()) return;
   TNOdesilanaZprava& z = Zprava();
   if (kod == TNBrany::kDoruceno) NactiNovinky(1);
@@ -426,13 +436,27 @@ void TNGlobal::NactiNovinky(int32_t typ) {
   domov_->NactiNovinky(typ);
 }
 
-void TNGlobal::DomovskeUlohy() {
-  domov_->Tik();
-}
-
 void TNGlobal::TimerLogin() {
   PozadavekPrihlaseni.store(true);
-  if (worker_) worker_->Probud();
+  if (worker_) worker_->Prihlas();
+}
+
+void TNGlobal::PrihlasZa(int32_t ms) {
+  if (worker_) worker_->PrihlasZa(std::chrono::milliseconds(ms));
+}
+
+bool TNGlobal::PridejDomovskouUlohu(std::function<void()> job) {
+  if (!worker_) return false;
+  worker_->Domov(std::move(job));
+  return true;
+}
+
+bool TNGlobal::PauzaDomovskeLinky(int32_t ms) {
+  if (!worker_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return !Ukoncit.load();
+  }
+  return worker_->PauzaDomova(std::chrono::milliseconds(ms)) && !Ukoncit.load();
 }
 
 void TNGlobal::Kredit() {
@@ -478,7 +502,7 @@ void TNGlobal::ZkontrolujNarozeniny() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Home-server requests: the client's, on the worker.
+// Home-server requests: the client's, on the home lane.
 
 TNDomovskyServer& TNGlobal::Domov() {
   return *domov_;
@@ -493,7 +517,7 @@ void TNGlobal::NactiUcet(bool busyCursor, bool showErrors) {
 }
 
 void TNGlobal::PozadejUcet() {
-  // The worker serves it on its next pass; a second click before that asks nothing more.
+  // The home lane serves it in turn; a second click before that asks nothing more.
   PozadavekUcet.store(1);
-  if (worker_) worker_->Probud();
+  if (worker_) worker_->Ucet();
 }

@@ -74,6 +74,8 @@ class TNGlobal : public TOnlineHost {
 
   // The sender box drawn again after the SMSmanager account check (the "sent" strip stays).
   void ObnovBranu() override;
+  // Raises the SMSmanager account check and asks the home lane for it.
+  void PozadejUcetSMSmanager();
   // The home server's outage flags into the composer model (its paid fallback and title).
   void PrevezmiVypadky();
   void KlikCisloOdesilatele();  // label0CisloOdesilateleClick
@@ -93,27 +95,34 @@ class TNGlobal : public TOnlineHost {
   // --- results, status panels, home-server requests of the send path ------------------
   void ZpracujVysledek(int32_t kod) override;
   // The requests that follow a result (outages, news after a delivery, the home credit after a
-  // paid message); the worker runs them after the result handling.
+  // paid message); the home lane runs them after the result handling.
   void PoVysledku(int32_t kod) override;
   // Called at the end of every result handling, on the main thread (kurk3-cli ends there).
   std::function<void(int32_t)> NaVysledek;
   void ZobrazKredit();
   void NastavAktivitu(const std::string& text, bool ikona);
-  // The home-server client (outages, account, login, news); its requests run on the worker.
+  // The home-server client (outages, account, login, news); its requests run on the home lane.
   TNDomovskyServer& Domov();
   void NactiVypadky();                                        // "get-failures.php"
   void NactiUcet(bool busyCursor, bool showErrors) override;  // "get-user-account-info.php"
-  // The account request with the busy cursor, served by the worker (the window never waits).
+  // The account request with the busy cursor, served by the home lane (the window never waits).
   void PozadejUcet();
-  void PrihlasKServeru() override;  // "login.php" and its chain (worker)
-  void NactiNovinky(int32_t typ);   // "get-news.php" (worker)
-  void DomovskeUlohy() override;    // the worker's retry of a failed login
-  // timerLogin fired (main thread): the worker logs in again.
+  void PrihlasKServeru() override;  // "login.php" and its chain (home lane)
+  void NactiNovinky(int32_t typ);   // "get-news.php" (home lane)
+  // timerLogin fired (main thread): the home lane logs in again.
   void TimerLogin();
+  // A failed login without the window's timer: the home lane logs in again after ms.
+  void PrihlasZa(int32_t ms);
+  // Another job for the home lane, behind those asked before (the update search); false when
+  // no lanes run.
+  bool PridejDomovskouUlohu(std::function<void()> job);
+  // On the home lane: a pause that lets the home jobs asked meanwhile run; false once the
+  // program stops.
+  bool PauzaDomovskeLinky(int32_t ms);
   // The "Kredit..." command: the account page first when no account is known, the shop in
   // the browser, then the account request on the worker.
   void Kredit();
-  // Birthday check of the contacts (the worker asks for it once after a successful login): an
+  // Birthday check of the contacts (the home lane runs it once after a successful login): an
   // entry of type 1 per contact with a reminder whose birthday is today, then the request is
   // cleared. The contacts store belongs to the main thread, so it is read there.
   void ZkontrolujNarozeniny() override;
@@ -135,17 +144,19 @@ class TNGlobal : public TOnlineHost {
   bool VymazZpravu(int32_t index);
   bool VymazArchiv();
 
-  // --- worker ---------------------------------------------------------------------------
+  // --- the lanes (TOnline) -------------------------------------------------------------
   bool ZjistiUcetSMSmanager() override;
   int32_t OdesliZpravu(int brana) override;
   TNOdesilanaZprava& Zprava() override;
   // Runs fn on the main thread and waits (at once without a window: nobody else would run it).
   void NaHlavnimVlakne(const std::function<void()>& fn) override;
-  void SpustPracovnika();  // creates TOnline when there is none
-  // Stop sequence's part: Ukoncit, then wait for the worker while still serving its calls.
+  void SpustPracovnika();  // creates TOnline (both lanes) when there is none
+  // Stop sequence's part: Ukoncit, both lanes cancelled at once, then wait for them while
+  // still serving their calls.
   void Zastav();
   bool PracovnikBezi() const;
   void PracovnikSkoncil() override;
+  TOnline* Pracovnik() { return worker_.get(); }
 
   // Restart by the watchdog: how our own executable is started with "restart". Tests replace it.
   std::function<bool()> SpustitRestart;

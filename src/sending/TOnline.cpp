@@ -1,76 +1,156 @@
 #include "sending/TOnline.h"
 
 #include <algorithm>
-#include <chrono>
+#include <utility>
 
 #include "sending/TNOdesilanaZprava.h"
 
+namespace {
+// Keys of the home lane's jobs that stand for one request each.
+const char* const kUcetSMSmanager = "smsmanager-account";
+const char* const kUcet = "home-account";
+const char* const kOpakovatPrihlaseni = "login-retry";
+}  // namespace
+
 TOnline::TOnline(TOnlineHost& host) : host_(host) {
   host_.OnlineSelhal.store(false);
-  thread_ = std::thread([this] { Execute(); });
+  send_ = NovaLinka(true);
+  home_ = NovaLinka(false);
+  PostujDomov();
+  Odesli();
 }
 
 TOnline::~TOnline() {
-  Probud();
-  if (thread_.joinable()) thread_.join();
+  Ukonci();
+  const std::shared_ptr<TNJobLane> send = SendLane();
+  const std::shared_ptr<TNJobLane> home = HomeLane();
+  send->Join();
+  home->Join();
 }
 
-void TOnline::Probud() {
-  {
-    std::lock_guard<std::mutex> g(wakeLock_);
-    woken_ = true;
-  }
-  wake_.notify_all();
+std::shared_ptr<TNJobLane> TOnline::NovaLinka(bool odesilaci) {
+  return std::make_shared<TNJobLane>([this, odesilaci](bool failed) {
+    if (failed) {
+      if (odesilaci) {
+        // A send this lane had taken up goes to the lane that replaces it.
+        int32_t prevzato = 1;
+        host_.Zprava().Prevzeti.compare_exchange_strong(prevzato, 0);
+      }
+      host_.OnlineSelhal.store(true);
+    }
+    host_.PracovnikSkoncil();
+  });
+}
+
+std::shared_ptr<TNJobLane> TOnline::SendLane() const {
+  std::lock_guard<std::mutex> g(lanesLock_);
+  return send_;
+}
+
+std::shared_ptr<TNJobLane> TOnline::HomeLane() const {
+  std::lock_guard<std::mutex> g(lanesLock_);
+  return home_;
+}
+
+bool TOnline::Pripraveno() const {
+  return host_.StavAplikace.load() == 1 && !host_.Ukoncit.load();
+}
+
+void TOnline::PostujDomov() {
+  Prihlas();
+  UcetSMSmanager();
+  Ucet();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+void TOnline::Odesli() {
+  SendLane()->Post([this] { PosliZpravu(); });
+}
+
+void TOnline::Prihlas() {
+  HomeLane()->Post([this] { Prihlaseni(); });
+}
+
+void TOnline::PrihlasZa(std::chrono::milliseconds pauza) {
+  HomeLane()->Post(
+      kOpakovatPrihlaseni,
+      [this] {
+        host_.PozadavekPrihlaseni.store(true);
+        Prihlaseni();
+      },
+      pauza);
+}
+
+void TOnline::UcetSMSmanager() {
+  if (!host_.PozadavekUcetSMSmanager.load()) return;
+  HomeLane()->Post(kUcetSMSmanager, [this] { KontrolaSMSmanager(); });
+}
+
+void TOnline::Ucet() {
+  if (host_.PozadavekUcet.load() == 0) return;
+  HomeLane()->Post(kUcet, [this] {
+    if (Pripraveno() && host_.PozadavekUcet.exchange(0) != 0) host_.NactiUcet(true, false);
+  });
+}
+
+void TOnline::Domov(std::function<void()> job) {
+  HomeLane()->Post([this, job = std::move(job)] {
+    if (Pripraveno()) job();
+  });
+}
+
+bool TOnline::PauzaDomova(std::chrono::milliseconds pauza) {
+  return HomeLane()->Pause(pauza);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stop and the watchdog
+
+void TOnline::Ukonci() {
+  // Both at once: neither lane waits for the other to notice.
+  SendLane()->Cancel();
+  HomeLane()->Cancel();
 }
 
 void TOnline::Zastav() {
   host_.Ukoncit.store(true);
-  Probud();
-  if (thread_.joinable()) thread_.join();
+  Ukonci();
+  SendLane()->Join();
+  HomeLane()->Join();
 }
 
-void TOnline::Execute() {
-  try {
-    for (;;) {
-      {
-        // The 100 ms pause; a new send or the stop ends it early.
-        std::unique_lock<std::mutex> g(wakeLock_);
-        wake_.wait_for(g, std::chrono::milliseconds(100), [&] { return woken_; });
-        woken_ = false;
-      }
-      if (host_.Ukoncit.load()) break;
-      if (host_.StavAplikace.load() != 1) continue;
-      Pass();
-    }
-  } catch (...) {
-    host_.OnlineSelhal.store(true);
-    // A send this worker had taken up goes to the worker that replaces it, as it did before.
-    int32_t prevzato = 1;
-    host_.Zprava().Prevzeti.compare_exchange_strong(prevzato, 0);
-  }
-  running_.store(false);
-  host_.PracovnikSkoncil();
+bool TOnline::Bezi() const {
+  return SendLane()->Running() || HomeLane()->Running();
 }
 
-void TOnline::Pass() {
-  host_.DomovskeUlohy();
-  if (host_.PozadavekPrihlaseni.load()) host_.PrihlasKServeru();
-  if (host_.Ukoncit.load()) return;
-  if (host_.PozadavekNarozeniny.load()) host_.ZkontrolujNarozeniny();
-  if (host_.Ukoncit.load()) return;
-  if (host_.PozadavekUcetSMSmanager.load() && std::chrono::steady_clock::now() >= ucetZnovu_) {
-    if (host_.ZjistiUcetSMSmanager()) {
-      host_.PozadavekUcetSMSmanager.store(false);
-      ucetOdklad_ = std::chrono::milliseconds(0);
-    } else {
-      using std::chrono::milliseconds;
-      ucetOdklad_ = std::min(std::max(milliseconds(1000), ucetOdklad_ * 2), milliseconds(30000));
-      ucetZnovu_ = std::chrono::steady_clock::now() + ucetOdklad_;
+void TOnline::Obnov() {
+  std::shared_ptr<TNJobLane> send = SendLane();
+  std::shared_ptr<TNJobLane> home = HomeLane();
+  if (send->Failed()) {
+    send->Join();
+    {
+      std::lock_guard<std::mutex> g(lanesLock_);
+      send_ = NovaLinka(true);
     }
-    host_.NaHlavnimVlakne([this] { host_.ObnovBranu(); });
+    Odesli();
   }
-  if (host_.Ukoncit.load()) return;
-  if (host_.PozadavekUcet.exchange(0) != 0) host_.NactiUcet(true, false);
+  if (home->Failed()) {
+    home->Join();
+    {
+      std::lock_guard<std::mutex> g(lanesLock_);
+      home_ = NovaLinka(false);
+    }
+    PostujDomov();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Jobs
+
+void TOnline::PosliZpravu() {
+  if (!Pripraveno()) return;
   TNOdesilanaZprava& z = host_.Zprava();
   if (!z.Aktivni.load()) return;
   int32_t volno = 0;
@@ -90,6 +170,31 @@ void TOnline::Pass() {
     kod = 0;
   }
   host_.NaHlavnimVlakne([&] { host_.ZpracujVysledek(kod); });
-  host_.PoVysledku(kod);
-  z.Prevzeti.store(0);
+  // The fetches that follow a result, then the account check the result may have asked for:
+  // the home lane's business, so the next send need not wait for them.
+  Domov([this, kod] { host_.PoVysledku(kod); });
+  UcetSMSmanager();
+  int32_t prevzato = 1;
+  z.Prevzeti.compare_exchange_strong(prevzato, 0);
+}
+
+void TOnline::Prihlaseni() {
+  if (!Pripraveno() || !host_.PozadavekPrihlaseni.load()) return;
+  host_.PrihlasKServeru();
+  if (host_.Ukoncit.load()) return;
+  if (host_.PozadavekNarozeniny.load()) host_.ZkontrolujNarozeniny();
+}
+
+void TOnline::KontrolaSMSmanager() {
+  if (!Pripraveno() || !host_.PozadavekUcetSMSmanager.load()) return;
+  if (host_.ZjistiUcetSMSmanager()) {
+    host_.PozadavekUcetSMSmanager.store(false);
+    ucetOdklad_ = std::chrono::milliseconds(0);
+  } else {
+    using std::chrono::milliseconds;
+    ucetOdklad_ = std::min(std::max(milliseconds(1000), ucetOdklad_ * 2), milliseconds(30000));
+    HomeLane()->Post(
+        kUcetSMSmanager, [this] { KontrolaSMSmanager(); }, ucetOdklad_);
+  }
+  host_.NaHlavnimVlakne([this] { host_.ObnovBranu(); });
 }

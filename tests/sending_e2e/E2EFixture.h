@@ -58,6 +58,8 @@ class StandinTest : public ::testing::Test {
     g().NaVysledek = [this](int32_t kod) {
       result = kod;
       handled = true;
+      // Taken here, so that the home lane does not run the check between two sends.
+      smsmanagerCheck = g().PozadavekUcetSMSmanager.exchange(false);
     };
     k->Pripraveno();
     g().SpustPracovnika();
@@ -101,4 +103,5 @@ class StandinTest : public ::testing::Test {
   FakePort port;
   bool handled = false;
   int32_t result = 3998;
+  bool smsmanagerCheck = false;  // the last result asked for the SMSmanager account check
 };

@@ -91,9 +91,9 @@ class HomeLogin : public HomeServer {
     HomeServer::TearDown();
     Standin().Inner().SetValue("home.news.id", "");
   }
-  // Starts the login on the worker and runs the main thread until n attempts have ended.
+  // Starts the login on the home lane and runs the main thread until n attempts have ended.
   void Login(size_t n = 1) {
-    g().PozadavekPrihlaseni.store(true);
+    g().TimerLogin();
     ASSERT_TRUE(port.RunUntil([&] { return stavy.size() >= n && port.activity.empty(); }));
   }
   std::vector<std::string> Queries(const char* script) {

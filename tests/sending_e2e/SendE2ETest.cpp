@@ -54,8 +54,7 @@ TEST_F(SMSmanagerSend, DeliveredWithTheExactRequest) {
     // The archive keeps the text as written, diacritics included.
     EXPECT_EQ(TNText::ToUtf8((*k->archiv)[0].text), "Příliš žluťoučký kůň");
     EXPECT_EQ((*k->archiv)[0].brana, c.brana);
-    EXPECT_TRUE(g().PozadavekUcetSMSmanager.load());
-    g().PozadavekUcetSMSmanager.store(false);
+    EXPECT_TRUE(smsmanagerCheck);
   }
 }
 
@@ -308,7 +307,7 @@ TEST_F(SMSmanagerSend, AccountRequestIsRepeatedWhileItFails) {
   r.times = 2;
   Standin().Script(r);
   Standin().Reply("/GetUserInfo", 200, "250.00|420777123456|high");
-  g().PozadavekUcetSMSmanager.store(true);
+  g().PozadejUcetSMSmanager();
   ASSERT_TRUE(port.RunUntil([&] { return !g().PozadavekUcetSMSmanager.load(); }));
   EXPECT_EQ(Requests("/GetUserInfo").size(), 3u);
   EXPECT_EQ(s().GetInt("SMSmanagerCredit"), 25000);
@@ -337,9 +336,9 @@ TEST_F(SMSmanagerSend, RefusedAccountRequestKeepsTheCreditAndFails) {
 TEST_F(SMSmanagerSend, RefusedAccountRequestIsRepeatedLessOften) {
   s().SetInt("SMSmanagerCredit", 25000);
   Standin().Reply("/GetUserInfo", 200, "ERROR|103");
-  g().PozadavekUcetSMSmanager.store(true);
+  g().PozadejUcetSMSmanager();
   ASSERT_TRUE(port.RunUntil([&] { return Requests("/GetUserInfo").size() >= 2; }));
-  // The worker passes every 100 ms; a refused request waits a second or more before the next.
+  // A refused request waits a second or more before the next.
   port.RunUntil([] { return false; }, std::chrono::milliseconds(600));
   EXPECT_EQ(Requests("/GetUserInfo").size(), 2u);
   EXPECT_TRUE(g().PozadavekUcetSMSmanager.load());

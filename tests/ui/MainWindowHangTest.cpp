@@ -1,15 +1,20 @@
-// The window against a stand-in whose home-server and account replies hang for ten seconds:
-// every request the window can start runs off the main thread, so the event loop keeps
-// running and the window closes at once.
+// The window against a stand-in whose home-server and account replies hang: every request the
+// window can start runs off the main thread, so the event loop keeps running, a send does not
+// wait for the home server, and the window closes at once.
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "MainWindowFixture.h"
 #include "sending/TNComposer.h"
+#include "stores/TNArchiv.h"
 #include "ui/main/TNStatusBar.h"
 #include "ui/main/TNView.h"
 
@@ -33,6 +38,7 @@ class HangTest : public MainWindowTest {
   void TearDown() override {
     MainWindowTest::TearDown();
     TfrmMain::SetDialogTovarna({});
+    Standin().Inner().ReleaseHangs();
   }
   std::string Activity() {
     return w->View()->PanelAt(TNView::Activity)->Label()->text().toStdString();
@@ -92,7 +98,7 @@ TEST_F(HangTest, TheWindowStaysResponsiveWhileEveryRequestHangs) {
     EXPECT_LT(clock.elapsed(), 1000) << c.name;
     EXPECT_TRUE(TimerFires()) << c.name;
   }
-  EXPECT_EQ(kontext->global->PozadavekUcet.load(), 1);  // waits for the worker
+  EXPECT_EQ(kontext->global->PozadavekUcet.load(), 1);  // waits behind the login, home lane
   EXPECT_TRUE(kontext->global->PozadavekUcetSMSmanager.load());
   ASSERT_TRUE(WaitFor([&] { return kontext->global->PozadavekPrihlaseni.load(); }));
 
@@ -119,7 +125,7 @@ TEST_F(HangTest, TheWindowStaysResponsiveWhileEveryRequestHangs) {
   EXPECT_LT(ended, 2000);
 }
 
-// The SMSmanager account is asked on the worker after the home server's replies: its request
+// The SMSmanager account is asked on the home lane after the home server's replies: its request
 // hanging must not hold the close either (a start right after would find the old program
 // still there, hidden, and hand over to it).
 TEST_F(HangTest, AHangingAccountRequestDoesNotHoldTheClose) {
@@ -140,6 +146,76 @@ TEST_F(HangTest, AHangingAccountRequestDoesNotHoldTheClose) {
   w.reset();
   kontext.reset();
   EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// The home server answers nothing at all. A send started as soon as the window is there reaches
+// SMSmanager and is delivered while the stand-in still holds every home request it got
+// unanswered (the results' follow-ups wait behind the login on the home lane), and the window
+// closes while they still hang.
+TEST_F(HangTest, ASendDoesNotWaitForTheHomeServer) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+    s.SetText("SmsUcet_Username", "pepa.novak");
+    s.SetText("SmsUcet_Pass", "heslo");
+    s.SetText("SMSmanagerLogin", "jan.novak@example.cz");
+    s.SetText("SMSmanagerPass", "heslo");
+    s.SetBool("Archivovat", true);
+  }));
+  const std::string home = "/products/sms-pigeon/app01/";
+  const std::vector<std::string> homePaths = {home + "login.php",
+                                              home + "get-failures.php",
+                                              home + "get-user-account-info.php",
+                                              home + "get-news.php",
+                                              home + "test-user-account.php",
+                                              home + "get-update.php",
+                                              std::string("/GetUserInfo")};
+  for (const std::string& path : homePaths) {
+    kurk3standin::ScriptedReply hang;
+    hang.path = path;
+    hang.action = kurk3standin::ReplyAction::Hang;  // until the test releases it
+    ASSERT_TRUE(Standin().Script(hang)) << path;
+  }
+  kurk3standin::Server& server = Standin().Inner();
+  // Requests the stand-in has answered (or dropped) for a path: none may be, at any check.
+  auto answered = [&](const std::string& path) {
+    return static_cast<int>(Standin().RequestsFor(path).size()) - server.Hanging(path);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return server.Hanging(home + "login.php") == 1; }));
+  Child<QComboBox>("combo0Prijemce")->lineEdit()->setFocus();
+  QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("777123456"));
+  Child<QPlainTextEdit>("memo00Text")->setFocus();
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QStringLiteral("Nezdrzuj"));
+  ASSERT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), 5);
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_EQ(w->ActivePage(), "PrubehOdesilani");
+
+  ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/Send").empty(); }));
+  EXPECT_EQ(server.Hanging(home + "login.php"), 1);
+  for (const std::string& path : homePaths) EXPECT_EQ(answered(path), 0) << path;
+
+  // Delivered: archived and the delivery sound played.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<int> sounds = Sounds();
+    return kontext->archiv->Pocet() == 1 &&
+           std::find(sounds.begin(), sounds.end(), 1) != sounds.end();
+  }));
+  EXPECT_EQ(server.Hanging(home + "login.php"), 1);
+  EXPECT_EQ(Activity(), "Přihlašuji se k serveru...");
+  // Only the login has gone out: the outages and the news after the delivery, and the
+  // SMSmanager account check, wait for their turn behind it.
+  for (const std::string& path : homePaths) {
+    EXPECT_EQ(answered(path), 0) << path;
+    if (path != home + "login.php") {
+      EXPECT_TRUE(Standin().RequestsFor(path).empty()) << path;
+    }
+  }
+
+  w->close();
+  w.reset();
+  kontext.reset();
+  EXPECT_EQ(server.Hanging(home + "login.php"), 1);
+  EXPECT_EQ(answered(home + "login.php"), 0);
 }
 
 }  // namespace

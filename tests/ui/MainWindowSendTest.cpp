@@ -8,9 +8,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "MainWindowFixture.h"
+#include "core/TNJobLane.h"
 #include "core/TNText.h"
+#include "sending/TOnline.h"
 
 namespace kurk3uitest {
 namespace {
@@ -104,18 +110,24 @@ TEST_F(SendTest, ACancelDuringTheSendEndsItAsInterrupted) {
   EXPECT_TRUE(Menu("mnuSend")->isEnabled());
 }
 
-// The worker is still busy with a request of its own (the SMSmanager account, hanging) when the
-// user cancels: the send never started, and it ends at once as interrupted instead of leaving
-// the progress page waiting for a result that never comes.
-TEST_F(SendTest, ACancelBeforeTheWorkerTakesUpTheSendEndsIt) {
+// The send lane has not taken the send up yet when the user cancels (a job of the test's own
+// holds the lane): the send never started, and it ends at once as interrupted instead of
+// leaving the progress page waiting for a result that never comes.
+TEST_F(SendTest, ACancelBeforeTheSendLaneTakesUpTheSendEndsIt) {
   ASSERT_NO_FATAL_FAILURE(Prepare(SmsManagerAccount));
-  kurk3standin::ScriptedReply hang;
-  hang.path = "/GetUserInfo";
-  hang.action = kurk3standin::ReplyAction::Hang;
-  hang.delayMs = 30000;
-  ASSERT_TRUE(Standin().Script(hang));
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/GetUserInfo").empty(); }));
+  // 1 while the lane is held, 2 once the test lets it go; the close ends the hold too.
+  auto hold = std::make_shared<std::atomic<int>>(0);
+  {
+    std::shared_ptr<TNJobLane> lane = kontext->global->Pracovnik()->SendLane();
+    TNJobLane* l = lane.get();
+    lane->Post([hold, l] {
+      hold->store(1);
+      while (hold->load() == 1 && !l->Cancelled())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+  }
+  ASSERT_TRUE(WaitFor([&] { return hold->load() == 1; }));
   Compose("777123456", "Cekajici zprava");
   QTest::keyClick(w.get(), Qt::Key_F2);
   ASSERT_EQ(w->ActivePage(), "PrubehOdesilani");
@@ -128,7 +140,13 @@ TEST_F(SendTest, ACancelBeforeTheWorkerTakesUpTheSendEndsIt) {
   QTest::mouseClick(Child<QPushButton>("btn1Zpet"), Qt::LeftButton);
   EXPECT_EQ(w->ActivePage(), "Message");
   EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("Cekajici zprava"));
+  // The lane, let go, finds the send ended and sends nothing.
+  hold->store(2);
+  auto after = std::make_shared<std::atomic<bool>>(false);
+  kontext->global->Pracovnik()->SendLane()->Post([after] { after->store(true); });
+  ASSERT_TRUE(WaitFor([&] { return after->load(); }));
   EXPECT_TRUE(Standin().RequestsFor("/Send").empty());
+  EXPECT_EQ(ProgressLines().size(), 3u);
 }
 
 TEST_F(SendTest, ASendWithoutRecipientIsRefusedWithItsMessage) {

@@ -255,13 +255,29 @@ void Server::Reset() {
   requests_.clear();
 }
 
-void Server::WaitFor(int delayMs) {
+void Server::WaitFor(int delayMs, bool releasable) {
   std::unique_lock<std::mutex> lock(lock_);
+  const unsigned releases = releases_;
+  auto over = [&] { return stopping_ || (releasable && releases_ != releases); };
   if (delayMs > 0) {
-    stopSignal_.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return stopping_; });
+    stopSignal_.wait_for(lock, std::chrono::milliseconds(delayMs), over);
   } else {
-    stopSignal_.wait(lock, [this] { return stopping_; });
+    stopSignal_.wait(lock, over);
   }
+}
+
+int Server::Hanging(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(lock_);
+  auto it = hanging_.find(path);
+  return it == hanging_.end() ? 0 : it->second;
+}
+
+void Server::ReleaseHangs() {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    ++releases_;
+  }
+  stopSignal_.notify_all();
 }
 
 void Server::Record(const httplib::Request& req, bool tls) {
@@ -328,7 +344,15 @@ bool Server::Scripted(const httplib::Request& req, httplib::Response& res) {
   }
 
   if (reply.action == ReplyAction::Hang) {
-    WaitFor(reply.delayMs);
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      ++hanging_[req.path];
+    }
+    WaitFor(reply.delayMs, true);
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      --hanging_[req.path];
+    }
     res.status = 503;
     return true;
   }

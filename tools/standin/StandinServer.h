@@ -75,6 +75,10 @@ class Server {
   void Script(const ScriptedReply& reply);
   std::vector<RecordedRequest> Requests() const;
   void Reset();  // forgets the scripts and the record (module state stays)
+  // The requests of that path held by a Hang script right now (accepted, not answered).
+  int Hanging(const std::string& path) const;
+  // Ends every hang now: each held request is answered as at the end of its delay.
+  void ReleaseHangs();
 
   // Used by Context.
   void AddRoute(const std::string& method, const std::string& pattern, Handler handler);
@@ -92,7 +96,8 @@ class Server {
   bool Scripted(const httplib::Request& req, httplib::Response& res);
   void Record(const httplib::Request& req, bool tls);
   void Install(httplib::Server& server, bool tls);
-  void WaitFor(int delayMs);
+  // Until the delay (none: for ever), the stop or, when releasable, ReleaseHangs.
+  void WaitFor(int delayMs, bool releasable = false);
 
   Options options_;
   std::string error_;
@@ -107,6 +112,8 @@ class Server {
   mutable std::mutex lock_;
   std::condition_variable stopSignal_;
   bool stopping_ = false;
+  unsigned releases_ = 0;
+  std::map<std::string, int> hanging_;
   std::vector<ScriptedReply> scripts_;
   std::vector<RecordedRequest> requests_;
   std::vector<std::shared_ptr<const Route>> routes_;
