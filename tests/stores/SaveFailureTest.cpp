@@ -105,6 +105,8 @@ class SaveAtClose : public ::testing::Test {
     k.dirs->profile = "Admin";
     data = k.dirs->ToUsersFolder(false, false);
   }
+  // The files these tests write are no later test's start.
+  void TearDown() override { fs::remove_all(data); }
   std::string ContactsPath() { return k.dirs->ToContactsFolder() + "contacts.dat"; }
   std::string ArchivePath() { return k.dirs->ToMailFolder() + "sms-archive.dat"; }
   void AddContact(const char* name) {
@@ -221,27 +223,26 @@ TEST(ContactNumbers, ANewNumberIsAboveEveryStoredOneAndNeverWraps) {
   const struct {
     int32_t header;
     std::vector<int32_t> stored;
-    int64_t expected;  // -1: refused
+    bool refused;
+    int32_t expected;
   } cases[] = {
-      {0, {0, 1, 5}, 6},
-      {0, {}, 0},
-      {10, {0, 1}, 10},
-      {-7, {3}, 4},
-      {INT32_MIN, {-3}, -2},
-      {INT32_MAX - 1, {2}, INT32_MAX - 1},
-      {INT32_MAX, {}, INT32_MAX},
-      {0, {INT32_MAX}, -1},
-      {INT32_MAX, {INT32_MAX, 4}, -1},
+      {0, {0, 1, 5}, false, 6},
+      {0, {}, false, 0},
+      {10, {0, 1}, false, 10},
+      {-7, {3}, false, 4},
+      {INT32_MIN, {-3}, false, -2},
+      {INT32_MAX - 1, {2}, false, INT32_MAX - 1},
+      {INT32_MAX, {}, false, INT32_MAX},
+      {0, {INT32_MAX}, true, 0},
+      {INT32_MAX, {INT32_MAX, 4}, true, 0},
   };
   const std::string dir = MakeTempDir("numbers");
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "header " << c.header << ", expected " << c.expected);
+    SCOPED_TRACE(testing::Message() << "header " << c.header << ", expected " << c.expected
+                                    << (c.refused ? " (refused)" : ""));
     TNKontakty book;
-    for (int32_t id : c.stored) {
-      const int32_t i = book.Pridej(TNString("x"));
-      ASSERT_GE(i, 0);
-      book[i].cislo = id;
-    }
+    for (size_t n = 0; n < c.stored.size(); ++n) ASSERT_GE(book.Pridej(TNString("x")), 0);
+    for (size_t n = 0; n < c.stored.size(); ++n) book[static_cast<int32_t>(n)].cislo = c.stored[n];
     book.dalsiCislo = c.header;
     const std::string path = dir + "contacts.dat";
     ASSERT_TRUE(book.UlozSoubor(path));
@@ -250,7 +251,7 @@ TEST(ContactNumbers, ANewNumberIsAboveEveryStoredOneAndNeverWraps) {
     TNKontakty read;
     ASSERT_TRUE(read.NactiSoubor(path));
     const int32_t i = read.Pridej(TNString("nový"));
-    if (c.expected < 0) {
+    if (c.refused) {
       EXPECT_EQ(i, TNKontakty::kCislaVycerpana);
       EXPECT_EQ(read.Pocet(), static_cast<int32_t>(c.stored.size()));
       ASSERT_TRUE(read.UlozSoubor(path));
@@ -266,7 +267,7 @@ TEST(ContactNumbers, ANewNumberIsAboveEveryStoredOneAndNeverWraps) {
     TNKontakty again;
     ASSERT_TRUE(again.NactiSoubor(path));
     if (c.expected < INT32_MAX) {
-      EXPECT_EQ(again.dalsiCislo, c.expected + 1);
+      EXPECT_EQ(again.dalsiCislo, int64_t{c.expected} + 1);
       EXPECT_GE(again.Pridej(TNString("další")), 0);
     } else {
       EXPECT_EQ(again.dalsiCislo, INT32_MAX);
