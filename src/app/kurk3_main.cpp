@@ -6,6 +6,7 @@
 
 #include "cli/CliHelp.h"
 #include "core/TNCommon.h"
+#include "core/TNDirs.h"
 #include "core/TNText.h"
 #include "core/TNVersion.h"
 #include "online/TNKontext.h"
@@ -43,7 +44,10 @@ int main(int argc, char** argv) {
   TNStyl::Install();
   TNMessageBox::Install();
   TNRegistry registry("Quenlor", "SMS Kurýrek");
-  TNInstanceLock lock("KURK3");
+  // The data folder of the mode in force, as the context will find it.
+  TNDirs slozky;
+  slozky.ReadPortable();
+  TNInstanceLock lock(slozky.ToLockFile());
   // A program restarted by the watchdog waits for the old instance to let go of the lock,
   // otherwise the kept message would never be resent.
   if (!TNKontext::ZiskejZamek(lock, poRestartu)) {

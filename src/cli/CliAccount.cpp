@@ -81,7 +81,7 @@ int SmsManager(CliContext& cx) {
   if (withSender) setup.SetText("SMSmanagerSender", sender, kSetupText16);
   // The sender is chosen anew from the account, as after the account page.
   setup.SetInt("SMSmanagerSenderID", 1, kSetupInt8);
-  if (!setup.Save(cx.Dirs())) return cx.Fail("Nastavení se nepodařilo zapsat.", kFailed);
+  if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   cx.out << "Účet SMSmanager byl uložen.\n";
   return kOk;
 }
@@ -129,7 +129,7 @@ int Home(CliContext& cx) {
     setup.SetText("VodafoneSender", sender, kSetupText8);
     setup.SetInt("VodafoneSenderID", 0, kSetupInt8);
   }
-  if (!setup.Save(cx.Dirs())) return cx.Fail("Nastavení se nepodařilo zapsat.", kFailed);
+  if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   cx.out << "Uživatelský účet byl uložen.\n";
   return kOk;
 }

@@ -14,6 +14,8 @@ namespace {
 int List(CliContext& cx) {
   TNArchiv a;
   a.Nacti(cx.Dirs(), false);
+  // Newest first, as the archive page lists them, whatever order the file keeps.
+  a.Serad(1, false);
   if (cx.json) cx.out << "[";
   for (int32_t i = 0; i < a.Pocet(); ++i) {
     const TNZprava& z = a[i];
@@ -50,7 +52,7 @@ int Remove(CliContext& cx) {
     a[found].oznaceni = 1;
   }
   a.OdstranOznacene();
-  if (!a.Uloz(cx.Dirs())) return cx.Fail("Archiv se nepodařilo uložit.", kFailed);
+  if (!a.Uloz(cx.Dirs())) return cx.SaveFailed("Archiv");
   return kOk;
 }
 
@@ -60,7 +62,7 @@ int Clear(CliContext& cx) {
   a.Nacti(cx.Dirs());  // keeps the message numbers counting
   a.Vymaz();
   a.nutnoRadit = true;
-  if (!a.Uloz(cx.Dirs())) return cx.Fail("Archiv se nepodařilo uložit.", kFailed);
+  if (!a.Uloz(cx.Dirs())) return cx.SaveFailed("Archiv");
   return kOk;
 }
 

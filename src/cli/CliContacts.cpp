@@ -15,6 +15,7 @@
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
 #include "core/TNText.h"
+#include "platform/TNFileSystem.h"
 #include "sending/TNComposer.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSkupiny.h"
@@ -143,7 +144,7 @@ void Open(CliContext& cx, Book& b) {
 int Store(CliContext& cx, Book& b) {
   b.kontakty.nutnoRadit = true;
   b.kontakty.Serad(0, false);
-  if (!b.kontakty.Uloz(cx.Dirs())) return cx.Fail("Kontakty se nepodařilo uložit.", kFailed);
+  if (!b.kontakty.Uloz(cx.Dirs())) return cx.SaveFailed("Kontakty");
   return kOk;
 }
 
@@ -201,6 +202,7 @@ int Add(CliContext& cx) {
   Book b;
   Open(cx, b);
   int32_t i = b.kontakty.Pridej(fresh.jmeno);
+  if (i == TNKontakty::kCislaVycerpana) return cx.Fail(TNKontakty::kCislaVycerpanaText, kBadInput);
   if (i < 0) return cx.Fail("Kontakt se nepodařilo přidat: nedostatek paměti.", kFailed);
   int32_t id = b.kontakty[i].cislo;
   b.kontakty[i].KopirujZ(fresh);
@@ -305,6 +307,9 @@ int Import(CliContext& cx) {
       continue;
     }
     int32_t i = b.kontakty.Pridej(c.jmeno);
+    if (i == TNKontakty::kCislaVycerpana)
+      return cx.Fail(std::string(TNKontakty::kCislaVycerpanaText) + " Nic se nezměnilo.",
+                     kBadInput);
     if (i < 0) return cx.Fail("Kontakt se nepodařilo přidat: nedostatek paměti.", kFailed);
     int32_t id = b.kontakty[i].cislo;
     b.kontakty[i].KopirujZ(c);
@@ -335,7 +340,12 @@ int Export(CliContext& cx) {
   }
   TNRecordWriter w;
   w.WriteBytes(text.data(), text.size());
-  if (!w.SaveAtomic(file)) return cx.Fail("Soubor " + file + " se nepodařilo zapsat.", kFailed);
+  if (!w.SaveAtomic(file)) {
+    const int error = TNFileSystem::LastWriteFailure().error;
+    return cx.Fail("Soubor " + CliContext::Visible(file) + " se nepodařilo zapsat" +
+                       (error ? ": " + TNFileSystem::WriteErrorText(error) : std::string()) + ".",
+                   kFailed);
+  }
   return kOk;
 }
 

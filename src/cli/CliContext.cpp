@@ -8,6 +8,7 @@
 
 #include "core/TNDirs.h"
 #include "core/TNText.h"
+#include "platform/TNFileSystem.h"
 #include "platform/TNInstanceLock.h"
 
 namespace kurk3cli {
@@ -97,7 +98,9 @@ TNDirs& CliContext::Dirs() {
 
 LockWait WaitForLock(TNInstanceLock& lock, double seconds) {
   lock.SetHolder("kurk3-cli");
-  if (lock.Acquire()) return LockWait::kTaken;
+  // No lock file can be made in a folder that cannot be written: the change's own save then
+  // says why it failed.
+  if (lock.Acquire() || lock.Unavailable()) return LockWait::kTaken;
   // Another command holds the lock only for its own change: wait for it. The window program
   // holds it as long as it runs, so waiting for it would only delay the refusal.
   const auto until = std::chrono::steady_clock::now() +
@@ -112,7 +115,7 @@ LockWait WaitForLock(TNInstanceLock& lock, double seconds) {
 const char* const kOtherCommand = "Jiný příkaz kurk3-cli právě mění data";
 
 bool CliContext::BeginChange() {
-  if (!lock_) lock_ = std::make_unique<TNInstanceLock>("KURK3");
+  if (!lock_) lock_ = std::make_unique<TNInstanceLock>(Dirs().ToLockFile());
   const double wait = Has("wait") ? std::strtod(Option("wait").c_str(), nullptr) : kDefaultWait;
   switch (WaitForLock(*lock_, wait)) {
     case LockWait::kTaken:
@@ -132,6 +135,18 @@ bool CliContext::BeginChange() {
 int CliContext::Fail(const std::string& message, int status) {
   err << message << "\n";
   return status;
+}
+
+std::string CliContext::SaveFailure(const std::string& what) {
+  const TNFileSystem::WriteFailure f = TNFileSystem::LastWriteFailure();
+  std::string text = what + " se nepodařilo uložit";
+  if (!f.path.empty()) text += " do souboru " + Visible(f.path);
+  if (f.error != 0) text += ": " + TNFileSystem::WriteErrorText(f.error);
+  return text + ".";
+}
+
+int CliContext::SaveFailed(const std::string& what) {
+  return Fail(SaveFailure(what), kFailed);
 }
 
 bool CliContext::NoInput() {

@@ -53,6 +53,11 @@ class CliContext {
   static constexpr double kDefaultWait = 5;
 
   int Fail(const std::string& message, int status = kBadInput);
+  // The message for a store whose save just failed ("Kontakty", "Archiv", "Nastavení"): the
+  // file and the cause (a full disk is not a folder that cannot be written).
+  static std::string SaveFailure(const std::string& what);
+  // Prints SaveFailure and gives kFailed.
+  int SaveFailed(const std::string& what);
   // True, with the message printed, when standard input ends before its first byte: a value
   // left out there (an empty pipe, /dev/null) is not taken for an empty one, which a bare line
   // end gives.

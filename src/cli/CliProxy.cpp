@@ -96,7 +96,7 @@ int ProxySet(CliContext& cx) {
   if (cx.Has("user")) setup.SetText("Proxy_User", user);
   if (cx.Has("password") && setup.SetText("Proxy_Pass", pass) < 0)
     return cx.Fail("Heslo nelze uložit; nic se nezměnilo.");
-  if (!setup.Save(cx.Dirs())) return cx.Fail("Nastavení se nepodařilo uložit.", kFailed);
+  if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   return kOk;
 }
 
@@ -167,7 +167,7 @@ int RunSignature(CliContext& cx) {
   setup.Load(cx.Dirs());
   if (cx.Has("insert")) setup.SetBool("Podpis_Vkladat", insert);
   if (texts == 1) setup.SetText("Podpis_Text", stored, kSetupText16);
-  if (!setup.Save(cx.Dirs())) return cx.Fail("Nastavení se nepodařilo uložit.", kFailed);
+  if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   return kOk;
 }
 

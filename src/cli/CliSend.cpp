@@ -16,6 +16,7 @@
 #include "cli/CliCaptcha.h"
 #include "cli/CliContext.h"
 #include "cli/CliHelp.h"
+#include "core/TNDirs.h"
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
@@ -254,9 +255,11 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   if (to.empty() || (haveText && haveFile)) return Usage(err), 2;
 
   // Held for the whole send, so the window cannot start meanwhile; a lock that cannot be made
-  // at all (no runtime folder) does not stop a send.
-  TNInstanceLock lock;
-  if (!lock.Acquire() && lock.HeldByOther()) {
+  // at all (a data folder that cannot be written) does not stop a send.
+  TNDirs slozky;
+  slozky.ReadPortable();
+  TNInstanceLock lock(slozky.ToLockFile());
+  if (!lock.Acquire() && !lock.Unavailable()) {
     const LockWait w = WaitForLock(lock, wait);
     if (w == LockWait::kWindow) {
       err << "Program SMS Kurýrek právě běží. Zprávu odešlete v něm, nebo jej nejprve ukončete.\n";
@@ -344,7 +347,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   if (!k.zprava->Aktivni.load()) {
     g.NaVysledek = nullptr;
     g.SetPort(nullptr);
-    if (changed() && !k.UlozNastaveni()) err << "Nastavení se nepodařilo uložit.\n";
+    if (changed() && !k.UlozNastaveni()) err << CliContext::SaveFailure("Nastavení") << "\n";
     return 1;
   }
   k.Pripraveno();
@@ -361,7 +364,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   g.Zastav();
   g.NaVysledek = nullptr;
   g.SetPort(nullptr);
-  if (changed() && !k.UlozNastaveni()) err << "Nastavení se nepodařilo uložit.\n";
+  if (changed() && !k.UlozNastaveni()) err << CliContext::SaveFailure("Nastavení") << "\n";
   if (kod == 1) return 0;
   if (kod == 3997) return 3;
   return 1;

@@ -281,7 +281,7 @@ int Set(CliContext& cx) {
       }
     }
   }
-  if (!setup.Save(cx.Dirs())) return cx.Fail("Nastavení se nepodařilo uložit.", kFailed);
+  if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   return kOk;
 }
 

@@ -137,6 +137,10 @@ std::string TNDirs::ToTempFolder() {
   return path;
 }
 
+std::string TNDirs::ToLockFile() {
+  return ToUsersFolder(false, false) + "KURK3.lock";
+}
+
 bool TNDirs::ReadPortable() {
   Portable = false;
   std::string byte;

@@ -29,6 +29,10 @@ class TNDirs {
   std::string ToMailFolder();
   std::string ToUpdateFolder();
   std::string ToTempFolder();
+  // The single-instance lock of the data folder in use (beside the profile list): the window
+  // program and every changing kurk3-cli command of this folder meet there, whatever their
+  // environment.
+  std::string ToLockFile();
 
   // "portable.dat" in the program folder: byte 1 means portable mode.
   bool ReadPortable();

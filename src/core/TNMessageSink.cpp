@@ -1,9 +1,11 @@
 #include "core/TNMessageSink.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/TNDataFile.h"
+#include "platform/TNFileSystem.h"
 #include "platform/TNProtect.h"
 
 namespace {
@@ -35,6 +37,13 @@ void SetMessageSink(TNMessageSink* sink) {
 std::string MissingKeyMessage() {
   return "Soubor s klíčem k uloženým heslům (" + TNProtect::KeyPath() +
          ") chybí, uložená hesla služeb proto nelze přečíst.\nZadejte je prosím znovu.";
+}
+
+std::string WriteFailureSentence() {
+  std::string cause = TNFileSystem::WriteErrorText(TNFileSystem::LastWriteFailure().error);
+  if (cause.empty()) return "Do složky nelze zapisovat nebo je disk plný.";
+  cause[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cause[0])));
+  return cause + ".";
 }
 
 void ShowDataFileNotices() {

@@ -22,3 +22,6 @@ void SetMessageSink(TNMessageSink* sink);  // nullptr restores the default
 // warning naming the file, and once that stored passwords cannot be read without their key.
 void ShowDataFileNotices();
 std::string MissingKeyMessage();
+// Why the last save of this thread failed, as a sentence of a message box: "Disk je plný." and
+// the folder that cannot be written are told apart; without a known cause it names both.
+std::string WriteFailureSentence();

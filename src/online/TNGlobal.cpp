@@ -372,8 +372,8 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
         } else {
           a.Serad(a.pozadovaneRazeni, a.pozadovaneOdNejstarsi);
           if (UlozitArchiv && kontext_.dirs && !a.Uloz(*kontext_.dirs)) {
-            w.Show("Odeslanou SMS se nepodařilo uložit do archívu!", "Chyba archívu",
-                   TNMsgIcon::Error, TNMsgButtons::Ok);
+            w.Show("Odeslanou SMS se nepodařilo uložit do archívu!\n" + WriteFailureSentence(),
+                   "Chyba archívu", TNMsgIcon::Error, TNMsgButtons::Ok);
           }
         }
       }

@@ -17,7 +17,8 @@ void UlozArchiv(TNGlobal& g, TNWindowPort* port) {
   TNKontext& k = g.Kontext();
   if (!g.UlozitArchiv || !k.dirs || k.archiv->Uloz(*k.dirs)) return;
   TNMessageSink& sink = port ? static_cast<TNMessageSink&>(*port) : MessageSink();
-  sink.Show("Archív se nepodařilo uložit!", "Chyba archívu", TNMsgIcon::Error, TNMsgButtons::Ok);
+  sink.Show("Archív se nepodařilo uložit!\n" + WriteFailureSentence(), "Chyba archívu",
+            TNMsgIcon::Error, TNMsgButtons::Ok);
 }
 
 }  // namespace

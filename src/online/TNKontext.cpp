@@ -13,6 +13,7 @@
 #include "online/TNGlobal.h"
 #include "online/TNNastaveni.h"
 #include "platform/TNBrowser.h"
+#include "platform/TNFileSystem.h"
 #include "platform/TNHttpClient.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNUserFolders.h"
@@ -45,7 +46,8 @@ TNKontext::TNKontext() {
 }
 
 bool TNKontext::ZiskejZamek(TNInstanceLock& lock, bool poRestartu) {
-  if (lock.Acquire()) return true;
+  // A data folder where no lock file can be made cannot be written at all: nothing to guard.
+  if (lock.Acquire() || lock.Unavailable()) return true;
   // A kurk3-cli command holds the lock only while it changes the data: wait for it rather than
   // take it for another copy of the program.
   if (!poRestartu && lock.Holder() != "kurk3-cli") return false;
@@ -167,9 +169,9 @@ bool Ohlas(bool zapsano, const char* co, std::string slozka) {
   // The folder paths end with a slash; the sentence ends with "!" right after the name.
   while (slozka.size() > 1 && slozka.back() == '/') slozka.pop_back();
   if (!zapsano)
-    MessageSink().Show(std::string(co) + " se nepodařilo uložit do složky " + slozka +
-                           "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, "
-                           "změny platí jen do ukončení programu.",
+    MessageSink().Show(std::string(co) + " se nepodařilo uložit do složky " + slozka + "!\n" +
+                           WriteFailureSentence() +
+                           " Dokud to nenapravíte, změny platí jen do ukončení programu.",
                        "Chyba při ukládání", TNMsgIcon::Error, TNMsgButtons::Ok);
   return zapsano;
 }
@@ -210,10 +212,44 @@ bool TNKontext::UlozVse() {
   return ok;
 }
 
+bool TNKontext::UlozPriUkonceni() {
+  for (;;) {
+    std::string chyby;
+    auto zkus = [&chyby](bool zapsano, const char* co, std::string slozka) {
+      if (zapsano) return;
+      while (slozka.size() > 1 && slozka.back() == '/') slozka.pop_back();
+      chyby += std::string(co) + " do složky " + slozka;
+      const int chyba = TNFileSystem::LastWriteFailure().error;
+      if (chyba != 0) chyby += ": " + TNFileSystem::WriteErrorText(chyba);
+      chyby += ".\n";
+    };
+    zkus(UlozNastaveni(), "Nastavení", dirs->ToUsersFolder(true, true));
+    zkus(UlozProfily(), "Seznam uživatelů", dirs->ToUsersFolder(false, false));
+    if (global->UlozitKontakty && kontakty->Neulozeno())
+      zkus(kontakty->Uloz(*dirs), "Kontakty", dirs->ToContactsFolder());
+    if (global->UlozitArchiv && archiv->Neulozeno())
+      zkus(archiv->Uloz(*dirs), "Archiv", dirs->ToMailFolder());
+    if (chyby.empty()) return true;
+    if (MessageSink().Show("Při ukončení programu se nepodařilo uložit:\n" + chyby +
+                               "Neuložené změny se ukončením programu ztratí. Chcete uložení "
+                               "zkusit znovu (nejprve uvolněte místo na disku nebo povolte "
+                               "zápis do složky)?",
+                           "Chyba při ukládání", TNMsgIcon::Error,
+                           TNMsgButtons::YesNo) != TNMsgResult::Yes)
+      return false;
+  }
+}
+
 bool TNKontext::NastavPortable(bool zapnout) {
   dirs->Portable = zapnout;
   const bool zapsano = dirs->WritePortable(true);
   if (zapnout) dirs->Portable = zapsano;
+  // kurk3-cli commands started from now on find the other mode's data folder: they must meet
+  // the running window there too.
+  if (zapsano) {
+    auto zamek = std::make_unique<TNInstanceLock>(dirs->ToLockFile());
+    if (zamek->Acquire()) zamkyRezimu_.push_back(std::move(zamek));
+  }
   return zapsano;
 }
 

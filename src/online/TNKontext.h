@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/TNString.h"
 #include "sending/TNBrana.h"
@@ -105,6 +106,11 @@ class TNKontext {
   // Every store into the folders of the mode in force: the profile list, the settings, and the
   // contacts and archive where they are kept.
   bool UlozVse();
+  // The close: the settings and the profile list, and the contacts and the archive whose last
+  // save failed. A store that still cannot be written is named, with its folder and cause, in
+  // one message (through MessageSink) before the program ends; the person may try again (after
+  // freeing space, say) or end without it. True when everything was written.
+  bool UlozPriUkonceni();
   // Portable mode on or off, with "portable.dat" written (a failure is told through
   // MessageSink). Turning it on does not happen without the file; turning it off does. True
   // when the file was written. The stores are not moved: UlozVse writes them into the new mode.
@@ -119,4 +125,8 @@ class TNKontext {
   static bool SpustRestart();
   // Path of "sms_log.txt" in the current user's product folder.
   std::string CestaLogu();
+
+ private:
+  // The locks of the data folders the window switched to (NastavPortable).
+  std::vector<std::unique_ptr<TNInstanceLock>> zamkyRezimu_;
 };

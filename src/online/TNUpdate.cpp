@@ -17,6 +17,7 @@
 #include "online/TNKontext.h"
 #include "platform/TNBrowser.h"
 #include "platform/TNCrypto.h"
+#include "platform/TNDataFile.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNFolder.h"
 #include "stores/TNSetup.h"
@@ -153,9 +154,23 @@ bool TNUpdate::ZBajtu(const std::string& bytes) {
 
 bool TNUpdate::Nacti() {
   if (okoli_.slozkaAktualizace.empty()) return false;
-  std::string bytes;
-  if (!TNFileSystem::ReadAll(okoli_.slozkaAktualizace + kSouborStavu, bytes)) return false;
-  return ZBajtu(bytes);
+  const std::string cesta = okoli_.slozkaAktualizace + kSouborStavu;
+  std::string bytes, proc;
+  const TNDataFile::State stav = TNDataFile::Read(cesta, bytes, &proc);
+  if (stav == TNDataFile::State::Missing) return false;
+  // A damaged state is reported and kept aside before the next save, like every store.
+  if (stav == TNDataFile::State::Unreadable) {
+    TNDataFile::ReportDamaged(cesta, proc);
+  } else if (!ZBajtu(bytes)) {
+    TNRecordReader hlavicka(bytes);
+    TNDataFile::ReportDamaged(cesta, TNCommon::ReadHeader(kDruhSouboru, hlavicka) != 1
+                                         ? TNDataFile::WrongHeader()
+                                         : "soubor je zkrácený nebo poškozený");
+  } else {
+    return true;
+  }
+  ShowDataFileNotices();
+  return false;
 }
 
 bool TNUpdate::Uloz() const {

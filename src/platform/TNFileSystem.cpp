@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,15 @@
 #include "platform/TNDataFile.h"
 
 namespace {
+
+thread_local TNFileSystem::WriteFailure t_lastFailure;
+std::atomic<int> g_simulatedError{0};
+
+// Keeps errno of the step that failed, before clean-up calls change it.
+bool Failed(const std::string& path) {
+  t_lastFailure = {path, errno};
+  return false;
+}
 
 int OpenRetry(const char* path, int flags, mode_t mode = 0) {
   int fd;
@@ -23,6 +33,10 @@ int OpenRetry(const char* path, int flags, mode_t mode = 0) {
 }
 
 bool WriteFully(int fd, const char* p, size_t n) {
+  if (const int simulated = g_simulatedError.load()) {
+    errno = simulated;
+    return false;
+  }
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
     if (w < 0) {
@@ -131,15 +145,20 @@ bool Commit(int fd, const std::string& tempPath, const std::string& path, bool s
   mode_t mode = 0600;
   // The mode of the file replaced, not of what a link in its place points to.
   if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
-  bool ok = ::fchmod(fd, mode) == 0;
-  if (sync) ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(tempPath.c_str(), path.c_str()) == 0) {
-    if (sync) SyncFolder(FolderOf(path));
-    return true;
+  int error = 0;
+  if (::fchmod(fd, mode) != 0) error = errno;
+  if (sync && ::fsync(fd) != 0 && !error) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error) {
+    if (::rename(tempPath.c_str(), path.c_str()) == 0) {
+      if (sync) SyncFolder(FolderOf(path));
+      return true;
+    }
+    error = errno;
   }
   ::unlink(tempPath.c_str());
-  return false;
+  errno = error;
+  return Failed(path);
 }
 
 // Regular files only: a FIFO or a device in a file's place neither blocks nor reads forever.
@@ -193,14 +212,16 @@ bool TNFileSystem::WriteAtomicNoSync(const std::string& path, const std::string&
 }
 
 bool TNFileSystem::Replace(const std::string& path, const void* bytes, size_t count, bool sync) {
+  t_lastFailure = {};
   if (path.empty()) return false;
   // Saving what the file already holds changes nothing: skip the write and its two syncs.
-  if (!TNDataFile::BeforeWrite(path)) return false;
+  if (!TNDataFile::BeforeWrite(path)) return Failed(path);
   if (HoldsExactly(path, bytes, count)) return true;
   std::string temp;
   int fd = MakeTemp(path, temp);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed(path);
   if (!WriteFully(fd, static_cast<const char*>(bytes), count)) {
+    Failed(path);
     ::close(fd);
     ::unlink(temp.c_str());
     return false;
@@ -303,4 +324,37 @@ bool TNFileSystem::IsOwnFolder(const std::string& path) {
 
 bool TNFileSystem::Remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
+}
+
+TNFileSystem::WriteFailure TNFileSystem::LastWriteFailure() {
+  return t_lastFailure;
+}
+
+std::string TNFileSystem::WriteErrorText(int error) {
+  switch (error) {
+    case 0:
+      return {};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "disk je plný";
+    case EACCES:
+    case EPERM:
+      return "do složky nelze zapisovat (chybí oprávnění)";
+    case EROFS:
+      return "do složky nelze zapisovat (disk je jen pro čtení)";
+    case ENOENT:
+    case ENOTDIR:
+      return "do složky nelze zapisovat";
+    case EISDIR:
+      return "na místě souboru je složka";
+    default: {
+      const char* name = ::strerrorname_np(error);
+      return std::string("chyba zápisu ") + (name ? name : std::to_string(error));
+    }
+  }
+}
+
+void TNFileSystem::SimulateWriteError(int error) {
+  g_simulatedError.store(error);
 }

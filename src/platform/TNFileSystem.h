@@ -44,6 +44,21 @@ class TNFileSystem {
   static bool IsOwnFolder(const std::string& path);
   static bool Remove(const std::string& path);
 
+  // Why the last replacement this thread asked for failed: the file and the errno value (0 when
+  // it worked or gave no reason).
+  struct WriteFailure {
+    std::string path;
+    int error = 0;
+  };
+  static WriteFailure LastWriteFailure();
+  // What a person is told of an errno value from a write: a full disk, a folder that cannot be
+  // written (no right, a read-only disk, no such folder), a folder in the file's place, or the
+  // error's name. Lower case, no full stop; empty for 0.
+  static std::string WriteErrorText(int error);
+  // For tests: every write of file contents fails with this errno value (0 ends it), as it would
+  // on a full disk or in a folder that cannot be written.
+  static void SimulateWriteError(int error);
+
  private:
   static bool Replace(const std::string& path, const void* bytes, size_t count, bool sync);
 };

@@ -1,12 +1,10 @@
 #include "platform/TNInstanceLock.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
 #include "platform/TNFileSystem.h"
-#include "platform/TNUserFolders.h"
 
 // Open-file-description locks: like flock() they belong to the open file and vanish with the
 // process, and unlike flock() they can be queried without being taken.
@@ -24,26 +22,10 @@ struct flock WholeFile(short type) {
 
 }  // namespace
 
-TNInstanceLock::TNInstanceLock(std::string name) : name_(std::move(name)) {}
+TNInstanceLock::TNInstanceLock(std::string path) : path_(std::move(path)) {}
 
 TNInstanceLock::~TNInstanceLock() {
   Release();
-}
-
-std::string TNInstanceLock::Path() const {
-  if (TNUserFolders::HasRuntimeFolder()) return TNUserFolders::RuntimeFolder() + name_ + ".lock";
-  // The temp folder is shared by all users: the lock goes into a folder there that only this
-  // user can enter, so that nobody else can plant or hold it. Should someone else have taken
-  // that folder's name, the user's own state folder serves instead.
-  const std::string folder = TNUserFolders::TempPath() + "kurk3-" + TNUserFolders::UserTag();
-  ::mkdir(folder.c_str(), 0700);
-  struct stat st {};
-  if (TNFileSystem::IsOwnFolder(folder) && ::lstat(folder.c_str(), &st) == 0 &&
-      (st.st_mode & 077) == 0)
-    return folder + "/" + name_ + ".lock";
-  const std::string state = TNUserFolders::AllUsersDataFolder();
-  TNFileSystem::MakeFolders(state);
-  return state + name_ + ".lock";
 }
 
 void TNInstanceLock::SetHolder(std::string holder) {
@@ -59,7 +41,8 @@ std::string TNInstanceLock::Holder() const {
 
 bool TNInstanceLock::Acquire() {
   if (fd_ >= 0) return true;
-  int fd = ::open(Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  unavailable_ = fd < 0;
   if (fd < 0) return false;
   struct flock fl = WholeFile(F_WRLCK);
   int rc;

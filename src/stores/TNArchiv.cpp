@@ -194,5 +194,6 @@ bool TNArchiv::NactiCesty(const std::string& mail, const std::string& earlier, b
 }
 
 bool TNArchiv::Uloz(TNDirs& dirs) {
-  return UlozSoubor(dirs.ToMailFolder() + kFileName);
+  neulozeno_ = !UlozSoubor(dirs.ToMailFolder() + kFileName);
+  return !neulozeno_;
 }

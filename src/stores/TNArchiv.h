@@ -59,6 +59,8 @@ class TNArchiv {
   void NactiPozdeji(TNDirs& dirs);
   bool CekaNaNacteni() const { return ceka_; }
   bool Uloz(TNDirs& dirs);
+  // The last Uloz failed: what is in memory has not reached the file yet.
+  bool Neulozeno() const { return neulozeno_; }
   // The file alone. Leaves the messages as they are when the file does not open or is of
   // another kind; keeps every complete message of a file cut short.
   bool NactiSoubor(const std::string& path);
@@ -79,5 +81,6 @@ class TNArchiv {
   std::vector<std::unique_ptr<TNZprava>> zpravy_;
   int32_t dalsiCislo_ = 0;  // next message number
   bool ceka_ = false;       // a load is waiting for the first use
+  bool neulozeno_ = false;
   std::string cekaMail_, cekaDrivejsi_;
 };

@@ -1,6 +1,7 @@
 #include "stores/TNKontakty.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "core/TNCommon.h"
@@ -41,15 +42,21 @@ void TNKontakty::Vymaz() {
 }
 
 int32_t TNKontakty::Pridej(const TNString& jmeno) {
+  // A header edited by hand or written by a faulty version may name a number already taken.
+  int64_t cislo = dalsiCislo;
+  for (const auto& k : kontakty_) cislo = std::max<int64_t>(cislo, int64_t{k->cislo} + 1);
+  if (cislo > std::numeric_limits<int32_t>::max()) return kCislaVycerpana;
   try {
     auto k = std::make_unique<TNKontakt>();
-    k->cislo = dalsiCislo;
+    k->cislo = static_cast<int32_t>(cislo);
     k->jmeno = jmeno;
     kontakty_.push_back(std::move(k));
   } catch (const std::bad_alloc&) {
-    return -1;
+    return kNedostatekPameti;
   }
-  ++dalsiCislo;
+  // At the largest number the header keeps it: the next add is refused, never wrapped.
+  dalsiCislo =
+      static_cast<int32_t>(std::min<int64_t>(cislo + 1, std::numeric_limits<int32_t>::max()));
   return Pocet() - 1;
 }
 
@@ -134,5 +141,6 @@ bool TNKontakty::Nacti(TNDirs& dirs) {
 }
 
 bool TNKontakty::Uloz(TNDirs& dirs) {
-  return UlozSoubor(dirs.ToContactsFolder() + kFileName);
+  neulozeno_ = !UlozSoubor(dirs.ToContactsFolder() + kFileName);
+  return !neulozeno_;
 }

@@ -26,7 +26,14 @@ class TNKontakty {
 
   bool Velikost(int32_t n);  // false for n < 0 or lack of memory
   void Vymaz();
-  int32_t Pridej(const TNString& jmeno);  // index, or -1
+  // The new contact's index, kNedostatekPameti, or kCislaVycerpana when a contact already has
+  // the largest number there is. The new number is above every contact's, whatever the file's
+  // header says.
+  int32_t Pridej(const TNString& jmeno);
+  static constexpr int32_t kNedostatekPameti = -1;
+  static constexpr int32_t kCislaVycerpana = -2;
+  static constexpr const char* kCislaVycerpanaText =
+      "Kontakt nelze přidat: adresář už vydal nejvyšší možné číslo kontaktu (2147483647).";
   void OznacVse(uint8_t oznaceni);
   int32_t PosledniNeoznaceny() const;
   void Prohod(int32_t i, int32_t j);
@@ -45,6 +52,8 @@ class TNKontakty {
   // short. Uloz gives false when the file could not be written.
   bool Nacti(TNDirs& dirs);
   bool Uloz(TNDirs& dirs);
+  // The last Uloz failed: what is in memory has not reached the file yet.
+  bool Neulozeno() const { return neulozeno_; }
   bool NactiSoubor(const std::string& path);
   bool UlozSoubor(const std::string& path) const;
 
@@ -64,4 +73,5 @@ class TNKontakty {
  private:
   std::vector<std::unique_ptr<TNKontakt>> kontakty_;
   const TNCommon* common_ = nullptr;
+  bool neulozeno_ = false;
 };

@@ -432,7 +432,7 @@ TEST_F(CliStores, WhileTheProgramRunsChangesAreRefused) {
   ASSERT_TRUE(WriteFileBytes(vcf, "BEGIN:VCARD\nFN:Ota\nEND:VCARD\n"));
   std::string before = Snapshot();
 
-  TNInstanceLock running("KURK3");
+  TNInstanceLock running(dirs.ToLockFile());
   ASSERT_TRUE(running.Acquire());
   const std::vector<std::vector<std::string>> changing = {
       {"settings", "set", "OknoX", "5"},
@@ -597,7 +597,7 @@ TEST_F(CliStores, AValueLeftOutOnStandardInputChangesNothing) {
 }
 
 TEST_F(CliStores, AnotherCommandHoldingTheLockIsWaitedFor) {
-  TNInstanceLock other("KURK3");
+  TNInstanceLock other(dirs.ToLockFile());
   other.SetHolder("kurk3-cli");
   ASSERT_TRUE(other.Acquire());
   const auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,7 @@
 
 #include "EnvGuard.h"
 #include "common/TestEnv.h"
+#include "core/TNDirs.h"
 #include "platform/TNBrowser.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNInstanceLock.h"
@@ -236,18 +237,17 @@ TEST(FileSystem, ReadPrefixAndFolders) {
 }
 
 TEST(InstanceLock, HeldOrNotWithoutTakingIt) {
-  const std::string run = kurk3test::MakeTempDir("run");
-  EnvGuard env;
-  env.Set("XDG_RUNTIME_DIR", run);
-  TNInstanceLock first;
-  TNInstanceLock second;
-  EXPECT_EQ(first.Path(), run + "KURK3.lock");
+  const std::string path = kurk3test::MakeTempDir("run") + "KURK3.lock";
+  TNInstanceLock first(path);
+  TNInstanceLock second(path);
+  EXPECT_EQ(first.Path(), path);
   EXPECT_FALSE(second.HeldByOther());  // no file yet
   ASSERT_TRUE(first.Acquire());
   EXPECT_TRUE(first.Held());
   EXPECT_TRUE(second.HeldByOther());
   EXPECT_TRUE(second.HeldByOther());  // asking does not take it
   EXPECT_FALSE(second.Acquire());
+  EXPECT_FALSE(second.Unavailable());
   EXPECT_FALSE(second.Held());
   first.Release();
   EXPECT_FALSE(second.HeldByOther());
@@ -255,42 +255,49 @@ TEST(InstanceLock, HeldOrNotWithoutTakingIt) {
   EXPECT_TRUE(first.HeldByOther());
 }
 
-TEST(InstanceLock, WithoutARuntimeFolderTheLockIsInAPrivateFolder) {
-  const std::string tmp = kurk3test::MakeTempDir("tmp");
-  const std::string state = kurk3test::MakeTempDir("state");
+// A command started without XDG_RUNTIME_DIR (cron, ssh, a service) meets the window at the same
+// lock: the one of the data folder.
+TEST(InstanceLock, OneLockPerDataFolderWhateverTheRuntimeFolder) {
+  const std::string data = kurk3test::MakeTempDir("data");
   EnvGuard env;
-  env.Unset("XDG_RUNTIME_DIR");
-  env.Set("TMPDIR", tmp);
-  env.Set("XDG_STATE_HOME", state);
-  const std::string folder = tmp + "kurk3-" + std::to_string(::getuid());
-  TNInstanceLock lock;
-  EXPECT_EQ(lock.Path(), folder + "/KURK3.lock");
-  struct stat st {};
-  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(st.st_uid, ::getuid());
-  // Someone else's file of the shared name does not stop us.
-  ASSERT_TRUE(kurk3test::WriteFileBytes(tmp + "KURK3.lock", ""));
-  EXPECT_TRUE(lock.Acquire());
-  lock.Release();
-  // A folder of that name that others may enter, or that is someone else's, is not used.
-  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-  EXPECT_EQ(TNInstanceLock().Path(), state + "KURK3.lock");
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
-    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(TNInstanceLock().Path(), state + "KURK3.lock");
-    EXPECT_TRUE(TNInstanceLock().Acquire());
+  env.Set("XDG_DATA_HOME", data);
+  env.Set("XDG_RUNTIME_DIR", kurk3test::MakeTempDir("run"));
+  TNDirs windowDirs;
+  TNInstanceLock window(windowDirs.ToLockFile());
+  EXPECT_EQ(window.Path(), data + "Quenlor/KURK3.lock");
+  ASSERT_TRUE(window.Acquire());
+  for (const char* runtime : {"", "other"}) {
+    if (*runtime)
+      env.Set("XDG_RUNTIME_DIR", kurk3test::MakeTempDir(runtime));
+    else
+      env.Unset("XDG_RUNTIME_DIR");
+    TNDirs commandDirs;
+    TNInstanceLock command(commandDirs.ToLockFile());
+    command.SetHolder("kurk3-cli");
+    EXPECT_EQ(command.Path(), window.Path());
+    EXPECT_FALSE(command.Acquire());
+    EXPECT_FALSE(command.Unavailable());
+    EXPECT_EQ(command.Holder(), "kurk3");
   }
-  env.Set("XDG_RUNTIME_DIR", tmp);
-  EXPECT_EQ(TNInstanceLock().Path(), tmp + "KURK3.lock");
+  // Another data folder has a lock of its own.
+  env.Set("XDG_DATA_HOME", kurk3test::MakeTempDir("data2"));
+  TNDirs elsewhere;
+  EXPECT_TRUE(TNInstanceLock(elsewhere.ToLockFile()).Acquire());
+}
+
+TEST(InstanceLock, AFolderWithoutRoomForTheFileHasNoHolder) {
+  const std::string dir = kurk3test::MakeTempDir("lockless");
+  ASSERT_TRUE(kurk3test::WriteFileBytes(dir + "file", "x"));
+  TNInstanceLock lock(dir + "file/KURK3.lock");  // a file where the folder should be
+  EXPECT_FALSE(lock.Acquire());
+  EXPECT_TRUE(lock.Unavailable());
+  EXPECT_FALSE(lock.HeldByOther());
+  EXPECT_EQ(lock.Holder(), "");
 }
 
 TEST(InstanceLock, TheHolderNamesItself) {
-  const std::string run = kurk3test::MakeTempDir("run");
-  EnvGuard env;
-  env.Set("XDG_RUNTIME_DIR", run);
-  TNInstanceLock window, command, asking;
+  const std::string path = kurk3test::MakeTempDir("run") + "KURK3.lock";
+  TNInstanceLock window(path), command(path), asking(path);
   command.SetHolder("kurk3-cli");
   EXPECT_EQ(asking.Holder(), "");
   ASSERT_TRUE(command.Acquire());
@@ -303,9 +310,7 @@ TEST(InstanceLock, TheHolderNamesItself) {
 }
 
 TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
-  const std::string run = kurk3test::MakeTempDir("run");
-  EnvGuard env;
-  env.Set("XDG_RUNTIME_DIR", run);
+  const std::string path = kurk3test::MakeTempDir("run") + "KURK3.lock";
   int ready[2], release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -314,7 +319,7 @@ TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
   if (child == 0) {
     ::close(release[1]);
     ::close(ready[0]);
-    TNInstanceLock lock;
+    TNInstanceLock lock(path);
     char c = lock.Acquire() ? 'y' : 'n';
     (void)!::write(ready[1], &c, 1);
     (void)!::read(release[0], &c, 1);
@@ -325,7 +330,7 @@ TEST(InstanceLock, GoesAwayWithTheHoldingProcess) {
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
-  TNInstanceLock mine;
+  TNInstanceLock mine(path);
   EXPECT_TRUE(mine.HeldByOther());
   EXPECT_FALSE(mine.Acquire());
   ::close(release[1]);

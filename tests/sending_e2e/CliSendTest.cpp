@@ -7,6 +7,7 @@
 #include "E2EFixture.h"
 #include "cli/Cli.h"
 #include "cli/CliSend.h"
+#include "core/TNDirs.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNInstanceLock.h"
 #include "sending/TNCaptcha.h"
@@ -171,7 +172,8 @@ TEST_F(CliSend, QuestionsAnsweredByOption) {
 }
 
 TEST_F(CliSend, RefusesWhileTheProgramRuns) {
-  TNInstanceLock lock;
+  TNDirs dirs;
+  TNInstanceLock lock(dirs.ToLockFile());
   ASSERT_TRUE(lock.Acquire());
   EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "x"}), 1);
   EXPECT_NE(err.str().find("běží"), std::string::npos);
@@ -186,7 +188,8 @@ TEST_F(CliSend, AHugeTextIsRefusedWithoutBeingReadWhole) {
 }
 
 TEST_F(CliSend, WaitsForAnotherCommandHoldingTheLock) {
-  TNInstanceLock other;
+  TNDirs dirs;
+  TNInstanceLock other(dirs.ToLockFile());
   other.SetHolder("kurk3-cli");
   ASSERT_TRUE(other.Acquire());
   EXPECT_EQ(Run({"send", "--to", "777123456", "--gateway", "6", "--text", "x", "--wait", "0.2"}),

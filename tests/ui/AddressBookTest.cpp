@@ -197,8 +197,7 @@ TEST_F(AddressBookTest, AContactThatCannotBeSavedIsToldAndSavedLater) {
   ASSERT_EQ(contacts.back(), '/');
   const std::string told =
       "Kontakty se nepodařilo uložit do složky " + contacts.substr(0, contacts.size() - 1) +
-      "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny platí jen do "
-      "ukončení programu.";
+      "!\nDo složky nelze zapisovat. Dokud to nenapravíte, změny platí jen do ukončení programu.";
   auto novy = [&](const char* jmeno, const char* cislo) {
     WhenDialog("NovyKontakt", [=](TfrmUnidlg* d) {
       Pis(In<QLineEdit>(d, "edit7CeleJmeno"), QString::fromUtf8(jmeno));
@@ -235,6 +234,36 @@ TEST_F(AddressBookTest, AContactThatCannotBeSavedIsToldAndSavedLater) {
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored.count("Petr"), 1u);
   EXPECT_EQ(stored.count("Ota"), 1u);
+}
+
+// A contact added while its folder cannot be written lives in memory only: the close writes it
+// once the folder is back, so it is not lost.
+TEST_F(AddressBookTest, AContactThatCouldNotBeSavedIsWrittenAtTheClose) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Jana", "601222333", 2}}));
+  TNDirs dirs;
+  Slozky(dirs);
+  std::string folder = dirs.ToContactsFolder();
+  folder.pop_back();
+  namespace fs = std::filesystem;
+  fs::rename(folder, folder + ".away");
+  ASSERT_TRUE(kurk3test::WriteFileBytes(folder, "x"));
+  WhenDialog("NovyKontakt", [=](TfrmUnidlg* d) {
+    Pis(In<QLineEdit>(d, "edit7CeleJmeno"), QStringLiteral("Petr"));
+    Pis(In<QLineEdit>(d, "edit7MobilniTelefon"), QStringLiteral("777123456"));
+    Uloz(d);
+  });
+  TNMessageBox::ClearHistory();
+  Menu("mnuPridatKontakt")->trigger();
+  ASSERT_EQ(Zpravy().size(), 1u);  // told at once
+  fs::remove(folder);
+  fs::rename(folder + ".away", folder);
+  EXPECT_EQ(Ulozene().count("Petr"), 0u);
+  TNMessageBox::ClearHistory();
+  Stop();
+  EXPECT_TRUE(TNMessageBox::History().empty());
+  const auto stored = Ulozene();
+  EXPECT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored.count("Petr"), 1u);
 }
 
 TEST_F(AddressBookTest, AContactNeedsAName) {

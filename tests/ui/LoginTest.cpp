@@ -306,7 +306,7 @@ TEST_F(LoginTest, AProfileChangeIsWrittenAtOnceOrToldWhenItCannotBe) {
   ASSERT_EQ(folder.back(), '/');
   EXPECT_EQ(blocked[0].text, "Seznam uživatelů se nepodařilo uložit do složky " +
                                  folder.substr(0, folder.size() - 1) +
-                                 "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to "
+                                 "!\nNa místě souboru je složka. Dokud to "
                                  "nenapravíte, změny platí jen do ukončení programu.");
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].text, "Návodný text byl úspěšně změněn.");

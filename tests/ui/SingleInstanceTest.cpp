@@ -43,6 +43,10 @@ class SingleInstanceTest : public MainWindowTest {
     return TNLocalChannel::Ask(TNJedinaInstance::NazevSoketu(h).toStdString(), "probe\n", 200,
                                answer) != TNLocalChannel::Result::NoListener;
   }
+  static std::string DataLock() {
+    TNDirs dirs;
+    return dirs.ToLockFile();
+  }
   static std::string TodaysLog() {
     const QDate d = QDate::currentDate();
     const std::string path =
@@ -74,9 +78,39 @@ TEST_F(SingleInstanceTest, ASecondStartShowsTheFirstWindowAndEnds) {
   EXPECT_NE(registry.ReadInt("MainHWND"), 0);
   QProcess* third = Launch();
   ASSERT_TRUE(third->waitForStarted(10000));
-  ASSERT_TRUE(
-      WaitFor([&] { return TNInstanceLock("KURK3").HeldByOther() && Listening(registry); }, 60000));
+  ASSERT_TRUE(WaitFor(
+      [&] { return TNInstanceLock(DataLock()).HeldByOther() && Listening(registry); }, 60000));
   EXPECT_EQ(third->state(), QProcess::Running);
+}
+
+// A kurk3-cli command started without XDG_RUNTIME_DIR (cron, ssh, a service) meets the running
+// window at the lock of their data folder: refused, the contacts as they were.
+TEST_F(SingleInstanceTest, ACommandWithoutARuntimeFolderIsRefusedWhileTheWindowRuns) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  TNRegistry registry("Quenlor", "SMS Kurýrek");
+  TNDirs dirs;
+  dirs.product = "KURK3";
+  dirs.profile = "Admin";
+  const std::string contacts = dirs.ToContactsFolder() + "contacts.dat";
+  const std::string before = kurk3test::ReadFileBytes(contacts);
+  QProcess* window = Launch();
+  ASSERT_TRUE(window->waitForStarted(10000));
+  ASSERT_TRUE(WaitFor([&] { return Listening(registry); }, 60000));
+
+  QProcess cli;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  cli.setProcessEnvironment(env);
+  cli.start(QString::fromStdString(kurk3test::BinDir() + "kurk3-cli"),
+            {QStringLiteral("contacts"), QStringLiteral("add"), QStringLiteral("--name"),
+             QStringLiteral("Ota")});
+  ASSERT_TRUE(cli.waitForFinished(60000));
+  EXPECT_EQ(cli.exitCode(), 3);
+  EXPECT_EQ(cli.readAllStandardError().toStdString(),
+            "Program SMS Kurýrek je právě spuštěn, proto se nic nezměnilo.\n"
+            "Změnu proveďte v programu, nebo jej nejprve ukončete.\n");
+  EXPECT_EQ(kurk3test::ReadFileBytes(contacts), before);
+  EXPECT_EQ(window->state(), QProcess::Running);
 }
 
 TEST_F(SingleInstanceTest, ASecondStartBeforeTheHandleIsStoredSaysTheProgramRuns) {

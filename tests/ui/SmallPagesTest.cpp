@@ -129,10 +129,16 @@ struct BlokovanaSlozka {
     std::filesystem::remove(cesta, e);
     std::filesystem::rename(cesta + ".away", cesta, e);
   }
+  // The close's box, answered "No" (end without it).
+  std::string PriUkonceni() const {
+    return "Při ukončení programu se nepodařilo uložit:\nNastavení do složky " + cesta +
+           ": do složky nelze zapisovat.\nNeuložené změny se ukončením programu ztratí. Chcete "
+           "uložení zkusit znovu (nejprve uvolněte místo na disku nebo povolte zápis do složky)?";
+  }
   std::string Zprava() const {
     return "Nastavení se nepodařilo uložit do složky " + slozka.substr(0, slozka.size() - 1) +
-           "!\nDo složky nelze zapisovat nebo je disk plný. Dokud to nenapravíte, změny platí "
-           "jen do ukončení programu.";
+           "!\nDo složky nelze zapisovat. Dokud to nenapravíte, změny platí jen do ukončení "
+           "programu.";
   }
 };
 
@@ -175,7 +181,7 @@ TEST_F(SmallPagesTest, SettingsThatCannotBeSavedAtTheCloseAreTold) {
   Stop();
   const auto shown = TNMessageBox::History();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, blok.Zprava());
+  EXPECT_EQ(shown[0].text, blok.PriUkonceni());
   EXPECT_EQ(shown[0].caption, "Chyba při ukládání");
 }
 

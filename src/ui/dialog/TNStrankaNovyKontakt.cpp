@@ -164,6 +164,10 @@ bool TNStrankaNovyKontakt::UlozitNovyKontakt() {
     kontakty[Item()].KopirujZ(k);
   } else {
     const int32_t i = kontakty.Pridej(k.jmeno);
+    if (i == TNKontakty::kCislaVycerpana) {
+      TNMessageBox::Box(TNKontakty::kCislaVycerpanaText, "Chyba", TNMsgIcon::Error);
+      return false;
+    }
     if (i < 0) {
       TNMessageBox::Box(
           "Kontakt se nepodařilo přidat!\nNedostatek paměti.\nUkončete některé programy a akci "

@@ -689,10 +689,11 @@ void TfrmMain::StopSequence() {
   pozadi_.Ukonci();  // their requests ended with the controller's stop
   timerHodiny->stop();
   timerStart->stop();
-  // 2.-4. The window's values into the settings, then the profile list and the settings; a file
-  // that cannot be written is told, or what the window changed would be lost unnoticed.
+  // 2.-4. The window's values into the settings, then the profile list, the settings and every
+  // store whose last save failed; a file that still cannot be written is told, or what the
+  // window changed would be lost unnoticed.
   UlozHodnotyNastaveni();
-  kontext_.UlozNastaveniAProfily();
+  kontext_.UlozPriUkonceni();
   NainstalujAktualizaci();
   // 5.
   if (registry_) {
