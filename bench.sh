@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Release with the benchmarks and runs each one; they print their figures.
 set -euo pipefail
 cd "$(dirname "$0")"

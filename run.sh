@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts kurk3. By default on a stand-in of every server it talks to (kurk3-standin on loopback)
 # with a data folder of its own under the build folder, so a first try never touches your data.
 # ./run.sh --real starts it on your own data with the shipped deployment values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contacts import through kurk3-cli: 10,000 and 100,000 new contacts from CSV and from vCards
 // into an empty address book, each run on a fresh data folder (target: 100,000 in 1 s).
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home server's tagged reply parsed from 10 MB texts: a reply of ordinary items with text
 // around them, and the shapes that make a naive parser read the rest of the text again at every
 // '['. Prints the best of five runs for each (processor time of the parse and elapsed time),

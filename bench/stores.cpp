@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scale figures of the stores: a 100,000-message archive that loads, takes one new message,
 // sorts newest first and saves (target: 400 ms in all), and 1,000 contacts sorted by name
 // (target: 5 ms).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the table database: reading a tagged text of 10,000 rows of 5 columns, and a
 // SELECT with two conditions over the table it gives. Target: 100 ms or less each.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching and cleaning a web page of 1 MiB: TNString against std::string on the same bytes.
 #include <algorithm>
 #include <chrono>

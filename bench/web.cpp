@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 1,000 sequential GETs of a 10 KiB body from kurk3-standin through TNWeb::Posli, beside the
 // same through a bare libcurl easy-handle loop that also opens a new connection each time.
 #include <curl/curl.h>

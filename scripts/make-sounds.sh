@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the five short sounds of data/Sounds with sox (our own tones; run again to change them).
 set -euo pipefail
 cd "$(dirname "$0")/../data"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the licence's SPDX line at the head of every C++ source and script that lacks it: the
 # first line of a C++ file, the line after a script's #! line. Touches nothing else.
 set -euo pipefail

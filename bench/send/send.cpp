@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-process cost of one send: `kurk3-cli send` to the stand-in SMSmanager against `curl -s`
 // of the very request it makes. Both run as whole processes under hyperfine, N times each; its
 // summary prints the mean of each and the ratio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window that closes itself once its first frame has been drawn, the same end as
 // kurk3 --quit-when-shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: a Qt program that shows one empty main window and leaves once its first frame
 // has been drawn.
 #include <QApplication>

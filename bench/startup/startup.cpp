@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of kurk3 with a full data folder (10,000 archived messages, 1,000 contacts) to its
 // first shown window and back out, against a bare Qt window program and against the main
 // window's layout alone (the same widgets with no program behind them): 15 rounds (the order

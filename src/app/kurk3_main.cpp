@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3: the window program.
 #include <QApplication>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kurk3-cli: command objects over kurk3core; streams are parameters so tests run them in-process.
 #include <iosfwd>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli account: the home account and the SMSmanager account, with the checks of their
 // pages. Passwords are read without echo from a terminal, or from the first line of the standard
 // input with --password-stdin; they are never printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli archive: list the sent messages, remove some, clear the archive.
 #include <ostream>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture code asked on a terminal: the picture's path goes to standard error and the code
 // is one line of standard input, or the first line that a command of the user's prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Contacts in and out of the address book as vCard 3.0 and CSV (UTF-8). Readers give contact
 // fields by name (name, number, gateway, email, gender, birthday, reminder, note) as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli contacts: list, add, edit, remove, import and export of the address book.
 #include <fstream>
 #include <iterator>

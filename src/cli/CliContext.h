@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a kurk3-cli command works with: its arguments and options, the streams, the program's
 // folders (normal or portable mode, as the window program would use them), the single-instance

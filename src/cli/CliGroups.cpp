@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli groups: the contact groups and their members (groups.xml beside the contacts).
 #include <algorithm>
 #include <cstdint>

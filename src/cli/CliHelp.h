@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help of kurk3-cli as data: commands, their forms, options, notes and examples, the exit
 // codes, environment and files. `COMMAND --help`, the manual pages and the bash completion are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli profiles: the local profiles, without their password verifiers.
 #include <ostream>
 #include <string>

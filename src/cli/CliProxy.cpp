@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli proxy: the proxy settings every request applies, and the connection test against
 // the home server; kurk3-cli signature: the signature of every new message.
 #include <istream>

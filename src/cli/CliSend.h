@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `kurk3-cli send`: one message through the same start of a send, worker and result handling as
 // the window, with the terminal as the window.

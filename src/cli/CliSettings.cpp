@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli settings: list, get and set the items of setup.dat.
 #include <istream>
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli update: asks the home server for a newer version, downloads it (resuming what an
 // earlier run left), checks the signatures and, when asked, installs it into a portable copy
 // whose folder the user may write. Without --install the downloaded update waits for the

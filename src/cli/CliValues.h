@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing the values of the command line: integers, yes/no, dates and times.
 #include <cstdint>

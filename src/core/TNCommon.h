@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small services every subsystem calls: query encoding, number reading, links, validators,
 // the daily log, record-file primitives, file copy and folder paths, and the name collation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Addresses that belong to the deployment rather than to the program: the home server, the
 // portals, SMSmanager, the extra CA file and the update signing key. They are read from

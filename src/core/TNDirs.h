@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's folder tree, in normal mode (XDG folders) and portable mode (below the root of
 // the file system that holds the program). Each To...Folder creates its missing levels and

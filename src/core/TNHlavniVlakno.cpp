@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/TNHlavniVlakno.h"
 
 TNHlavniVlakno::TNHlavniVlakno() : hlavni_(std::this_thread::get_id()) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way to run something on the main thread. Any thread posts a call (Posli) or runs one
 // and waits for it (Proved); the main thread runs them in the order posted (Vyrid). A window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A lane of background work: one thread of its own that runs the jobs posted to it one after
 // another, in the order they were posted (a timed job in the order it falls due). Work on one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the core's modal messages go. The window shows a message box; the command line
 // prints; tests record and answer. Texts are UTF-8 here (the window's edge converts).

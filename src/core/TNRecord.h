@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte streams behind the record files. Files are read whole into a reader that never runs
 // past its bytes, and written whole from a writer that is saved to a temporary file and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record-file forms of the text and time types.
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Growable byte text (Windows-1250 in practice) with the search, extraction and cleaning
 // operations the page readers, tagged-text readers, query language and stores share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one crossing between UTF-8 (sources, windows, terminal) and Windows-1250 (TNString,
 // files, form posts). A character Windows-1250 cannot hold becomes '?'.

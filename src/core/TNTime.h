@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Calendar date and time of day in seven unsigned 16-bit fields; local time, no zone.
 // Default 01.01.1980 12:00:00.000.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update thread: asks the home server for a newer version and downloads it. Created at
 // most once per run (the login starts it); stopped at once when the window closes, before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The home-server client: every request to the maker's server that is not a send (login,
 // outages, the home account, news) with the identity values they carry, and the state those

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application controller: the state several subsystems share and the operations the main
 // window (or the terminal of kurk3-cli) calls. It never touches a window directly; everything

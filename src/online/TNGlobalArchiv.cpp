@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The questions before archived messages are deleted.
 #include "core/TNMessageSink.h"
 #include "online/TNGlobal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller's contact operations the windows share: putting a contact into the composer,
 // removing one after asking, and the limit of the address book.
 #include "core/TNDirs.h"

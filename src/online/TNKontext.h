@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application context without the windows: the process-wide objects every subsystem
 // shares, built in their fixed order and destroyed in the reverse one, and the start-up steps

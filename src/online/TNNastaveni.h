@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window and its dialog pages read and change of the settings, the profiles and the
 // folders, owned by the context (TNKontext::nastaveni). Settings are addressed by the typed keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The automatic update: its state ("update.dat"), the chunked and resumable download of a new
 // version's files, the check of their signatures and the installation when the window closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens an address in the user's browser: $BROWSER when set, else xdg-open. The program is
 // started directly with an argument vector (no shell), and the call never waits for it.

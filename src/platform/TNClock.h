@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system clock in local time, as the date and time fields the program keeps.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few cryptographic primitives the program uses. libcrypto is opened on the first use,
 // not at start (most starts need none of it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own data files (settings, profiles, contacts, archive): how one is read, and
 // what happens to one that exists but could not be read whole. Such a file is reported once;

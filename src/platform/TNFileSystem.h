@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reads and writes, folders and copies by full path. Writes go to a temporary file in
 // the target's folder and are renamed over the target, so a crash leaves the old file or the new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder held open by its descriptor. Names inside it are opened relative to it and never
 // through a symbolic link, so a link planted in the folder cannot send a read or a write to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One HTTP exchange on a libcurl easy handle: the small client the web layer builds on.
 // Lists of header and cookie lines travel as text ("line\r\n" each); the body is bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-running-instance rule of a data folder: an exclusive lock on a file in that folder
 // ("KURK3.lock" beside the profile list), so the window program and every kurk3-cli command

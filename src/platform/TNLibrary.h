@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Libraries opened on first use rather than linked: a start loads none of them.
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A request line between two starts of the program over a Unix socket in the user's runtime
 // folder: the running one listens, a later one asks and waits for the answer. Only a peer of

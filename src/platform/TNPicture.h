@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture loader and bitmap of the portals' code pictures: decodes PNG, JPEG and GIF (first
 // frame), the formats the portals use, by their content, and writes a 24-bit BMP.

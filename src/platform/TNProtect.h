@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Per-user data protection: AES-256-GCM with a random key kept for this user alone in a 0600
 // file "protect.key" under $XDG_CONFIG_HOME/Quenlor/KURK3/ (else ~/.config/...). Data protected

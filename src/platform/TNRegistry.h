@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few 32-bit values the program keeps outside its data files (window handles of the running
 // instance): "name=value" lines in "registry.conf" under $XDG_CONFIG_HOME/<maker>/<product>/.

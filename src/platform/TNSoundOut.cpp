@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/TNSoundOut.h"
 
 #ifdef KURK3_HAVE_SDL2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays a WAV file held in memory on the default audio device and returns at once; a new
 // sound replaces one still playing. No audio device (or no SDL2 in the build) means silence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal of kurk3-cli: whether the standard input is a terminal, a line read without echo
 // (passwords), and Ctrl-C turned into a flag the program polls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the desktop keeps things: the XDG folders, the temp path, the program's own folder and
 // the root of the file system it runs from. Every folder returned ends with '/'; an empty text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One gateway flow: sends the message of TNOdesilanaZprava and returns a result code
 // (1 delivered, 3997 interrupted by the user, anything else a failure). A flow never throws on a

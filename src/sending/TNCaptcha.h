@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture-code hand-off between a gateway flow on the worker and the person at the main
 // thread. The worker saves the picture as "captcha.bmp" in the private temporary folder, raises the

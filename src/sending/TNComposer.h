@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message being composed and the rules that keep the composing page consistent with it:
 // the gateway follows the chosen contact or the number's operator prefix, and the limits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gateway 2: the O2 portal for free SMS over plain HTTP. Each part is one form post protected by
 // a picture code; the form's hidden field is named by a script of the page. A refused part is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one message being sent (or sent last) and the progress lines of its send. The main
 // thread fills it while it is idle and raises Aktivni; the worker reads it while Aktivni is set,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The send service's table of gateway flows: which TNBrana serves each gateway of the composer
 // (0..6), and whether its flow may ask a person for a picture code (the free portals).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The countdown of the page "ZpravaOdeslana" after a delivery, as a window runs it with its
 // timer timerOdeslano: the first tick (1 ms after the start) shows the page with "OK (2)", each

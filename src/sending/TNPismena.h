@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The letter table ("vodafone.crp") and the code-picture table ("o2.crp") of the program
 // folder, loaded once at start-up. No flow consults them; they are kept for what reads them.

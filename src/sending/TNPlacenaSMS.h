@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gateway 4: the paid message handed whole to the home server's "sms-payed.php", which queues
 // it and charges the user's account there. One attempt per send; no state between sends.

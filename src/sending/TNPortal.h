@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the three free-portal flows share: reading a value between two markers of a page, the
 // progress lines of a cancel and of a lost connection, the picture-code hand-off and the pause

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gateways 5 ("high") and 6 ("lowcost") of the SMSmanager service: one GET per message answered
 // with "OK|..." or "ERROR|<number>", and the account request that reads the credit and the

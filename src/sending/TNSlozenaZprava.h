@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message as the user composed it: what a send starts from. The composer model builds it;
 // TNOdesilanaZprava::Napln checks it and takes it over. Texts are UTF-8, line breaks CR LF.

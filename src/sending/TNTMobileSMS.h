@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gateway 3: T-Mobile's portal for free SMS over plain HTTP. Each part is one request with its
 // values in the address, protected by a picture code (a JPEG) and a counter of the page. The

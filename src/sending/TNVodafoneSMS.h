@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gateway 1: Vodafone's portal for free SMS over HTTPS. The portal's generated identifiers are
 // read out of its pages by three scripts of the home server; every message needs the sender's

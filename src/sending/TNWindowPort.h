@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the controller and the sending flows may ask of a window. The Qt main window, the
 // terminal of kurk3-cli and the tests' scripted fake implement it. Texts are UTF-8 here; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sending worker: two job lanes, each a thread of its own, carry the background duties
 // that must not block the window. The send lane runs the send of the queued message (its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The archive of sent messages, in sms-archive.dat of the mail folder, listed newest first.
 // Main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Name order of the contacts. A character's rank is the position of its first occurrence among
 // the first 268 bytes of the collation table, -1 when it is not there. Sorting builds the ranks

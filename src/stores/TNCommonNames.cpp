@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name collation of TNCommon; the contacts store is its only user.
 #include <algorithm>
 #include <cstring>

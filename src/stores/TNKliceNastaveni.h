@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every setting the program keeps in setup.dat, with the type its value has in the program and
 // the type code it is stored with. A key is a typed object: a call site that reads a switch gets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address book: contacts in contacts.dat of the contacts folder, the contact being edited,
 // the display order the windows list by, and the list positions they keep. Main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Removal of the marked records of the contacts and the archive: each marked record takes the
 // place of the last unmarked one, then the marked tail is cut off. The rest keeps its order

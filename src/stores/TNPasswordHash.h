@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Password verifiers of the local profiles: PBKDF2-HMAC-SHA256 with a random 16-byte salt per
 // verifier, held as the text "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the login, new-profile and profile-settings pages run, with their messages told through
 // MessageSink(). The pages only collect the fields and put the focus where these ask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list files of the contacts and the archive share one frame: header, a reserved word, the
 // record count, the next record number, then the records.

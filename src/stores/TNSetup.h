@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings: typed items addressed by text keys, kept in setup.dat in the profile's product
 // folder. Construction writes every default in its fixed order; a loaded file overrides them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Contact groups: the table "ConGroups" ("Name", "Note") of the groups database and beside it
 // "ConGroupMembers" ("ContactID", "Name"), one row per membership (a contact may be in several

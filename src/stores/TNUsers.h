@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The local profiles in users.dat of the per-user company folder. Passwords are kept only as
 // salted verifiers; a version-1 file's clear passwords are turned into verifiers on loading

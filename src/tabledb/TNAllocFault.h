@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every growth of the table database passes through Check(), so tests can make the n-th
 // growth fail and see the out-of-memory paths without exhausting the machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's five databases and the row list of the advertisement rotation.
 #include "tabledb/TNDatabase.h"

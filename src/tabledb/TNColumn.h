@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A named value with codes; the query language keeps one condition in each.
 #include <cstdint>

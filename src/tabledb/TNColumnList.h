@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ordered list of named values (the conditions of a query).
 #include <cstdint>

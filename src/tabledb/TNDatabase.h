@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A named collection of tables. Table indices follow the order of adding and never change.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small statement language modelled on SQL (SELECT, DELETE, INSERT, CREATE TABLE) over the
 // tables of the databases the processor holds. Each statement leaves a result object behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One in-memory table: a name, typed columns and rows whose cells are grouped by kind.
 // Rows are appended and deleted by clearing their live flag; indices never change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One column definition of a table, and the type codes the columns are declared with.
 #include <cstdint>

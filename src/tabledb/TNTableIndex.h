@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A row list (numbers of selected rows of a table) and, for the query language, everything a
 // statement named and produced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One row of a table: an id, a live flag and the cells grouped by kind. The cell of a column
 // sits at the column's position in the array of its kind.

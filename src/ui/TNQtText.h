@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts between Qt's strings and the program's own: UTF-8 std::string, and TNString
 // (Windows-1250, as the stores keep it).

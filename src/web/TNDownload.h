@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One kind of browsing step against a portal, driven the way a browser would: the page, its
 // headers and the cookies after the step are kept here, and a flow hands its cookies and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One request to the home server, made on the calling thread: the body comes back as text and,
 // when asked, parsed into tagged reply items. Also the proxy settings every request applies,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The home server's tagged reply: "[Name:value:]" items found anywhere in a text, kept as a
 // flat list of name/value pairs in reply order and looked up by exact name.

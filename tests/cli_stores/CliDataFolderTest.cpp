@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli and its data folder: one lock with the window whatever the environment, failed saves
 // that name the file and the cause, contact numbers that never repeat, the archive newest first.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-cli groups: listing, adding, renaming, removing groups and their members, and the
 // contacts' removal taking their memberships along.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sets environment variables for one test and puts the old values back afterwards.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job lane: the order of its jobs, keyed and timed jobs, the pause that lets others run,
 // the cancel (also of a job that hangs) and a job that throws.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random and cut-short input for the record readers; run under the sanitizers, a read past the
 // bytes is a crash, and the position checks catch a reader that skips more than it should.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random and truncated input for the searching, replacing and element readers. Each reader
 // must stay inside the text (the sanitizers watch), report positions that lie in the text,
 // and the fast searching and decoding must give what the plain step-by-step rules give.

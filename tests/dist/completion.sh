@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The completion registers itself and completes commands, subcommands, options, values and
 # setting keys.
 set -euo pipefail

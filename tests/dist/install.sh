@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a staging folder yields the installed layout, and the installed
 # kurk3-cli finds its data in ../share/kurk3.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Both manual pages render at 80 columns without a warning.
 set -euo pipefail
 BUILD=$2

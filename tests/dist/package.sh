@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cpack builds the Debian package; its files, control fields and lintian's verdict are checked.
 set -euo pipefail
 BUILD=$2

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The product's name is declined the Czech way in every text, help and manual page (Kurýrku,
 # Kurýrkem), known misspellings stay out, and every source file names its licence.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menu entry and the AppStream metainfo pass the packaged validators.
 set -euo pipefail
 SRC=$1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A damaged "update.dat" is handled like every other store: reported (naming the file), and
 // kept aside before the next save replaces it.
 #include <gtest/gtest.h>

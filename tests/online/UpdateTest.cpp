@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic update against the stand-in's "get-update.php" and "download.php".
 #include <gtest/gtest.h>
 #include <sys/stat.h>

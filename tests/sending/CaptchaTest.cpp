@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture-code hand-off between a worker and the main thread, and the letter tables.
 #include <gtest/gtest.h>
 

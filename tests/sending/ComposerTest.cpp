@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composition rules of the composer model, on the model alone.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted window for the controller: what it shows lands in plain fields, every box, page,
 // dialog and sound is recorded, answers come from queues, and the calls posted to the main

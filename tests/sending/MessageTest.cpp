@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message being sent: validation, splitting, the progress log and the watchdog count.
 #include <gtest/gtest.h>
 

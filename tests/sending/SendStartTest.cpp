@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start of a send, result handling, countdown and watchdog through the scripted window; the
 // message is composed in the composer model (no worker: the tests play its part).
 #include <gtest/gtest.h>

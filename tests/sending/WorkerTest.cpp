@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker's two lanes against a scripted host: dispatch, the lines for a gateway without a
 // flow, the account request repeated while it fails, a send that does not wait for a hanging
 // home request, the order on the home lane, the stop, and a lane whose duty threw.

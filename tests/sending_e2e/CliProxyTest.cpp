@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `kurk3-cli proxy test` in-process against the stand-in's home server.
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `kurk3-cli send` in-process against the stand-in.
 #include <sys/stat.h>
 

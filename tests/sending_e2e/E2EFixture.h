@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One stand-in for the whole test process; each test gets a fresh application context whose
 // deployment points at it, the scripted window and a running worker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gateways 1, 2 and 3 end to end: the worker, the portal flows, the picture-code hand-off
 // through the window's "Captcha" page and the result handling against the stand-in portals,
 // which draw real picture codes and check the code typed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home-server client against the stand-in: requests leave the main thread free and end at
 // once when the program stops.
 #include <atomic>

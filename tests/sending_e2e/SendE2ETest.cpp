@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gateways 4, 5 and 6 end to end: the worker, the flows and the result handling against the
 // stand-in servers.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contact groups: the two tables of the groups database, their file groups.xml (whole bytes),
 // what each change does to the memberships, and damaged files reported and kept aside.
 #include <gtest/gtest.h>

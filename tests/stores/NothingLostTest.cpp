@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file that exists but cannot be read whole is reported, its readable records are kept,
 // and it is never overwritten: the first write renames it aside to NAME.damaged-<stamp>.
 #include <gtest/gtest.h>

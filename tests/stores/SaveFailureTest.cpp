@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that fail: the cause reaches the person (a full disk is not a folder that cannot be
 // written), nothing on the disk changes, and the close writes again what is still unsaved.
 // Contact numbers never repeat nor wrap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the store tests: a message sink that records and answers, and byte searches that
 // see a text both as written and in the complemented form of the record files.

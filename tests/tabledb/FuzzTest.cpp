@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random statements and damaged tagged texts, with a fixed seed and a fixed number of rounds;
 // the sanitizers of the test build watch every access while the invariants are checked.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records every box the core shows and answers Ok; installed for the lifetime of the object.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology reads from the window: every control of the main window has a
 // name, and the owner-drawn lists give each row the text it draws.
 #include <QAbstractButton>

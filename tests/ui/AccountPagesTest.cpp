@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The account pages: SMSmanager, the home account with its test, and the paid send's password
 // prompt, driven through the window's commands and real key and mouse events.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address book: the contact editor, the address book page, the birthday and group pages
 // and the contacts sidebar of the main window, driven through their controls.
 #include <QCheckBox>

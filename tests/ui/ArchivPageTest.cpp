@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive page: the list newest first, the preview, reuse in the composer and the two
 // deletions, each asked first and written at once.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contacts sidebar with a full address book: rows as wide as the list, no sideways scrolling.
 #include <QListWidget>
 #include <QScrollBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window tests of the universal dialog's pages: the real main window, a page opened through
 // its command, and steps run on the page as soon as it is the active modal window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contact groups in the window: the page "Groups" driven by keys and the mouse, the sidebar's
 // group box, the contact editor's list of groups and a deleted contact leaving its groups.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The login page at start-up and on F9, the new-profile and profile-settings pages, through real
 // events on the offscreen platform.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A free gateway sent from the window: the "Captcha" page shows the portal's picture and hands
 // the typed code to the flow on the worker.
 #include <QApplication>

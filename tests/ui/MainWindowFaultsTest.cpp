@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user meets with real keys and mouse: pastes with an empty clipboard, long pastes, the
 // sidebar's right button, Enter on a dialog's buttons, a window that stays maximised and
 // numbers in the forms people copy. Controls are found by object name.

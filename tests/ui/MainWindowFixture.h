@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real main window on the offscreen platform, started on prepared settings, with every
 // address pointing at an in-process stand-in and every message box answered from a queue.

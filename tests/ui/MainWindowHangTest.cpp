@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window against a stand-in whose home-server and account replies hang: every request the
 // window can start runs off the main thread, so the event loop keeps running, a send does not
 // wait for the home server, and the window closes at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys of the composer that the editors would take for themselves, the sent strip, the window's
 // place across restarts and a close while a request hangs. Controls are found by object name.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status panels, the information strip, the advertisement strip and the home server's
 // effects on the window, against the in-process stand-in.
 #include <QComboBox>

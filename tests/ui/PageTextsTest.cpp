@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every page of the universal dialog at its table size shows its texts whole at the default
 // font: no label, check box or button cuts its caption, no drop-down box an item of its own, no
 // wrapped label leaves one word on a line of its own and no tab bar wraps or scrolls its

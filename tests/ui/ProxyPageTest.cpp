@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The proxy page: its fields and enabled states, what Save stores, and the connection test
 // against the stand-in's home server, run while the page stays usable.
 #include <arpa/inet.h>

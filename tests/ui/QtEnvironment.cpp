@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for every window test of this executable, on the offscreen platform.
 #include <gtest/gtest.h>
 #include <QApplication>

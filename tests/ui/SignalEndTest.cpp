@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGINT end the program through the window's own close.
 #include <gtest/gtest.h>
 

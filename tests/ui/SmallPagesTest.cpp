@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about, welcome and signature pages.
 #include <QCheckBox>
 #include <QLabel>

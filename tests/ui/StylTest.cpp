@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's style: the menu bar's extension arrow without the image plugins.
 #include <gtest/gtest.h>
 #include <link.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts come in Czech whatever the locale the program was started in.
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The universal dialog's frame: page table, header, buttons, Save and Close dispatch, nested
 // dialogs and the edit commands, on pages made by the test.
 #include <QApplication>

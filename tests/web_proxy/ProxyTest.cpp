@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Requests through a real proxy: Debian's tinyproxy on loopback with basic authentication.
 #include <gtest/gtest.h>
 

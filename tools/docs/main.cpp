@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-docs OUTDIR: writes the manual pages kurk3.1 and kurk3-cli.1 and the bash completion
 // kurk3-cli from the help tables, so the installed documents say what `--help` says.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A throw-away CA and a server certificate for 127.0.0.1 / localhost, made at start.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test support: start a stand-in in this process or as a child process on ephemeral ports,
 // script it, read what it received; a raw socket server for byte-exact checks; and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Picture codes of the stand-in portals: a few letters and digits drawn with a small raster
 // font over noise, written as PNG or JPEG.

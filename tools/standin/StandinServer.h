@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kurk3-standin: a loopback HTTP and HTTPS server that records every request and answers as
 // each test scripts it, falling back to the route modules of routes/*.cpp (home server,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the stand-in server records and how a test scripts its answers.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3-standin [--port N] [--https-port N] [--no-https] [--ca-file PATH] [--record FILE]
 //               [--update-key-file PATH]
 // Prints "http_port=", "https_port=", "ca_file=" and then "ready", and serves until SIGINT or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colour of a gateway's name in the address book's and the archive's rows.
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label that acts as a link: blue and underlined, red without underline while the mouse is
 // over it; a left click emits Clicked.

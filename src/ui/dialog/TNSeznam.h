@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list box that keeps "nothing chosen" when it takes the focus: Qt's list would make its first
 // item current then, and a page's commands would act on an item the user never chose.

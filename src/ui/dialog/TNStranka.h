@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One page of the universal dialog: the frame (TfrmUnidlg) owns the header, the buttons and the
 // menus; the page owns its controls and says what preparing, activating and saving mean.

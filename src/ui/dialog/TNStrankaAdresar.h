@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "AdresarKontaktu": the address book with its commands; Save makes the chosen contact the
 // recipient of the message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page "Archiv": the sent messages newest first, a preview of the chosen one, reuse as a
 // new message and the two deletions (each asked first).

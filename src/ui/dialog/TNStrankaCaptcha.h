@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page "Captcha": the portal's picture at its natural size and the code the user types,
 // handed back through Text(). Closing it without "Odeslat" gives the code up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Groups": the contact groups (TNSkupiny). The left list holds the groups in their order; the
 // selected one's name and note are edited in place, its members are the ticked contacts. Every

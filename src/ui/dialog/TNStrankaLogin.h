@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page "Login": the choice of the local profile, its password and its two switches. Saving logs
 // in; closing it any other way ends the program (the frame's rule).

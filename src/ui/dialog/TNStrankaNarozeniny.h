@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Narozeniny": a contact of the address book has a birthday today.
 #include <memory>

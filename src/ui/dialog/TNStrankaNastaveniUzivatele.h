@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page "NastaveniUzivatele": the chosen profile's password, hint or display name changed, or the
 // profile deleted; every tab asks for the profile's present password first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "NovyKontakt": edits one contact of the address book, or makes a new one.
 #include <memory>

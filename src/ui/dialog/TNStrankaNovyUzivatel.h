@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page "NovyUzivatel": a new local profile (user name, display name, password twice, hint).
 #include <memory>

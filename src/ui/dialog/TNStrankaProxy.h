@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page "Proxy": the six proxy settings, detection from the desktop's setting and the
 // connection test against the home server, run off the main thread with the page usable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page "SMSmanager": the account at the SMSmanager service (login, password, sender number).
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page "SmsUcet": the home account that pays for paid messages, the Vodafone sender number,
 // the account's web pages and the test of the typed user name and password.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page "ZadatHesloSmsUctu": the home account's password asked before a paid message when it is
 // not remembered. OK hands the typed password to the send; Zrušit stops the send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of the universal dialog that are built, each with its maker.
 #include <map>
 

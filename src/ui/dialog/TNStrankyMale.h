@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Three small pages of the universal dialog: "OProgramu" (what runs, which version),
 // "UvitaciDialog" (the welcome) and "Podpis" (the signature of every new message).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The universal dialog: one window class for every dialog page of the program. The page named
 // by the opener decides the caption, the header, the size, the menus and the two buttons.

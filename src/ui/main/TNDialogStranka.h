@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page of the universal dialog as the main window opens it: prepared in a slot, then run
 // modally. The dialog windows register a factory; a page without one is not built yet.

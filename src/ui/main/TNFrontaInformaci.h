@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The queue of information entries; the strip above the pages shows one at a time.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plain widget filled with a vertical gradient from a start colour to an end colour.
 #include <QColor>

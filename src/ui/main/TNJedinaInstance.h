@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-running-instance rule between two starts of the program: the first listens on a
 // local socket named after its stored window handle; a second start asks it to show itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box of the windows goes through here. Tests queue answers ahead ("next
 // answer") and read what would have been shown; with no queued answer a real modal box opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own small pictures, drawn rather than read from image files: nothing to
 // decode at start, and they look the same under every style.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel whose children are placed by hand: it tells its owner each time it is resized.
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Jobs the window runs off the main thread (home-server requests of the dialogs). Each job runs
 // on a thread of its own; the window joins them all when it stops, after the controller's stop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (standard buttons, the text fields' context menu, the date picker) in Czech,
 // whatever the user's locale: the rest of the program speaks only Czech.

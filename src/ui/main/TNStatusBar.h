@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One panel of the window's own status bar: a gradient with an optional 16x16 icon, a one-line
 // label and, for clickable panels, a transparent click area that lights the panel on hover.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application's style: the platform's own, except that the menu bar's extension arrow (a
 // PNG that Qt carries) is read as the PNG it is. Asked for it, Qt's own styles first open every

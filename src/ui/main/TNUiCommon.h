@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window helpers shared by the main window and the dialogs: the edit commands on whatever
 // control has the focus, centring, and small drawing helpers of the owner-drawn lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM and SIGINT (a logout, a shutdown, Ctrl+C in a terminal) end the program the way its
 // own "Konec" does, so the unsent text is kept. The signal only wakes the event loop; the end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's own status bar (seven panels placed from the right edge leftwards along the
 // bottom) and the main area above it.

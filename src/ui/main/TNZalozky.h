@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's list of tabs, each with a status text of its own (16 slots by tab index).
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound thread: reads the five sound files once into memory, then every 100 ms plays the
 // newest request from memory, asynchronously.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's main window: quick-button strip, navigation column, the notebook of pages
 // (composer, progress of a send, sent confirmation), the information strip, the contacts

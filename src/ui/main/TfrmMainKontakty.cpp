@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contacts sidebar of the main window: the list of names, its mouse and key rules, its
 // menu and buttons, the window's contact commands and the recipient's name label.
 #include <QApplication>

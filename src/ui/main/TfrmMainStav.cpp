@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's status panels, information strip, advertisement strip, the home server's
 // and the update's events, and the commands that only open a link or a box.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operators' free-SMS portals and the home server's two helper scripts of the Vodafone one.
 // Vodafone answers on the HTTPS port, O2 and T-Mobile on the plain one; every portal keeps a
 // session by a cookie, draws a new picture code per picture and checks the code typed.

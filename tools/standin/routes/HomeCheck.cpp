@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home server's connection check used by the proxy page.
 #include <httplib.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home server's scripts of the send path: the paid message, the gateway outages and the
 // account information. Values a test may set: "home.outage.<Vodafone|O2|TMobile|Placene>"
 // ("1" for out of order), "home.username" and "home.password" (the account; without them any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home server's login, news and account test. Values a test or the demo may set:
 // "home.login.fail" (how many logins to refuse before one is accepted), "home.version" (the
 // version the server reports, default 315), "home.canautoupdate" ("1"), "home.smspayment"

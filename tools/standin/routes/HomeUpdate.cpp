@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The home server's update scripts: "get-update.php" names a newer version's files,
 // "download.php" hands them out in chunks, and "<name>.sig" beside every file is its Ed25519
 // signature made with a test key created at start.

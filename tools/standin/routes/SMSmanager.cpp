@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SMSmanager HTTP interface: "/Send" and "/GetUserInfo" with plain-text answers.
 // An account exists once a test (or the demo) sets the values "smsmanager.username" and
 // "smsmanager.password" (the SHA-1 hex of the password); without them any name is accepted.
