@@ -125,7 +125,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   TZvuk* Zvuk() const { return zvuk_.get(); }
 
   // --- contacts sidebar (TfrmMainKontakty.cpp) -----------------------------------------
-  void NactiSeznamKontaktu(int32_t kontakt = -1);  // kontakt: the row to select, by contact
+  void NactiSeznamKontaktu(
+      int32_t kontakt = -1);  // kontakt: index before the refill, kept selected
   void NastavKontaktniPolozky(bool enabled);
   void VyberRychlyKontakt();
   // The sidebar forgets its selection (a contact was chosen elsewhere).

@@ -150,6 +150,8 @@ void TfrmMain::BuildKontakty() {
 
 void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
   TNKontakty& k = *kontext_.kontakty;
+  // Sorting by name moves the contacts themselves, so the edited one is known by its record.
+  const TNKontakt* upraveny = kontakt >= 0 && kontakt < k.Pocet() ? &k[kontakt] : nullptr;
   if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
     k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -172,9 +174,9 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
     labelKontaktyStin_->setText(m_ui->labelKontakty->text());
     // An edited contact may have moved with its new name: the selection goes with it.
     int nove = row;
-    if (kontakt >= 0 && kontakt < k.Pocet())
+    if (upraveny)
       for (int r = 0; r < static_cast<int>(k.poradi.size()); ++r)
-        if (k.poradi[r] == kontakt) nove = r;
+        if (k.poradi[r] >= 0 && k.poradi[r] < k.Pocet() && &k[k.poradi[r]] == upraveny) nove = r;
     if (nove >= 0 && nove < list->count()) {
       list->setCurrentRow(nove);
       k.pozice[TNKontakty::kHlavniRadek] = nove;
