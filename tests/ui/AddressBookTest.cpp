@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
@@ -523,6 +524,153 @@ TEST_F(AddressBookTest, TheEditorTakesACopiedNumberAndRefusesOneThatCannotBeSent
                                    "\" není devítimístné číslo mobilního telefonu.");
     }
   }
+}
+
+TEST_F(AddressBookTest, AContactRenamedInTheSidebarStaysSelectedAndNamedBesideTheRecipient) {
+  ASSERT_NO_FATAL_FAILURE(
+      Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}, {"Cyril", "601222333", 2}}));
+  auto* list = Child<QListWidget>("listKontakty");
+  auto* jmeno = Child<QLabel>("label0RecipientName");
+  Stiskni(Radek("Alena"));
+  ASSERT_EQ(Prijemce(), "601222331");
+  ASSERT_EQ(jmeno->text(), QStringLiteral("[Alena]"));
+  // Renamed so that it sorts last: the row it had now shows Bohumil.
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
+    QLineEdit* name = In<QLineEdit>(d, "edit7CeleJmeno");
+    name->setFocus();
+    name->selectAll();
+    Pis(name, QStringLiteral("Zdeněk"));
+    Uloz(d);
+  });
+  QTest::mouseClick(Child<QPushButton>("btnUpravitKontakt"), Qt::LeftButton);
+  ASSERT_EQ(Jmena(), (std::vector<std::string>{"Bohumil", "Cyril", "Zdeněk"}));
+  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(jmeno->text(), QStringLiteral("[Zdeněk]"));
+  EXPECT_EQ(Prijemce(), "601222331");
+  // Delete asks about the contact the user edited.
+  TNMessageBox::ClearHistory();
+  TNMessageBox::PushAnswer(TNMsgResult::No);
+  QTest::keyClick(list, Qt::Key_Delete);
+  auto shown = Zpravy();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Opravdu si přejete vymazat kontakt Zdeněk?");
+
+  // Renumbered: the recipient's number belongs to nobody now, and the label says so.
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
+    QLineEdit* cislo = In<QLineEdit>(d, "edit7MobilniTelefon");
+    cislo->setFocus();
+    cislo->selectAll();
+    Pis(cislo, QStringLiteral("601999888"));
+    Uloz(d);
+  });
+  QTest::mouseClick(Child<QPushButton>("btnUpravitKontakt"), Qt::LeftButton);
+  EXPECT_EQ(Prijemce(), "601222331");
+  EXPECT_EQ(jmeno->text(), QStringLiteral("[Uložit]"));
+  EXPECT_EQ(list->currentRow(), 2);
+}
+
+TEST_F(AddressBookTest, AContactRenamedInTheAddressBookStaysSelectedThere) {
+  ASSERT_NO_FATAL_FAILURE(
+      Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}, {"Cyril", "601222333", 2}}));
+  Stiskni(Radek("Alena"));
+  ASSERT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Alena]"));
+  int row = -2;
+  std::vector<std::string> names;
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    auto* list = In<QListWidget>(d, "list6Kontakty");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 0 * 48 + 20));
+    ASSERT_EQ(list->currentItem()->text(), QStringLiteral("Alena"));
+    WhenDialog("NovyKontakt", [&](TfrmUnidlg* n) {
+      QLineEdit* name = In<QLineEdit>(n, "edit7CeleJmeno");
+      name->setFocus();
+      name->selectAll();
+      Pis(name, QStringLiteral("Zdeněk"));
+      Uloz(n);
+    });
+    QTest::mouseClick(In<QPushButton>(d, "btn6UpravitKontakt"), Qt::LeftButton);
+    for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
+    row = list->currentRow();
+    TNMessageBox::ClearHistory();
+    TNMessageBox::PushAnswer(TNMsgResult::No);
+    QTest::mouseClick(In<QPushButton>(d, "btn6VymazatKontakt"), Qt::LeftButton);
+    d->close();
+  });
+  Menu("mnuAdresarKontaktu")->trigger();
+  EXPECT_EQ(names, (std::vector<std::string>{"Bohumil", "Cyril", "Zdeněk"}));
+  EXPECT_EQ(row, 2);
+  const auto shown = Zpravy();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Opravdu si přejete vymazat kontakt Zdeněk?");
+  // The composer names the recipient as the contact is called now.
+  EXPECT_EQ(Prijemce(), "601222331");
+  EXPECT_EQ(Child<QLabel>("label0RecipientName")->text(), QStringLiteral("[Zdeněk]"));
+}
+
+TEST_F(AddressBookTest, TheAddressBooksSetAsRecipientButtonNeedsASelectedContact) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}}));
+  Child<QComboBox>("combo0Prijemce")->setEditText(QStringLiteral("730111222"));
+  std::vector<bool> enabled;
+  bool stayed = false;
+  WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
+    auto* list = In<QListWidget>(d, "list6Kontakty");
+    auto* set = In<QPushButton>(d, "btnNastavitJakoPrijeme");
+    enabled.push_back(set->isEnabled());
+    // A press below the names selects nobody; the button's click then does nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 48 * 3 + 10));
+    enabled.push_back(set->isEnabled());
+    QTest::mouseClick(set, Qt::LeftButton);
+    stayed = d->isVisible();
+    // A name again: the button chooses it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 20));
+    enabled.push_back(set->isEnabled());
+    QTest::mouseClick(set, Qt::LeftButton);
+    if (d->isVisible()) d->close();
+  });
+  Menu("mnuAdresarKontaktu")->trigger();
+  EXPECT_EQ(enabled, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(Prijemce(), "601222333");
+}
+
+TEST_F(AddressBookTest, TheSidebarHeaderShowsItsIconAndCaptionOverAShadow) {
+  ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}}));
+  ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+  auto* header = Child<QWidget>("pMenuNadpis");
+  auto* icon = Child<QLabel>("imgKontakty");
+  auto* caption = Child<QLabel>("labelKontakty");
+  auto* shadow = Child<QLabel>("labelKontaktyStin");
+  auto* groups = Child<QWidget>("p0ContactsGroups");
+  auto* combo = Child<QComboBox>("combo0Groups");
+  for (QWidget* c : std::initializer_list<QWidget*>{icon, caption, shadow, groups, combo})
+    EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+  // The icon in the header, left of the caption.
+  EXPECT_EQ(icon->parentWidget(), header);
+  EXPECT_FALSE(icon->pixmap().isNull());
+  EXPECT_EQ(icon->size(), QSize(16, 16));
+  EXPECT_LT(icon->geometry().right(), caption->geometry().left());
+  // The shadow: the caption's text in white, one pixel down and right, behind the caption.
+  EXPECT_EQ(shadow->parentWidget(), caption->parentWidget());
+  EXPECT_EQ(shadow->geometry(), caption->geometry().translated(1, 1));
+  EXPECT_EQ(shadow->palette().color(QPalette::WindowText), QColor(Qt::white));
+  const QObjectList order = header->children();
+  EXPECT_LT(order.indexOf(shadow), order.indexOf(caption));
+  for (QLabel* l : {caption, shadow}) EXPECT_EQ(l->text(), QStringLiteral("Kontakty (2)"));
+  // It follows the count.
+  WhenDialog("NovyKontakt", [&](TfrmUnidlg* d) {
+    Pis(In<QLineEdit>(d, "edit7CeleJmeno"), QStringLiteral("Cyril"));
+    Pis(In<QLineEdit>(d, "edit7MobilniTelefon"), QStringLiteral("601222333"));
+    Uloz(d);
+  });
+  QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+  for (QLabel* l : {caption, shadow}) EXPECT_EQ(l->text(), QStringLiteral("Kontakty (3)"));
+  EXPECT_EQ(shadow->geometry(), caption->geometry().translated(1, 1));
+  // The group box fills its panel, which is one pixel higher, between header and list.
+  EXPECT_EQ(combo->parentWidget(), groups);
+  EXPECT_EQ(combo->width(), groups->width());
+  EXPECT_EQ(groups->height(), combo->height() + 1);
+  auto top = [&](QWidget* c) { return c->mapTo(w.get(), QPoint(0, 0)).y(); };
+  EXPECT_LT(top(header), top(groups));
+  EXPECT_LT(top(groups), top(Child<QListWidget>("listKontakty")));
 }
 
 TEST_F(AddressBookTest, AnEntryWhoseContactIsGoneIsMarkedAsAnError) {

@@ -2,6 +2,7 @@
 // What a user meets with real keys and mouse: pastes with an empty clipboard, long pastes, the
 // sidebar's right button, Enter on a dialog's buttons, a window that stays maximised and
 // numbers in the forms people copy. Controls are found by object name.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -143,6 +144,73 @@ TEST_F(FaultsTest, ANumberInACopiedFormIsSentToItsNineDigits) {
   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(kontext->composer->Stav().prijemce, "601234567");
   EXPECT_EQ(kontext->composer->Stav().brana, 2);
+}
+
+TEST_F(FaultsTest, TheGatewayBoxWorkedByTheMouseSetsTheLimitAndThePrice) {
+  ASSERT_NO_FATAL_FAILURE(StartWith());
+  auto* brana = Child<QComboBox>("combo0Brana");
+  // Opened by a click, an item clicked in the list that drops down.
+  auto choose = [&](int index) {
+    QTest::mouseClick(brana, Qt::LeftButton);
+    QAbstractItemView* view = brana->view();
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
+    const QPoint at = view->visualRect(view->model()->index(index, 0)).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(WaitFor([&] { return !view->isVisible(); }));
+    ASSERT_EQ(brana->currentIndex(), index);
+  };
+  struct Case {
+    int brana;
+    const char* cena;  // what one message costs on that route
+  };
+  const Case cases[] = {{5, "0,75 Kč"}, {6, "0,25 Kč"}, {2, "0,00 Kč"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.brana);
+    ASSERT_NO_FATAL_FAILURE(choose(c.brana));
+    EXPECT_EQ(kontext->composer->Stav().brana, c.brana);
+    Memo()->setFocus();
+    Memo()->selectAll();
+    QTest::keyClicks(Memo(), QStringLiteral("Ahoj"));
+    const std::string status = StatusText();
+    EXPECT_EQ(status, kontext->composer->Stav().stavovyRadek);
+    EXPECT_TRUE(status.starts_with("Napsáno znaků: 4 |")) << status;
+    EXPECT_TRUE(status.ends_with(std::string("| Cena: ") + c.cena)) << status;
+  }
+  // O2, chosen last, keeps 112 characters: a longer paste is cut at once, and said so.
+  ASSERT_EQ(w->TextMaxLength(), 112);
+  QGuiApplication::clipboard()->setText(QString(500, QLatin1Char('y')));
+  Memo()->moveCursor(QTextCursor::End);
+  QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("Ahoj") + QString(108, QLatin1Char('y')));
+  EXPECT_EQ(StatusText(), "Text byl zkrácen na 112 znaků, víc tato brána nedovoluje.");
+}
+
+TEST_F(FaultsTest, AfterTheLoginAtStartTheStatusLineShowsTheSummary) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+    s.SetBool("Podpis_Vkladat", false);
+    s.SetText("TextZpravy", TNText::FromUtf8("Ahoj"));
+  }));
+  // A profile that asks for its password at start.
+  ASSERT_NO_FATAL_FAILURE(PrepareProfiles([](TNUsers& u) {
+    u.SetCount(0);
+    u.Add(TNText::FromUtf8("petr"), TNText::FromUtf8("Petr Malý"), false, false,
+          TNText::FromUtf8("kočka"), TNText::FromUtf8("tajne1"));
+    u.current = 0;
+  }));
+  bool loggedIn = false;
+  WhenDialog("Login", [&](TfrmUnidlg* d) {
+    auto* heslo = Ctl<QLineEdit>(d, "edit27Heslo");
+    heslo->setFocus();
+    QTest::keyClicks(heslo, QStringLiteral("tajne1"));
+    QTest::keyClick(heslo, Qt::Key_Return);
+    loggedIn = !d->isVisible();
+  });
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return loggedIn && w->DialogDepth() == 0; }));
+  const std::string status = StatusText();
+  EXPECT_EQ(status, kontext->composer->Stav().stavovyRadek);
+  EXPECT_TRUE(status.starts_with("Napsáno znaků: 4 |")) << status;
 }
 
 TEST_F(FaultsTest, SavingASettingsPageLeavesAMaximisedWindowMaximised) {

@@ -137,6 +137,8 @@ bool TNStrankaAdresar::Priprav() {
 void TNStrankaAdresar::NactiAdresarKontaktu(int32_t kontakt) {
   QListWidget* list = m_ui->list6Kontakty;
   TNKontakty& k = *Kontext().kontakty;
+  // Sorting by name moves the contacts themselves, so the edited one is known by its record.
+  const TNKontakt* upraveny = kontakt >= 0 && kontakt < k.Pocet() ? &k[kontakt] : nullptr;
   const QSignalBlocker quiet(list);
   list->clear();
   if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
@@ -161,9 +163,9 @@ void TNStrankaAdresar::NactiAdresarKontaktu(int32_t kontakt) {
   int32_t pozice = k.pozice[TNKontakty::kDialogRadek];
   // An edited contact may have moved with its new name: the selection goes with it, or
   // "Vymazat" would ask about whoever took its row.
-  if (kontakt >= 0 && kontakt < k.Pocet())
+  if (upraveny)
     for (int r = 0; r < static_cast<int>(k.poradi.size()); ++r)
-      if (k.poradi[r] == kontakt) pozice = r;
+      if (k.poradi[r] >= 0 && k.poradi[r] < k.Pocet() && &k[k.poradi[r]] == upraveny) pozice = r;
   k.pozice[TNKontakty::kDialogRadek] = pozice;
   if (pozice >= 0 && pozice < list->count()) list->setCurrentRow(pozice);
   VyberRychlyKontakt();

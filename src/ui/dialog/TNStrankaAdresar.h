@@ -24,7 +24,8 @@ class TNStrankaAdresar : public TNStranka {
   TNUlozeni Uloz() override;
   QMenu* Menu() override { return mnuKontakty; }
 
-  void NactiAdresarKontaktu(int32_t kontakt = -1);  // kontakt: the row to select, by contact
+  void NactiAdresarKontaktu(
+      int32_t kontakt = -1);  // kontakt: index before the refill, kept selected
   void VyberRychlyKontakt();
   void NastavKontaktniPolozky(bool enabled);
 

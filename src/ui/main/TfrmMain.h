@@ -126,7 +126,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   TZvuk* Zvuk() const { return zvuk_.get(); }
 
   // --- contacts sidebar (TfrmMainKontakty.cpp) -----------------------------------------
-  void NactiSeznamKontaktu(int32_t kontakt = -1);  // kontakt: the row to select, by contact
+  // kontakt: the contact's index before the refill; its row stays selected.
+  void NactiSeznamKontaktu(int32_t kontakt = -1);
   // combo0Groups: "Všechny skupiny" and the contact groups, the chosen one kept by name.
   void NaplnSkupiny();
   void NastavKontaktniPolozky(bool enabled);

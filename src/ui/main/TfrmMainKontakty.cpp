@@ -157,6 +157,8 @@ void TfrmMain::BuildKontakty() {
 
 void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
   TNKontakty& k = *kontext_.kontakty;
+  // Sorting by name moves the contacts themselves, so the edited one is known by its record.
+  const TNKontakt* upraveny = kontakt >= 0 && kontakt < k.Pocet() ? &k[kontakt] : nullptr;
   if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
     k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -190,9 +192,11 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
     labelKontaktyStin_->setText(m_ui->labelKontakty->text());
     // An edited contact may have moved with its new name: the selection goes with it.
     int nove = row;
-    if (kontakt >= 0 && kontakt < k.Pocet())
+    if (upraveny)
       for (int r = 0; r < static_cast<int>(radkyKontaktu_.size()); ++r)
-        if (radkyKontaktu_[r] == kontakt) nove = r;
+        if (radkyKontaktu_[r] >= 0 && radkyKontaktu_[r] < k.Pocet() &&
+            &k[radkyKontaktu_[r]] == upraveny)
+          nove = r;
     if (nove >= 0 && nove < list->count()) {
       list->setCurrentRow(nove);
       k.pozice[TNKontakty::kHlavniRadek] = nove;
