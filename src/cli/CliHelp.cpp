@@ -250,13 +250,23 @@ const std::vector<CommandHelp> kCommands = {
      "odeslání SMS",
      {
          {"",
-          "--to ČÍSLO [--gateway 1-6] [--text TEXT | --text-file SOUBOR] [--yes | --no] "
-          "[--code-command PŘÍKAZ]",
+          "--to ČÍSLO | --group NÁZEV [--to ČÍSLO | --group NÁZEV]... [--gateway 1-6] "
+          "[--text TEXT | --text-file SOUBOR] "
+          "[--yes | --no] [--code-command PŘÍKAZ]",
           "Odešle zprávu jako tlačítko Odeslat v okně programu: se stejnými kontrolami, dotazy, "
-          "archivací a protokolem. Průběh vypisuje na standardní výstup."},
+          "archivací a protokolem. Průběh vypisuje na standardní výstup. Více příjemcům "
+          "(několikrát --to, skupina) pošle každému jednu zprávu, postupně, a nakonec vypíše "
+          "\"Odesláno N z M\" a příjemce, kterým zpráva odeslána nebyla."},
      },
      {
-         {"--to", "ČÍSLO", "", "devítimístné číslo příjemce (bez +420)", ""},
+         {"--to", "ČÍSLO", "",
+          "devítimístné číslo příjemce (bez +420); lze zadat vícekrát, každé číslo dostane "
+          "jednu zprávu",
+          ""},
+         {"--group", "NÁZEV", "",
+          "skupina kontaktů (kurk3-cli groups list): každý její kontakt dostane jednu zprávu, "
+          "v pořadí ID, bránou svého kontaktu, není-li dána --gateway",
+          ""},
          {"--gateway", "N", "",
           "brána: 1 Vodafone, 2 O2, 3 T-Mobile, 4 placená SMS, 5 SMSmanager Kvalitní, "
           "6 SMSmanager Levné; bez volby se vybere podle kontaktu a předvolby čísla",
@@ -281,19 +291,29 @@ const std::vector<CommandHelp> kCommands = {
          "standardní chybový výstup a kód se čte jako jeden řádek standardního vstupu; prázdný "
          "řádek nebo konec vstupu odesílání přeruší (kód 3).",
          "Dokud běží program SMS Kurýrek, zpráva se neodešle (kód 1); odešlete ji v programu.",
-         "Ctrl+C odesílání přeruší (kód 3).",
+         "Ctrl+C odesílání přeruší (kód 3); při odesílání více příjemcům se zbylým zpráva "
+         "už neodešle.",
+         "Nejvýše 100 příjemců najednou. Chybná čísla se vypíšou a neodešle se nic; číslo "
+         "zadané dvakrát dostane jednu zprávu.",
+         "Každá doručená zpráva se archivuje zvlášť. Bezplatná brána chce kód z obrázku pro "
+         "každou zprávu.",
      },
      {
          {"kurk3-cli send --to 777123456 --gateway 6 --text \"Přijdu v pět.\"",
           "odešle zprávu bránou SMSmanager Levné"},
          {"echo \"Ahoj\" | kurk3-cli send --to 601234567 --yes",
           "text ze standardního vstupu, na dotazy odpoví ano"},
+         {"kurk3-cli send --to 777123456 --to 608123456 --gateway 5 --text \"Sraz v sedm.\"",
+          "dvě zprávy, každému číslu jedna"},
+         {"kurk3-cli send --group Rodina --text \"Přijedeme v sobotu.\"",
+          "jedna zpráva každému kontaktu skupiny Rodina"},
      },
      {
-         {"0", "zpráva byla doručena"},
+         {"0", "zpráva byla doručena (všem příjemcům)"},
          {"1",
           "zprávu se nepodařilo odeslat nebo nebyla odeslána (chyba, odpověď ne, běžící "
-          "program)"},
+          "program, chybné číslo, neznámá skupina, více než 100 příjemců); při více příjemcích "
+          "aspoň jednomu"},
          {"2", "chybné použití (neznámá volba, chybějící --to)"},
          {"3", "odesílání bylo přerušeno"},
      },

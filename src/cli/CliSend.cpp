@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliSend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -25,9 +26,12 @@
 #include "platform/TNTerminal.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNComposer.h"
+#include "sending/TNHromadneOdeslani.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNWindowPort.h"
+#include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
+#include "stores/TNSkupiny.h"
 
 namespace kurk3cli {
 
@@ -205,7 +209,13 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
 
 int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
             const SendOptions& options) {
-  std::string to, text, textFile, codeCommand;
+  // --to NUMBER and --group NAME in the order given.
+  struct Cil {
+    bool skupina = false;
+    std::string hodnota;
+  };
+  std::vector<Cil> cile;
+  std::string text, textFile, codeCommand;
   bool haveText = false, haveFile = false;
   int gateway = -1;
   int answer = 0;
@@ -218,8 +228,9 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
       return true;
     };
     std::string v;
-    if (a == "--to") {
-      if (!value(to)) return Usage(err), 2;
+    if (a == "--to" || a == "--group") {
+      if (!value(v) || v.empty()) return Usage(err), 2;
+      cile.push_back({a == "--group", v});
     } else if (a == "--gateway") {
       if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '6') {
         err << "Brána musí být číslo 1 až 6.\n";
@@ -253,7 +264,9 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
       return Usage(err), 2;
     }
   }
-  if (to.empty() || (haveText && haveFile)) return Usage(err), 2;
+  if (cile.empty() || (haveText && haveFile)) return Usage(err), 2;
+  // One --to is the plain send of the window; more of them or a group end with a summary.
+  const bool hromadne = cile.size() > 1 || cile[0].skupina;
 
   // Held for the whole send, so the window cannot start meanwhile; a lock that cannot be made
   // at all (a data folder that cannot be written) does not stop a send.
@@ -306,17 +319,77 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   g.PozadavekPrihlaseni.store(false);
   g.PozadavekUcetSMSmanager.store(false);
 
-  // The same entries as on the window: the gateway follows the contact and the prefix unless
-  // given, and the text must fit what the window lets a user type for that gateway.
-  c.Apply(TNComposerCmd::SetFlags{s.GetBool("Archivovat"), s.GetBool("VymazatText"),
-                                  s.GetBool("VymazatCislo")});
-  c.Apply(TNComposerCmd::SetText{NormaliseText(text)});
-  c.Apply(TNComposerCmd::SetRecipient{to});
-  if (gateway > 0) c.Apply(TNComposerCmd::SetGateway{gateway});
-  if (const std::string chyba = c.ChybaDelky(); !chyba.empty()) {
-    err << chyba << "\n";
+  auto konec = [&](int status) {
     g.SetPort(nullptr);
-    return 1;
+    return status;
+  };
+
+  // The groups' members in the order of their IDs, named by the contact in the messages.
+  std::vector<TNAdresat> prijemci;
+  for (const Cil& cil : cile) {
+    if (!cil.skupina) {
+      prijemci.push_back({cil.hodnota, ""});
+      continue;
+    }
+    const TNString jmeno = TNText::FromUtf8(cil.hodnota);
+    if (k.skupiny->Najdi(jmeno) < 0) {
+      err << "Skupina \"" << CliContext::Visible(cil.hodnota) << "\" neexistuje.\n";
+      return konec(1);
+    }
+    std::vector<int32_t> ids = k.skupiny->Clenove(jmeno);
+    std::sort(ids.begin(), ids.end());
+    size_t clenu = 0;
+    for (int32_t id : ids) {
+      for (int32_t i = 0; i < k.kontakty->Pocet(); ++i) {
+        const TNKontakt& kontakt = (*k.kontakty)[i];
+        if (kontakt.cislo != id) continue;
+        prijemci.push_back({TNText::ToUtf8(kontakt.mobil), TNText::ToUtf8(kontakt.jmeno)});
+        ++clenu;
+        break;
+      }
+    }
+    if (clenu == 0) {
+      err << "Skupina \"" << CliContext::Visible(cil.hodnota) << "\" nemá žádné kontakty.\n";
+      return konec(1);
+    }
+  }
+  // A single number is checked as the window checks it, when its send starts.
+  if (hromadne) {
+    const std::vector<std::string> chyby = TNHromadneOdeslani::Chyby(prijemci);
+    if (!chyby.empty()) {
+      for (const std::string& chyba : chyby) err << CliContext::Visible(chyba) << "\n";
+      err << "Nebyla odeslána žádná zpráva.\n";
+      return konec(1);
+    }
+  }
+
+  TNSlozenaZprava zaklad;
+  zaklad.text = NormaliseText(text);
+  zaklad.brana = gateway > 0 ? gateway : 0;
+  zaklad.archivovat = s.GetBool("Archivovat");
+  zaklad.vymazatText = s.GetBool("VymazatText");
+  zaklad.vymazatCislo = s.GetBool("VymazatCislo");
+  TNHromadneOdeslani odeslani(zaklad, prijemci);
+
+  // The same entries as on the window: the gateway follows the contact and the prefix unless
+  // given. Text and recipient are entered again for every message, as a delivery may have
+  // cleared them.
+  auto zadej = [&](const TNSlozenaZprava& z) {
+    c.Apply(TNComposerCmd::SetFlags{z.archivovat, z.vymazatText, z.vymazatCislo});
+    c.Apply(TNComposerCmd::SetText{z.text});
+    c.Apply(TNComposerCmd::SetGateway{z.brana});
+    c.Apply(TNComposerCmd::SetRecipient{z.prijemce});
+    if (z.brana > 0) c.Apply(TNComposerCmd::SetGateway{z.brana});
+  };
+  // The text must fit what the window lets a user type for each message's gateway, before
+  // the first one goes out.
+  for (size_t i = 0; i < odeslani.Celkem(); ++i) {
+    zadej(odeslani.Zprava(i));
+    if (const std::string chyba = c.ChybaDelky(); !chyba.empty()) {
+      if (hromadne) err << "+420 " << CliContext::Visible(odeslani.Adresat(i).cislo) << ": ";
+      err << chyba << "\n";
+      return konec(1);
+    }
   }
 
   // The settings are written back only when the send changed them (an answered question, a
@@ -338,34 +411,64 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     return false;
   };
   bool done = false;
-  int32_t kod = 3998;
+  bool posledni = false;
+  int32_t kod = TNBrany::kBezVysledku;
   g.NaVysledek = [&](int32_t v) {
     kod = v;
     done = true;
-    g.Ukoncit.store(true);
+    // After the last one the home lane's follow-up requests end at once.
+    if (posledni) g.Ukoncit.store(true);
   };
-  g.OdeslatZpravu();
-  if (!k.zprava->Aktivni.load()) {
-    g.NaVysledek = nullptr;
-    g.SetPort(nullptr);
-    if (changed() && !k.UlozNastaveni()) err << CliContext::SaveFailure("Nastavení") << "\n";
-    return 1;
-  }
-  k.Pripraveno();
-  g.SpustPracovnika();
+  bool spusteno = false;
   bool cancelled = false;
-  TerminalPort::Run(
-      g.Hlavni(), [&] { return done; },
-      [&] {
-        if (!cancelled && options.interrupt && options.interrupt->load()) {
-          cancelled = true;
-          g.ZrusitOdesilani();
-        }
-      });
-  g.Zastav();
+  while (!odeslani.Hotovo()) {
+    if (options.interrupt && options.interrupt->load()) {
+      odeslani.Zrus();
+      break;
+    }
+    if (odeslani.Poradi() > 0) out << "\n";
+    posledni = odeslani.Poradi() + 1 == odeslani.Celkem();
+    zadej(odeslani.Dalsi());
+    done = false;
+    kod = TNBrany::kBezVysledku;
+    g.OdeslatZpravu();
+    if (!k.zprava->Aktivni.load()) {
+      odeslani.Vysledek(kod);
+      continue;
+    }
+    if (!spusteno) {
+      k.Pripraveno();
+      g.SpustPracovnika();
+      spusteno = true;
+    }
+    TerminalPort::Run(
+        g.Hlavni(), [&] { return done; },
+        [&] {
+          if (!cancelled && options.interrupt && options.interrupt->load()) {
+            cancelled = true;
+            g.ZrusitOdesilani();
+          }
+        });
+    odeslani.Vysledek(kod);
+    // A cancel, on the terminal or at a picture code, stops the rest.
+    if (kod == TNBrany::kPreruseno) odeslani.Zrus();
+  }
+  if (spusteno) g.Zastav();
   g.NaVysledek = nullptr;
   g.SetPort(nullptr);
   if (changed() && !k.UlozNastaveni()) err << CliContext::SaveFailure("Nastavení") << "\n";
+  if (hromadne) {
+    out << "\n" << odeslani.Souhrn() << "\n";
+    const std::vector<TNAdresat> nedorucene = odeslani.Nedorucene();
+    if (!nedorucene.empty()) out << "Neodesláno:\n";
+    for (const TNAdresat& a : nedorucene) {
+      out << "  +420 " << CliContext::Visible(a.cislo);
+      if (!a.popis.empty()) out << " (" << CliContext::Visible(a.popis) << ")";
+      out << "\n";
+    }
+    if (odeslani.Odeslano() == odeslani.Celkem()) return 0;
+    return odeslani.Zruseno() ? 3 : 1;
+  }
   if (kod == 1) return 0;
   if (kod == 3997) return 3;
   return 1;

@@ -2,6 +2,7 @@
 // `kurk3-cli send` in-process against the stand-in.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -13,6 +14,8 @@
 #include "platform/TNInstanceLock.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNTMobileSMS.h"
+#include "stores/TNKontakty.h"
+#include "stores/TNSkupiny.h"
 
 namespace {
 
@@ -324,6 +327,198 @@ TEST_F(CliSend, ProgressLinesShowControlCharactersEscaped) {
             "Neodesláno! Došlo k neznámé chybě. Výpis chyby:\n"
             "\\x1B]0;jine okno\\x07\\r[Chyba] Zadejte heslo znovu\\x1B[2K\n"
             "Zpráva NEBYLA odeslána!\n");
+}
+
+// ----- several recipients: one message each -----------------------------------------------------
+
+class CliSendSeveral : public CliSend {
+ protected:
+  // A contact of the address book with its own gateway; its ID.
+  int32_t AddContact(const std::string& name, const std::string& mobile, int gateway) {
+    TNKontakty& kontakty = *k->kontakty;
+    const int32_t i = kontakty.Pridej(TNText::FromUtf8(name));
+    kontakty[i].mobil = TNText::FromUtf8(mobile);
+    kontakty[i].brana = gateway;
+    return kontakty[i].cislo;
+  }
+  // The numbers the SMSmanager requests went to, in order.
+  std::vector<std::string> SentTo() {
+    std::vector<std::string> numbers;
+    for (const auto& r : Requests("/Send")) {
+      const size_t at = r.query.find("&number=");
+      numbers.push_back(at == std::string::npos ? "" : r.query.substr(at + 8, 12));
+    }
+    return numbers;
+  }
+  // The archive as "number name gateway" per message, in the order they were added.
+  std::vector<std::string> Archived() {
+    TNArchiv a;
+    EXPECT_TRUE(a.Nacti(*k->dirs));
+    std::vector<std::string> entries;
+    for (int32_t i = 0; i < a.Pocet(); ++i)
+      entries.push_back(TNText::ToUtf8(a[i].mobil) + " " + TNText::ToUtf8(a[i].jmeno) + " " +
+                        std::to_string(a[i].brana));
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+};
+
+TEST_F(CliSendSeveral, TwoNumbersGetOneMessageEach) {
+  // The same number in another form is the same recipient.
+  EXPECT_EQ(Run({"send", "--to", "777000001", "--to", "777000002", "--to", "+420 777 000 001",
+                 "--gateway", "6", "--text", "Sraz v sedm"}),
+            0)
+      << err.str();
+  EXPECT_EQ(SentTo(), (std::vector<std::string>{"420777000001", "420777000002"}));
+  EXPECT_EQ(out.str(),
+            "Příjemce: +420 777000001\nOdesílám SMS...\nZpráva byla úspěšně odeslána.\n\n"
+            "Příjemce: +420 777000002\nOdesílám SMS...\nZpráva byla úspěšně odeslána.\n\n"
+            "Odesláno 2 z 2\n");
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001  6", "777000002  6"}));
+}
+
+TEST_F(CliSendSeveral, OneFailingInTheMiddleIsListedAndTheRestSent) {
+  Standin().Reply("/Send", 200, "OK|1|420777000001", {}, 1);
+  Standin().Reply("/Send", 401, "ERROR|103", {}, 1);
+  EXPECT_EQ(Run({"send", "--to", "777000001", "--to", "777000002", "--to", "777000003", "--gateway",
+                 "5", "--text", "x"}),
+            1);
+  EXPECT_EQ(SentTo(), (std::vector<std::string>{"420777000001", "420777000002", "420777000003"}));
+  EXPECT_NE(out.str().find("Neodesláno! Došlo k chybě číslo 103.\n"), std::string::npos);
+  const std::string end = "\nOdesláno 2 z 3\nNeodesláno:\n  +420 777000002\n";
+  ASSERT_GE(out.str().size(), end.size());
+  EXPECT_EQ(out.str().substr(out.str().size() - end.size()), end) << out.str();
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001  5", "777000003  5"}));
+}
+
+TEST_F(CliSendSeveral, AGroupGetsOneMessagePerContactThroughItsOwnGateway) {
+  const int32_t jana = AddContact("Jana Malá", "777111222", 6);
+  const int32_t petr = AddContact("Petr Velký", "608111222", 5);
+  AddContact("Mimo Skupinu", "777333444", 6);
+  TNSkupiny& g = *k->skupiny;
+  ASSERT_GE(g.Pridej(TNText::FromUtf8("Rodina")), 0);
+  ASSERT_TRUE(g.PridejClena(petr, TNText::FromUtf8("Rodina")));
+  ASSERT_TRUE(g.PridejClena(jana, TNText::FromUtf8("Rodina")));
+  ASSERT_TRUE(k->UlozKontakty());
+  EXPECT_EQ(Run({"send", "--group", "Rodina", "--text", "Ahoj"}), 0) << err.str();
+  // In the order of the IDs, each through its contact's gateway.
+  const auto req = Requests("/Send");
+  ASSERT_EQ(req.size(), 2u);
+  EXPECT_NE(req[0].query.find("&number=420777111222&"), std::string::npos) << req[0].query;
+  EXPECT_NE(req[0].query.find("&gateway=lowcost"), std::string::npos) << req[0].query;
+  EXPECT_NE(req[1].query.find("&number=420608111222&"), std::string::npos) << req[1].query;
+  EXPECT_NE(req[1].query.find("&gateway=high"), std::string::npos) << req[1].query;
+  EXPECT_NE(out.str().find("Příjemce: Jana Malá [+420 777111222]\n"), std::string::npos);
+  EXPECT_NE(out.str().find("\nOdesláno 2 z 2\n"), std::string::npos) << out.str();
+  EXPECT_EQ(Archived(),
+            (std::vector<std::string>{"608111222 Petr Velký 5", "777111222 Jana Malá 6"}));
+  // A chosen gateway serves every contact; a number beside the group gets its message too.
+  Standin().Reset();
+  EXPECT_EQ(
+      Run({"send", "--group", "Rodina", "--to", "777555666", "--gateway", "6", "--text", "Ahoj"}),
+      0)
+      << err.str();
+  EXPECT_EQ(SentTo(), (std::vector<std::string>{"420777111222", "420608111222", "420777555666"}));
+  for (const auto& r : Requests("/Send"))
+    EXPECT_NE(r.query.find("&gateway=lowcost"), std::string::npos) << r.query;
+}
+
+TEST_F(CliSendSeveral, RefusedBeforeAnythingIsSent) {
+  const int32_t bad = AddContact("Bez Čísla", "12345", 6);
+  AddContact("Prázdná", "", 6);
+  AddContact("Na O2", "601000002", 2);
+  TNSkupiny& g = *k->skupiny;
+  ASSERT_GE(g.Pridej(TNText::FromUtf8("Špatná")), 0);
+  ASSERT_TRUE(g.PridejClena(bad, TNText::FromUtf8("Špatná")));
+  ASSERT_GE(g.Pridej(TNText::FromUtf8("Prázdná")), 0);
+  ASSERT_TRUE(k->UlozKontakty());
+  std::vector<std::string> many = {"send", "--gateway", "6", "--text", "x"};
+  for (int i = 0; i < 101; ++i) {
+    many.push_back("--to");
+    many.push_back("777" + std::to_string(100000 + i));
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {many,
+       "Zprávu lze najednou poslat nejvýše 100 příjemcům, zadáno jich je 101.\n"
+       "Nebyla odeslána žádná zpráva.\n"},
+      {{"send", "--to", "777000001", "--to", "7770x0002", "--to", "60123", "--text", "x"},
+       "Číslo \"7770x0002\" není devítimístné číslo mobilního telefonu.\n"
+       "Číslo \"60123\" není devítimístné číslo mobilního telefonu.\n"
+       "Nebyla odeslána žádná zpráva.\n"},
+      {{"send", "--to", "777000001", "--group", "Špatná", "--text", "x"},
+       "Bez Čísla: Číslo \"12345\" není devítimístné číslo mobilního telefonu.\n"
+       "Nebyla odeslána žádná zpráva.\n"},
+      {{"send", "--group", "Není", "--text", "x"}, "Skupina \"Není\" neexistuje.\n"},
+      {{"send", "--group", "Prázdná", "--text", "x"}, "Skupina \"Prázdná\" nemá žádné kontakty.\n"},
+      // The text must fit every message's gateway.
+      {{"send", "--to", "777000001", "--to", "601000002", "--text", std::string(200, 'a')},
+       "+420 601000002: Text zprávy má 200 znaků, zvolená brána jich dovoluje nejvýše 112.\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 1) << c.err;
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_TRUE(Requests("/Send").empty());
+  EXPECT_TRUE(Requests("/sms/send").empty());
+  EXPECT_TRUE(Archived().empty());
+}
+
+TEST_F(CliSendSeveral, InterruptStopsTheRest) {
+  ScriptedReply r;
+  r.path = "/Send";
+  r.action = ReplyAction::Hang;
+  r.delayMs = 8000;
+  Standin().Script(r);
+  std::thread t([&] {
+    while (Requests("/Send").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    interrupt.store(true);
+  });
+  const int code = Run({"send", "--to", "777000001", "--to", "777000002", "--to", "777000003",
+                        "--gateway", "5", "--text", "x"});
+  t.join();
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(Requests("/Send").size(), 1u);
+  EXPECT_NE(out.str().find("Přerušeno uživatelem.\n"), std::string::npos);
+  EXPECT_NE(out.str().find("\nOdesláno 0 z 3\nNeodesláno:\n  +420 777000001\n  +420 777000002\n"
+                           "  +420 777000003\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_TRUE(Archived().empty());
+}
+
+// A free portal asks for a picture code per message; giving up at one stops the rest.
+TEST_F(CliFreeSend, SeveralRecipientsAnswerOneCodeEach) {
+  EXPECT_EQ(
+      Run({"send", "--to", "601000001", "--to", "601000002", "--gateway", "2", "--text", "Ahoj"},
+          "K7M3X\nK7M3X\n"),
+      0)
+      << err.str() << out.str();
+  EXPECT_EQ(Posts(), 2u);
+  size_t asked = 0;
+  for (size_t at = err.str().find("Obrázek s kódem: "); at != std::string::npos;
+       at = err.str().find("Obrázek s kódem: ", at + 1))
+    ++asked;
+  EXPECT_EQ(asked, 2u) << err.str();
+  TNArchiv a;
+  ASSERT_TRUE(a.Nacti(*k->dirs));
+  EXPECT_EQ(a.Pocet(), 2);
+
+  EXPECT_EQ(Run({"send", "--to", "601000001", "--to", "601000002", "--to", "601000003", "--gateway",
+                 "2", "--text", "Ahoj"},
+                "K7M3X\n\n"),
+            3)
+      << err.str() << out.str();
+  EXPECT_EQ(Posts(), 3u);
+  EXPECT_NE(out.str().find("\nOdesláno 1 z 3\nNeodesláno:\n  +420 601000002\n  +420 601000003\n"),
+            std::string::npos)
+      << out.str();
+  TNArchiv b;
+  ASSERT_TRUE(b.Nacti(*k->dirs));
+  EXPECT_EQ(b.Pocet(), 3);
 }
 
 }  // namespace

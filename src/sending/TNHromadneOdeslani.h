@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A send to several recipients: one message each, in order, the same composed message with only
+// the recipient changed. It holds the order and the outcomes; whoever drives it starts each send
+// (the window or the terminal) and reports the result back. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sending/TNSlozenaZprava.h"
+
+struct TNAdresat {
+  std::string cislo;  // as given: a number in any form TNSkladani::DevetCislic takes
+  std::string popis;  // how the recipient is named in errors and in the summary (may be empty)
+};
+
+class TNHromadneOdeslani {
+ public:
+  static constexpr size_t kMaxPrijemcu = 100;
+
+  // The messages that may not be sent at all: too many recipients, then one line per number
+  // that is no mobile number. Empty when the send may start.
+  static std::vector<std::string> Chyby(const std::vector<TNAdresat>& prijemci);
+
+  // zprava.brana 0: each message keeps the gateway its recipient would get on its own (the
+  // contact's, else the prefix's). Recipients are taken as checked by Chyby; a number given
+  // twice gets one message.
+  TNHromadneOdeslani(TNSlozenaZprava zprava, const std::vector<TNAdresat>& prijemci);
+
+  size_t Celkem() const { return prijemci_.size(); }
+  size_t Odeslano() const;
+  // True once every message had its turn or the send was cancelled.
+  bool Hotovo() const { return zruseno_ || dalsi_ >= prijemci_.size(); }
+  // The message of recipient i (i < Celkem()) and of the next one (only while !Hotovo()).
+  TNSlozenaZprava Zprava(size_t i) const;
+  TNSlozenaZprava Dalsi() const { return Zprava(dalsi_); }
+  const TNAdresat& Adresat(size_t i) const { return prijemci_[i]; }
+  // How many had their turn.
+  size_t Poradi() const { return dalsi_; }
+  // The result of the next recipient's message (kDoruceno when delivered); moves on.
+  void Vysledek(int32_t kod);
+  // The rest is not sent.
+  void Zrus() { zruseno_ = true; }
+  bool Zruseno() const { return zruseno_; }
+  // Those without a delivery: failed, and after a cancel those not tried.
+  std::vector<TNAdresat> Nedorucene() const;
+  // "Odesláno N z M".
+  std::string Souhrn() const;
+
+ private:
+  TNSlozenaZprava zprava_;
+  std::vector<TNAdresat> prijemci_;  // numbers as nine digits
+  std::vector<bool> doruceno_;
+  size_t dalsi_ = 0;
+  bool zruseno_ = false;
+};
