@@ -114,7 +114,8 @@ case "${1:-}" in
     for t in kurk3-cli kurk3-standin; do
       [ -x "$BIN/$t" ] || {
         cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURK3_TESTS=OFF >/dev/null
-        cmake --build "$BUILD" -j "$(nproc)" --target kurk3-cli kurk3-standin kurk3_data >/dev/null
+        # Progress, warnings and errors of the build on stderr; stdout stays the command's own.
+        cmake --build "$BUILD" -j "$(nproc)" --target kurk3-cli kurk3-standin kurk3_data >&2
         break
       }
     done

@@ -70,13 +70,15 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowHasAName) {
   for (auto* c : w->findChildren<QTextEdit*>()) check(c);
   for (auto* c : w->findChildren<QListWidget*>()) check(c);
   EXPECT_EQ(nameless, std::vector<std::string>{});
-  // The toolbar's buttons by what they do, the icon-only ones included.
+  // The buttons by what they do: a caption is read as it is, an icon or a cross by its task.
   struct Case {
     const char* name;
     const char* spoken;
   } cases[] = {
-      {"btnArchiv", "Archív"},
-      {"btnAdresarKontaktu2", "Adresář"},
+      {"btnArchiv", "Archív odeslaných SMS"}, {"btnAdresarKontaktu2", "Adresář kontaktů"},
+      {"btnMessage", "Psát zprávu"},          {"btnMail", "Archív odeslaných SMS"},
+      {"btnContacts", "Adresář kontaktů"},    {"btnHome", "Domů"},
+      {"btnInfoZavrit", "Zavřít informaci"},  {"btn0OdeslanoZavrit", "Zavřít"},
       {"listKontakty", "Kontakty"},
   };
   for (const Case& c : cases)
