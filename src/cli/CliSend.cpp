@@ -21,6 +21,7 @@
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNTerminal.h"
+#include "sending/TNBrana.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
@@ -334,7 +335,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     return false;
   };
   bool done = false;
-  int32_t kod = 3998;
+  int32_t kod = TNVysledek::kBezVysledku;
   g.NaVysledek = [&](int32_t v) {
     kod = v;
     done = true;
@@ -363,7 +364,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   g.SetPort(nullptr);
   if (changed() && !k.UlozNastaveni()) err << "Nastavení se nepodařilo uložit.\n";
   if (kod == 1) return 0;
-  if (kod == 3997) return 3;
+  if (kod == TNVysledek::kPreruseno) return 3;
   return 1;
 }
 
