@@ -107,12 +107,12 @@ class TerminalPort : public TNWindowPort {
 
   TNDialogAnswer DialogPage(const std::string& page, int, int) override {
     TNDialogAnswer a;
-    if (page == "Captcha") {
+    if (page == NazevStranky(TNStrankaDialogu::Captcha)) {
       a.opened = true;
       a.confirmed = AskPictureCode(TNCaptcha::CestaObrazku(), in_, err_, codeCommand, a.text);
       return a;
     }
-    if (page == "ZadatHesloSmsUctu") {
+    if (page == NazevStranky(TNStrankaDialogu::ZadatHesloSmsUctu)) {
       a.opened = true;
       std::string password;
       bool got;
@@ -128,9 +128,9 @@ class TerminalPort : public TNWindowPort {
       a.text = password;
       return a;
     }
-    if (page == "SmsUcet")
+    if (page == NazevStranky(TNStrankaDialogu::SmsUcet))
       err_ << "Uživatelský účet nastavíte příkazem kurk3-cli account home --user JMÉNO.\n";
-    else if (page == "SMSmanager")
+    else if (page == NazevStranky(TNStrankaDialogu::SMSmanager))
       err_ << "Účet SMSmanager nastavíte příkazem kurk3-cli account smsmanager --login LOGIN.\n";
     return a;
   }

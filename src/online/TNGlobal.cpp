@@ -150,13 +150,13 @@ void TNGlobal::KlikCisloOdesilatele() {
 
 void TNGlobal::UzivatelskyUcet() {
   if (!port_) return;
-  port_->DialogPage("SmsUcet");
+  port_->DialogPage(TNStrankaDialogu::SmsUcet);
   PozadejUcet();
 }
 
 void TNGlobal::SMSmanagerUcet() {
   if (!port_) return;
-  port_->DialogPage("SMSmanager");
+  port_->DialogPage(TNStrankaDialogu::SMSmanager);
   Setup().SetInt("SMSmanagerSenderID", 1, kSetupInt8);
   Composer().Apply(TNComposerCmd::SetGateway{Composer().Stav().brana});
   ZobrazKredit();
@@ -227,7 +227,7 @@ void TNGlobal::OdeslatZpravu() {
     if (s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav") || PoRestartu.load()) {
       heslo = s.GetText("SmsUcet_Pass");
     } else {
-      TNDialogAnswer a = w.DialogPage("ZadatHesloSmsUctu");
+      TNDialogAnswer a = w.DialogPage(TNStrankaDialogu::ZadatHesloSmsUctu);
       if (!a.confirmed) return;
       heslo = W(a.text);
     }
@@ -238,7 +238,7 @@ void TNGlobal::OdeslatZpravu() {
         "Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
         "Účet nastavíte v menu Nastavení - SMSmanager účet...",
         "Účet není nastaven", TNMsgIcon::Warning, TNMsgButtons::Ok);
-    w.DialogPage("SMSmanager");
+    w.DialogPage(TNStrankaDialogu::SMSmanager);
     return;
   }
   if (!z.Napln(c.ToMessage(), w)) return;
@@ -465,7 +465,7 @@ void TNGlobal::Kredit() {
   if (!port_) return;
   TNSetup& s = Setup();
   if (s.GetText("SmsUcet_Username").Length() < 3 || s.GetInt("SmsUcet_ID") == -1)
-    port_->DialogPage("SmsUcet");
+    port_->DialogPage(TNStrankaDialogu::SmsUcet);
   OtevriOdkaz(domov_->AdresaKreditu(), true);
   PozadejUcet();
 }

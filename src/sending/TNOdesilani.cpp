@@ -14,7 +14,7 @@
 
 bool TNOknoKodu::OpisKod(const std::string&, std::string& kod) {
   if (port_ == nullptr) return false;
-  const TNDialogAnswer a = port_->DialogPage("Captcha");
+  const TNDialogAnswer a = port_->DialogPage(TNStrankaDialogu::Captcha);
   if (!a.opened || !a.confirmed) return false;
   kod = TNText::FromUtf8(a.text).Str();
   return true;
