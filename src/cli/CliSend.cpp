@@ -24,6 +24,7 @@
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNTerminal.h"
+#include "sending/TNBrana.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNComposer.h"
 #include "sending/TNHromadneOdeslani.h"
@@ -112,12 +113,12 @@ class TerminalPort : public TNWindowPort {
 
   TNDialogAnswer DialogPage(const std::string& page, int, int) override {
     TNDialogAnswer a;
-    if (page == "Captcha") {
+    if (page == NazevStranky(TNStrankaDialogu::Captcha)) {
       a.opened = true;
       a.confirmed = AskPictureCode(TNCaptcha::CestaObrazku(), in_, err_, codeCommand, a.text);
       return a;
     }
-    if (page == "ZadatHesloSmsUctu") {
+    if (page == NazevStranky(TNStrankaDialogu::ZadatHesloSmsUctu)) {
       a.opened = true;
       std::string password;
       bool got;
@@ -133,9 +134,9 @@ class TerminalPort : public TNWindowPort {
       a.text = password;
       return a;
     }
-    if (page == "SmsUcet")
+    if (page == NazevStranky(TNStrankaDialogu::SmsUcet))
       err_ << "Uživatelský účet nastavíte příkazem kurk3-cli account home --user JMÉNO.\n";
-    else if (page == "SMSmanager")
+    else if (page == NazevStranky(TNStrankaDialogu::SMSmanager))
       err_ << "Účet SMSmanager nastavíte příkazem kurk3-cli account smsmanager --login LOGIN.\n";
     return a;
   }
@@ -412,7 +413,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   };
   bool done = false;
   bool posledni = false;
-  int32_t kod = TNBrany::kBezVysledku;
+  int32_t kod = TNVysledek::kBezVysledku;
   g.NaVysledek = [&](int32_t v) {
     kod = v;
     done = true;
@@ -430,7 +431,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     posledni = odeslani.Poradi() + 1 == odeslani.Celkem();
     zadej(odeslani.Dalsi());
     done = false;
-    kod = TNBrany::kBezVysledku;
+    kod = TNVysledek::kBezVysledku;
     g.OdeslatZpravu();
     if (!k.zprava->Aktivni.load()) {
       odeslani.Vysledek(kod);
@@ -451,7 +452,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
         });
     odeslani.Vysledek(kod);
     // A cancel, on the terminal or at a picture code, stops the rest.
-    if (kod == TNBrany::kPreruseno) odeslani.Zrus();
+    if (kod == TNVysledek::kPreruseno) odeslani.Zrus();
   }
   if (spusteno) g.Zastav();
   g.NaVysledek = nullptr;
@@ -469,8 +470,8 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     if (odeslani.Odeslano() == odeslani.Celkem()) return 0;
     return odeslani.Zruseno() ? 3 : 1;
   }
-  if (kod == 1) return 0;
-  if (kod == 3997) return 3;
+  if (kod == TNVysledek::kDoruceno) return 0;
+  if (kod == TNVysledek::kPreruseno) return 3;
   return 1;
 }
 

@@ -142,8 +142,8 @@ void TNGlobal::PrevezmiVypadky() {
 
 void TNGlobal::KlikCisloOdesilatele() {
   if (!port_) return;
-  const int b = Composer().Stav().brana;
-  if (b == 1 || b == 4)
+  const TNBranaId b = BranaId(Composer().Stav().brana);
+  if (b == TNBranaId::Vodafone || b == TNBranaId::Placena)
     UzivatelskyUcet();
   else
     SMSmanagerUcet();
@@ -151,13 +151,13 @@ void TNGlobal::KlikCisloOdesilatele() {
 
 void TNGlobal::UzivatelskyUcet() {
   if (!port_) return;
-  port_->DialogPage("SmsUcet");
+  port_->DialogPage(TNStrankaDialogu::SmsUcet);
   PozadejUcet();
 }
 
 void TNGlobal::SMSmanagerUcet() {
   if (!port_) return;
-  port_->DialogPage("SMSmanager");
+  port_->DialogPage(TNStrankaDialogu::SMSmanager);
   Setup().SetInt("SMSmanagerSenderID", 1, kSetupInt8);
   Composer().Apply(TNComposerCmd::SetGateway{Composer().Stav().brana});
   ZobrazKredit();
@@ -190,7 +190,8 @@ void TNGlobal::OdeslatZpravu() {
   c.Apply(TNComposerCmd::SetGateway{c.Stav().brana});
   ZobrazKredit();
 
-  if (c.Stav().brana == 1 && s.GetText("VodafoneSender").Length() != 12) {
+  if (PodminkyBrany(BranaId(c.Stav().brana)).odesilatel &&
+      s.GetText("VodafoneSender").Length() != 12) {
     w.Show(
         "Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
         "Toto nastavíte v menu Nastavení - Uživatelský účet...",
@@ -211,10 +212,10 @@ void TNGlobal::OdeslatZpravu() {
       if (r != TNMsgResult::Ok) return;
       s.SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
     }
-    c.Apply(TNComposerCmd::SetGateway{4});
+    c.Apply(TNComposerCmd::SetGateway{Cislo(TNBranaId::Placena)});
   }
-  const int brana = c.Stav().brana;
-  if (brana == 4 && s.GetText("SmsUcet_Username").Length() < 3) {
+  const TNUcetBrany ucet = PodminkyBrany(BranaId(c.Stav().brana)).ucet;
+  if (ucet == TNUcetBrany::Domovsky && s.GetText("SmsUcet_Username").Length() < 3) {
     w.Show(
         "Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
         "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
@@ -223,22 +224,22 @@ void TNGlobal::OdeslatZpravu() {
     return;
   }
   TNString heslo;
-  if (brana == 4) {
+  if (ucet == TNUcetBrany::Domovsky) {
     if (s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav") || PoRestartu.load()) {
       heslo = s.GetText("SmsUcet_Pass");
     } else {
-      TNDialogAnswer a = w.DialogPage("ZadatHesloSmsUctu");
+      TNDialogAnswer a = w.DialogPage(TNStrankaDialogu::ZadatHesloSmsUctu);
       if (!a.confirmed) return;
       heslo = W(a.text);
     }
   }
-  if ((brana == 5 || brana == 6) &&
+  if (ucet == TNUcetBrany::SMSmanager &&
       (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty())) {
     w.Show(
         "Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
         "Účet nastavíte v menu Nastavení - SMSmanager účet...",
         "Účet není nastaven", TNMsgIcon::Warning, TNMsgButtons::Ok);
-    w.DialogPage("SMSmanager");
+    w.DialogPage(TNStrankaDialogu::SMSmanager);
     return;
   }
   if (!z.Napln(c.ToMessage(), w)) return;
@@ -299,7 +300,7 @@ void TNGlobal::ZrusitOdesilani() {
   int32_t volno = 0;
   if (!z.Prevzeti.compare_exchange_strong(volno, 2)) return;
   z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-  ZpracujVysledek(TNBrany::kPreruseno);
+  ZpracujVysledek(TNVysledek::kPreruseno);
   // The check the result asks for of an SMSmanager send.
   if (worker_) worker_->UcetSMSmanager();
 }
@@ -348,7 +349,7 @@ int32_t TNGlobal::OdesliZpravu(int brana) {
   k.instId = InstID.load();
   std::shared_ptr<TNOpisovac> opisovac;
   if (port_) opisovac = std::make_shared<TNOknoKodu>(port_);
-  return TNOdesilani::Odesli(k, brana, std::move(opisovac),
+  return TNOdesilani::Odesli(k, BranaId(brana), std::move(opisovac),
                              [this](std::function<void()> fn) { hlavni_.Posli(std::move(fn)); });
 }
 
@@ -364,7 +365,7 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
   z.Aktivni.store(false);
   if (port_) {
     TNWindowPort& w = *port_;
-    if (kod == TNBrany::kDoruceno) {
+    if (kod == TNVysledek::kDoruceno) {
       if (z.Archivovat && kontext_.archiv) {
         TNArchiv& a = *kontext_.archiv;
         if (a.Pridej(z.Predvolba, z.Prijemce, true, z.Text, z.JmenoKontaktu, z.Brana) < 0) {
@@ -383,16 +384,17 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
       if (z.VymazatCislo) ZobrazKredit();
       w.PlaySound(1);
       w.Udalost({TNSendEvent::Druh::Doruceno, {}});
-    } else if (kod != TNBrany::kBezVysledku) {
+    } else if (kod != TNVysledek::kBezVysledku) {
       w.PlaySound(2);
       w.Udalost({TNSendEvent::Druh::Selhani, {}});
-      if (kod == TNBrany::kPreruseno) z.PridejRadek("Přerušeno uživatelem.");
+      if (kod == TNVysledek::kPreruseno) z.PridejRadek("Přerušeno uživatelem.");
     }
-  } else if (kod == TNBrany::kPreruseno) {
+  } else if (kod == TNVysledek::kPreruseno) {
     z.PridejRadek("Přerušeno uživatelem.");
   }
   PoRestartu.store(false);
-  if (z.Brana == 5 || z.Brana == 6) PozadavekUcetSMSmanager.store(true);
+  if (PodminkyBrany(BranaId(z.Brana)).ucet == TNUcetBrany::SMSmanager)
+    PozadavekUcetSMSmanager.store(true);
   if (NaVysledek) NaVysledek(kod);
 }
 
@@ -400,9 +402,9 @@ void TNGlobal::PoVysledku(int32_t kod) {
   // Requests that follow a result; they run on the home lane so the next send need not wait.
   if (Ukoncit.load()) return;
   TNOdesilanaZprava& z = Zprava();
-  if (kod == TNBrany::kDoruceno) NactiNovinky(1);
+  if (kod == TNVysledek::kDoruceno) NactiNovinky(1);
   NactiVypadky();
-  if (z.Predvolba == 0 && z.Brana == 4) NactiUcet(false, true);
+  if (z.Predvolba == 0 && BranaId(z.Brana) == TNBranaId::Placena) NactiUcet(false, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,7 +466,7 @@ void TNGlobal::Kredit() {
   if (!port_) return;
   TNSetup& s = Setup();
   if (s.GetText("SmsUcet_Username").Length() < 3 || s.GetInt("SmsUcet_ID") == -1)
-    port_->DialogPage("SmsUcet");
+    port_->DialogPage(TNStrankaDialogu::SmsUcet);
   OtevriOdkaz(domov_->AdresaKreditu(), true);
   PozadejUcet();
 }

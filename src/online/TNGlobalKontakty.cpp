@@ -6,6 +6,7 @@
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
+#include "sending/TNBrana.h"
 #include "sending/TNComposer.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNKontakty.h"
@@ -26,13 +27,14 @@ void TNGlobal::VyberKontakt(int32_t index) {
   TNComposer& c = Composer();
   if (index < 0 || index >= k.Pocet()) {
     c.Apply(TNComposerCmd::SetRecipient{""});
-    c.Apply(TNComposerCmd::SetGateway{0});
+    c.Apply(TNComposerCmd::SetGateway{Cislo(TNBranaId::Zadna)});
     return;
   }
   // The contact's own gateway first (none for a value the box does not hold); the number's
   // rules then decide as for a typed number.
   const int32_t brana = k[index].brana;
-  c.Apply(TNComposerCmd::SetGateway{brana >= 0 && brana <= 6 ? brana : 0});
+  c.Apply(TNComposerCmd::SetGateway{brana >= 0 && brana < kPocetBran ? brana
+                                                                     : Cislo(TNBranaId::Zadna)});
   c.Apply(TNComposerCmd::ChooseContact{index});
 }
 

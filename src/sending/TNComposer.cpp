@@ -15,16 +15,16 @@
 namespace TNSkladani {
 
 Limity LimityBrany(int brana) {
-  switch (brana) {
-    case 1:
+  switch (BranaId(brana)) {
+    case TNBranaId::Vodafone:
       return {160, 160, 160};
-    case 2:
+    case TNBranaId::O2:
       return {56, 60, 112};
-    case 3:
+    case TNBranaId::TMobile:
       return {156, 160, 160};
-    case 4:
-    case 5:
-    case 6:
+    case TNBranaId::Placena:
+    case TNBranaId::SMSmanagerHigh:
+    case TNBranaId::SMSmanagerLowcost:
       return {160, 160, 780};
     default:
       return {152, -1, 760};
@@ -35,24 +35,24 @@ int BranaPredvolby(std::string_view cislo) {
   if (cislo.size() < 3) return -1;
   static const struct {
     const char* predvolby;
-    int brana;
+    TNBranaId brana;
   } kTabulka[] = {
-      {"601 602 606 607 720 721 722 723 724 725 726 727 728 729", 2},
-      {"603 604 605 730 731 732 733 734 735 736 737 738 739", 3},
-      {"608 773 774 775 776 777", 5},
+      {"601 602 606 607 720 721 722 723 724 725 726 727 728 729", TNBranaId::O2},
+      {"603 604 605 730 731 732 733 734 735 736 737 738 739", TNBranaId::TMobile},
+      {"608 773 774 775 776 777", TNBranaId::SMSmanagerHigh},
   };
   const std::string_view p = cislo.substr(0, 3);
   for (const auto& radek : kTabulka) {
     const std::string_view seznam = radek.predvolby;
     for (size_t i = 0; i + 3 <= seznam.size(); i += 4)
-      if (seznam.substr(i, 3) == p) return radek.brana;
+      if (seznam.substr(i, 3) == p) return Cislo(radek.brana);
   }
   return -1;
 }
 
 int VyberOperatora(std::string_view cislo, int brana, bool automaticky) {
   if (!automaticky) return brana;
-  if (cislo.empty()) return 0;
+  if (cislo.empty()) return Cislo(TNBranaId::Zadna);
   const int podle = BranaPredvolby(cislo);
   return podle >= 0 ? podle : brana;
 }
@@ -99,18 +99,18 @@ std::string StavovyRadek(const Souhrn& souhrn) {
 namespace {
 // The SMSmanager routes: what one message costs, and the words the title adds.
 struct TrasaSMSmanageru {
-  int brana;
+  TNBranaId brana;
   int32_t haleru;
   const char* nazev;
   const char* dodatek;
 };
 constexpr TrasaSMSmanageru kTrasySMSmanageru[] = {
-    {5, 75, "Kvalitní", " s Vaším číslem odesílatele"},
-    {6, 25, "Levné", ""},
+    {TNBranaId::SMSmanagerHigh, 75, "Kvalitní", " s Vaším číslem odesílatele"},
+    {TNBranaId::SMSmanagerLowcost, 25, "Levné", ""},
 };
 const TrasaSMSmanageru* Trasa(int brana) {
   for (const TrasaSMSmanageru& t : kTrasySMSmanageru)
-    if (t.brana == brana) return &t;
+    if (t.brana == BranaId(brana)) return &t;
   return nullptr;
 }
 }  // namespace
@@ -147,15 +147,15 @@ std::string ChybaCisla(std::string_view text) {
 
 Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup) {
   Odesilatele o;
-  switch (brana) {
-    case 1: {
+  switch (BranaId(brana)) {
+    case TNBranaId::Vodafone: {
       const TNString c = setup.GetText("VodafoneSender");
       o.polozky = {c.IsEmpty() ? std::string("1) NENASTAVENO") : "1) " + TNText::ToUtf8(c)};
       o.vybrana = setup.GetInt("VodafoneSenderID");
       o.povoleno = true;
       break;
     }
-    case 5: {
+    case TNBranaId::SMSmanagerHigh: {
       const TNString c = setup.GetText("SMSmanagerSender");
       o.polozky = {"Nezasílat příjemci",
                    c.IsEmpty() ? std::string("1) NEAUTORIZOVÁNO") : "1) " + TNText::ToUtf8(c)};
@@ -173,10 +173,10 @@ Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup) {
 }
 
 const char* KlicOdesilatele(int brana) {
-  switch (brana) {
-    case 1:
+  switch (BranaId(brana)) {
+    case TNBranaId::Vodafone:
       return "VodafoneSenderID";
-    case 5:
+    case TNBranaId::SMSmanagerHigh:
       return "SMSmanagerSenderID";
     default:
       return "SmsUcet_NastaveniOdesilatele";
@@ -188,21 +188,21 @@ bool PovolOdeslani(std::string_view prijemce, std::string_view text) {
 }
 
 std::string NazevBrany(int brana) {
-  switch (brana) {
-    case 0:
+  switch (BranaId(brana)) {
+    case TNBranaId::Zadna:
       return "Operátor není nastaven";
-    case 1:
+    case TNBranaId::Vodafone:
       return "Vodafone";
-    case 2:
+    case TNBranaId::O2:
       return "O2";
-    case 3:
+    case TNBranaId::TMobile:
       return "T-Mobile";
-    case 4:
+    case TNBranaId::Placena:
       return "Placená SMS";
     // The two SMSmanager routes, named as the contact editor names them.
-    case 5:
+    case TNBranaId::SMSmanagerHigh:
       return "SMSmanager [High Quality]";
-    case 6:
+    case TNBranaId::SMSmanagerLowcost:
       return "SMSmanager [Lowcost]";
     default:
       return std::string();
@@ -315,7 +315,7 @@ void TNComposer::Proved(const TNComposerCommand& command) {
                    stav_.jmenoPopisek = "[Nový kontakt]";
                    stav_.jmenoHint.clear();
                    stav_.kontakt = -2;
-                   stav_.brana = 0;
+                   stav_.brana = Cislo(TNBranaId::Zadna);
                    ZmenaBrany();
                    stav_.text = TNSkladani::NovyText(setup_);
                  },
@@ -343,7 +343,7 @@ void TNComposer::Proved(const TNComposerCommand& command) {
                    if (c.vymazatText) stav_.text = TNSkladani::NovyText(setup_);
                    if (c.vymazatCislo) {
                      stav_.prijemce.clear();
-                     stav_.brana = 0;
+                     stav_.brana = Cislo(TNBranaId::Zadna);
                      ZmenaPrijemce(false);
                    }
                    stav_.odeslanoProuzek = true;
@@ -367,7 +367,7 @@ void TNComposer::ZmenaPrijemce(bool prvni) {
     stav_.jmenoHint = "Upravit tento kontakt";
     stav_.kontakt = index;
     stav_.upravitPrijemce = true;
-    if (k.brana > 0) {
+    if (k.brana > Cislo(TNBranaId::Zadna)) {
       branaZKontaktu = true;
       if (!prvni) stav_.brana = k.brana;
     }
@@ -391,7 +391,7 @@ void TNComposer::ZmenaPrijemce(bool prvni) {
 // combo0BranaChange.
 void TNComposer::ZmenaBrany() {
   Odvod();  // the fallback of the gateway now in the box
-  const int g = stav_.mimoProvoz ? 4 : stav_.brana;
+  const int g = stav_.mimoProvoz ? Cislo(TNBranaId::Placena) : stav_.brana;
   const TNSkladani::Limity l = TNSkladani::LimityBrany(g);
   stav_.velikostCasti = l.p;
   if (l.s >= 0) stav_.maxJedna = l.s;
@@ -412,21 +412,22 @@ void TNComposer::NaplnOdesilatele() {
 // What follows from the entries at any time: the fallback, the summary, whether a send may start.
 void TNComposer::Odvod() {
   bool vypadek = false;
-  switch (stav_.brana) {
-    case 1:
+  switch (BranaId(stav_.brana)) {
+    case TNBranaId::Vodafone:
       vypadek = vypadky_.vodafone;
       break;
-    case 2:
+    case TNBranaId::O2:
       vypadek = vypadky_.o2;
       break;
-    case 3:
+    case TNBranaId::TMobile:
       vypadek = vypadky_.tmobile;
       break;
     default:
       break;
   }
-  stav_.mimoProvoz = vypadek && setup_.GetBool("PriVypadkuOdeslatPlacenouSMS");
-  const bool placena = stav_.mimoProvoz || stav_.brana == 4;
+  stav_.mimoProvoz = PodminkyBrany(BranaId(stav_.brana)).placenaPriVypadku && vypadek &&
+                     setup_.GetBool("PriVypadkuOdeslatPlacenouSMS");
+  const bool placena = stav_.mimoProvoz || BranaId(stav_.brana) == TNBranaId::Placena;
   const TNSkladani::Souhrn s = TNSkladani::SpoctiSouhrn(
       TNSkladani::DelkaTextu(stav_.text), stav_.velikostCasti, stav_.maxJedna,
       placena ? setup_.GetInt("SMSPayment") : TNSkladani::CenaSMSmanageru(stav_.brana));

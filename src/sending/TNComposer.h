@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "sending/TNBrana.h"
 #include "sending/TNSlozenaZprava.h"
 
 class TNSetup;

@@ -48,7 +48,7 @@ TNSlozenaZprava TNHromadneOdeslani::Zprava(size_t i) const {
 
 void TNHromadneOdeslani::Vysledek(int32_t kod) {
   if (dalsi_ >= prijemci_.size()) return;
-  doruceno_[dalsi_] = kod == TNBrany::kDoruceno;
+  doruceno_[dalsi_] = kod == TNVysledek::kDoruceno;
   ++dalsi_;
 }
 

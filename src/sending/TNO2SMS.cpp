@@ -22,7 +22,7 @@ std::string TNO2SMS::SkrytePole(const std::string& stranka) {
   return stranka.substr(id + 4, konec - id - 4);
 }
 
-int32_t TNO2SMS::Odesli(const TNOdesilaciKontext& k, int) {
+int32_t TNO2SMS::Odesli(const TNOdesilaciKontext& k, TNBranaId) {
   TNOdesilanaZprava& z = *k.zprava;
   z.PridejRadek("Zahajuji odesílání zprávy...");
   TNString casti[TNOdesilanaZprava::kMaxCasti];
@@ -37,7 +37,7 @@ int32_t TNO2SMS::Odesli(const TNOdesilaciKontext& k, int) {
     const int32_t i = PrvniNeodeslana(z);
     if (i < 0) {
       z.PridejRadek("Všechny části zprávy byly úspěšně odeslány.");
-      return TNBrany::kDoruceno;
+      return TNVysledek::kDoruceno;
     }
     z.PridejRadek(RadekCasti(i, z.PocetCasti).c_str());
 

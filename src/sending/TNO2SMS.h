@@ -11,7 +11,7 @@
 class TNO2SMS : public TNBrana {
  public:
   static constexpr int kPokusu = 3;
-  int32_t Odesli(const TNOdesilaciKontext& k, int brana) override;
+  int32_t Odesli(const TNOdesilaciKontext& k, TNBranaId brana) override;
   // The name of the hidden field on the home page: empty without the script's prefix, the
   // prefix alone when the field or its id is missing.
   static std::string SkrytePole(const std::string& stranka);

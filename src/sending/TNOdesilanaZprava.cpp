@@ -6,6 +6,7 @@
 #include "core/TNMessageSink.h"
 #include "core/TNText.h"
 #include "platform/TNFileSystem.h"
+#include "sending/TNBrana.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ bool TNOdesilanaZprava::Napln(const TNSlozenaZprava& m, TNMessageSink& sink) {
       return fail("Telefonní číslo příjemce musí obsahovat pouze číslice!");
   }
   Brana = m.brana;
-  if (Brana < 1) return fail("Není nastaven operátor příjemcova mobilního telefonu!");
+  if (Brana <= Cislo(TNBranaId::Zadna))
+    return fail("Není nastaven operátor příjemcova mobilního telefonu!");
   JmenoKontaktu = TNText::FromUtf8(m.jmenoKontaktu);
   bool lossy = false;
   Text = TNText::FromUtf8(m.text, &lossy);
@@ -81,7 +83,7 @@ bool TNOdesilanaZprava::Napln(const TNSlozenaZprava& m, TNMessageSink& sink) {
 void TNOdesilanaZprava::RozdelNaCasti(int32_t s, int32_t p) {
   for (auto& c : Casti) c.Clear();
   const int32_t len = Text.Length();
-  const bool split = Brana != 1;
+  const bool split = BranaId(Brana) != TNBranaId::Vodafone;
   if (!split || len <= s || p <= 0) {
     PocetCasti = 1;
     Casti[0] = Text;

@@ -15,7 +15,7 @@
 
 bool TNOknoKodu::OpisKod(const std::string&, std::string& kod) {
   if (port_ == nullptr) return false;
-  const TNDialogAnswer a = port_->DialogPage("Captcha");
+  const TNDialogAnswer a = port_->DialogPage(TNStrankaDialogu::Captcha);
   if (!a.opened || !a.confirmed) return false;
   kod = TNText::FromUtf8(a.text).Str();
   return true;
@@ -31,7 +31,7 @@ std::unique_ptr<TNBrana> Vytvor() {
 }
 
 // Gateway 0 is "choose a gateway": no flow.
-const std::array<Sluzba, 7> kSluzby = {{
+const std::array<Sluzba, kPocetBran> kSluzby = {{
     {nullptr, false},
     {&Vytvor<TNVodafoneSMS>, true},
     {&Vytvor<TNO2SMS>, true},
@@ -43,13 +43,14 @@ const std::array<Sluzba, 7> kSluzby = {{
 
 }  // namespace
 
-const Sluzba& SluzbaBrany(int brana) {
+const Sluzba& SluzbaBrany(TNBranaId brana) {
   static const Sluzba zadna;
-  if (brana < 0 || brana >= static_cast<int>(kSluzby.size())) return zadna;
-  return kSluzby[static_cast<size_t>(brana)];
+  const int32_t n = Cislo(brana);
+  if (n < 0 || n >= kPocetBran) return zadna;
+  return kSluzby[static_cast<size_t>(n)];
 }
 
-int32_t Odesli(const TNOdesilaciKontext& k, int brana, std::shared_ptr<TNOpisovac> opisovac,
+int32_t Odesli(const TNOdesilaciKontext& k, TNBranaId brana, std::shared_ptr<TNOpisovac> opisovac,
                std::function<void(std::function<void()>)> naHlavnim) {
   const Sluzba& s = SluzbaBrany(brana);
   if (s.vytvor == nullptr) return kNeniBrana;

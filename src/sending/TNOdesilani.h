@@ -31,12 +31,12 @@ struct Sluzba {
 };
 
 // The table's row of a gateway (a row without a flow outside 0..6).
-const Sluzba& SluzbaBrany(int brana);
+const Sluzba& SluzbaBrany(TNBranaId brana);
 
 // Runs the flow of the gateway and returns its result code, kNeniBrana when there is none.
 // A picture code is asked of `opisovac` (null: none can be asked, the send ends as given up),
 // its calls carried to the main thread by `naHlavnim`.
-int32_t Odesli(const TNOdesilaciKontext& k, int brana, std::shared_ptr<TNOpisovac> opisovac,
+int32_t Odesli(const TNOdesilaciKontext& k, TNBranaId brana, std::shared_ptr<TNOpisovac> opisovac,
                std::function<void(std::function<void()>)> naHlavnim);
 
 }  // namespace TNOdesilani

@@ -32,14 +32,14 @@ std::string TNPlacenaSMS::Adresa(const TNOdesilaciKontext& k, const TNString& te
          "&Sender=" + Enc(z.CisloOdesilatele);
 }
 
-int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
+int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, TNBranaId /*brana*/) {
   TNOdesilanaZprava& z = *k.zprava;
   TNString text = z.Text;
   text.RemoveDiacritics();
   if (text.Str() != z.Text.Str()) z.PridejRadek("Diakritika z textu odstraněna.");
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-    return 3997;
+    return TNVysledek::kPreruseno;
   }
   z.PridejRadek("Zahajuji odesílání zprávy...");
   TNWeb web;
@@ -50,10 +50,10 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
   web.NejvetsiOdpoved = 64u << 10;  // the reply is a few tagged items
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-    return 3997;
+    return TNVysledek::kPreruseno;
   }
   z.PridejRadek("Odesílám SMS...");
-  int32_t vysledek = 0;
+  int32_t vysledek = TNVysledek::kNeodeslano;
   bool konec = false;  // ends without the retry hint
   if (web.Posli(TNString(Adresa(k, text).c_str()), "GET", true, true, true, false) != 1) {
     if (!z.Zruseno.load()) {
@@ -67,7 +67,7 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
       z.PridejRadek("Server má pravděpodobně technické potíže.");
       z.PridejRadek("Zkuste SMS odeslat za několik minut.");
       z.PridejRadek("Omlouváme se za výpadek na jehož odstranění pracujeme.");
-      vysledek = -99;
+      vysledek = TNVysledek::kVypadekPlacene;
       konec = true;
     } else {
       if (Polozka(d, "ChybaPricteniOdeslaneSms") == 1)
@@ -80,27 +80,27 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
         switch (kod) {
           case 1:
             z.PridejRadek("Zpráva byla úspěšně odeslána.");
-            vysledek = 1;
+            vysledek = TNVysledek::kDoruceno;
             break;
           case 0:
             z.PridejRadek("Neodesláno! Chyba spojení s databází na serveru.");
-            vysledek = 0;
+            vysledek = TNVysledek::kNeodeslano;
             break;
           case 2:
             z.PridejRadek("Neodesláno! Došlo k chybě požadavku při komunikaci se serverem.");
-            vysledek = 2;
+            vysledek = TNVysledek::kChybaPozadavku;
             break;
           case 3:
             z.PridejRadek(
                 "Neodesláno! Došlo k chybě požadavku při zadávání SMS do fronty na serveru.");
-            vysledek = 3;
+            vysledek = TNVysledek::kChybaFronty;
             break;
           case 4:
             z.PridejRadek("Neodesláno! Špatné heslo Uživatelského účtu!");
             z.PridejRadek(
                 "Zadejte správné heslo. Nastavení naleznete v menu \"Nastavení - Uživatelský "
                 "účet\"");
-            vysledek = 4;
+            vysledek = TNVysledek::kSpatneHeslo;
             konec = true;
             break;
           case 5:
@@ -108,13 +108,13 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
             z.PridejRadek(
                 "Nastavte správný Uživatelský účet. Nastavení naleznete v menu \"Nastavení - "
                 "Uživatelský účet\"");
-            vysledek = 5;
+            vysledek = TNVysledek::kNeznamyUcet;
             konec = true;
             break;
           case 6:
             z.PridejRadek("Neodesláno! Nemáte dostatečný kredit pro odeslání placené SMS!");
             z.PridejRadek("Dobijte si kredit. Informace naleznete v menu \"SMS - Kredit\"");
-            vysledek = 6;
+            vysledek = TNVysledek::kMaloKreditu;
             konec = true;
             break;
           default:
@@ -126,11 +126,12 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, int /*brana*/) {
   if (!konec) {
     if (!z.Aktivni.load()) {
       z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-      vysledek = 3997;
-    } else if (vysledek != 1) {
+      vysledek = TNVysledek::kPreruseno;
+    } else if (vysledek != TNVysledek::kDoruceno) {
       z.PridejRadek("Ukončuji odesílání. Odešlete SMS znovu.");
     }
   }
-  if (vysledek != 1 && vysledek != 3997) z.PridejRadek("Zpráva NEBYLA odeslána!");
+  if (vysledek != TNVysledek::kDoruceno && vysledek != TNVysledek::kPreruseno)
+    z.PridejRadek("Zpráva NEBYLA odeslána!");
   return vysledek;
 }

@@ -10,7 +10,7 @@
 
 class TNPlacenaSMS : public TNBrana {
  public:
-  int32_t Odesli(const TNOdesilaciKontext& k, int brana) override;
+  int32_t Odesli(const TNOdesilaciKontext& k, TNBranaId brana) override;
   // The request address for the message (text already without diacritics).
   static std::string Adresa(const TNOdesilaciKontext& k, const TNString& text);
 };

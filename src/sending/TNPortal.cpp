@@ -89,7 +89,7 @@ bool Zruseno(const TNOdesilaciKontext& k) {
 
 int32_t ChybaU(TNOdesilanaZprava& z) {
   z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-  return TNBrany::kPreruseno;
+  return TNVysledek::kPreruseno;
 }
 
 void Pricina(TNOdesilanaZprava& z, const TNDownload& d) {

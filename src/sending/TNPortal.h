@@ -37,7 +37,7 @@ void Radek(TNOdesilanaZprava& z, const char* utf8, const std::string& bajty);
 
 // The user or the program stopped the send.
 bool Zruseno(const TNOdesilaciKontext& k);
-// "Odesílání SMS bylo ukončeno uživatelem." and 3997.
+// "Odesílání SMS bylo ukončeno uživatelem." and TNVysledek::kPreruseno.
 int32_t ChybaU(TNOdesilanaZprava& z);
 // A request that did not complete: the connection line, the cause the request gave (so a user can
 // act on it) and 0, or the cancel when the request was ended by the user's cancel.

@@ -95,7 +95,7 @@ std::string TNSMSmanager::HesloOtisk(const TNString& heslo) {
   return out;
 }
 
-std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, int brana,
+std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, TNBranaId brana,
                                          const TNString& text) {
   TNSetup& s = *k.setup;
   const TNOdesilanaZprava& z = *k.zprava;
@@ -103,11 +103,11 @@ std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, int brana,
                     "/Send?username=" + Enc(s.GetText("SMSmanagerLogin")) +
                     "&password=" + HesloOtisk(s.GetText("SMSmanagerPass")) + "&number=420" +
                     Enc(z.Prijemce) + "&message=" + Enc(text);
-  if (brana == 5) {
+  if (brana == TNBranaId::SMSmanagerHigh) {
     TNString sender = s.GetText("SMSmanagerSender");
     if (!sender.IsEmpty() && s.GetInt("SMSmanagerSenderID") > 0) url += "&sender=" + Enc(sender);
   }
-  url += brana == 5 ? "&gateway=high" : "&gateway=lowcost";
+  url += brana == TNBranaId::SMSmanagerHigh ? "&gateway=high" : "&gateway=lowcost";
   return url;
 }
 
@@ -118,21 +118,21 @@ std::string TNSMSmanager::AdresaUctu(const TNOdesilaciKontext& k) {
          "&password=" + HesloOtisk(s.GetText("SMSmanagerPass"));
 }
 
-int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, int brana) {
+int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, TNBranaId brana) {
   TNOdesilanaZprava& z = *k.zprava;
   TNString text = z.Text;
   text.RemoveDiacritics();
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-    return 3997;
+    return TNVysledek::kPreruseno;
   }
   const std::string url = AdresaOdeslani(k, brana, text);
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-    return 3997;
+    return TNVysledek::kPreruseno;
   }
   z.PridejRadek("Odesílám SMS...");
-  int32_t vysledek = 0;
+  int32_t vysledek = TNVysledek::kNeodeslano;
   const Odpoved o = Ziskej(k, url, &z.Zruseno);
   if (z.Zruseno.load()) {
     // A request ended by the user's cancel is no connection failure.
@@ -144,7 +144,7 @@ int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, int brana) {
   } else if (o.body.View().substr(0, 3) == "OK|") {
     // The service's delivery is its reply's first line; an "OK|" somewhere in a page is none.
     z.PridejRadek("Zpráva byla úspěšně odeslána.");
-    vysledek = 1;
+    vysledek = TNVysledek::kDoruceno;
   } else {
     vysledek = ChybaSMSmanager(k, o.body);
     if (vysledek == 0) {
@@ -169,9 +169,10 @@ int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, int brana) {
   }
   if (!z.Aktivni.load()) {
     z.PridejRadek("Odesílání SMS bylo ukončeno uživatelem.");
-    vysledek = 3997;
+    vysledek = TNVysledek::kPreruseno;
   }
-  if (vysledek != 1 && vysledek != 3997) z.PridejRadek("Zpráva NEBYLA odeslána!");
+  if (vysledek != TNVysledek::kDoruceno && vysledek != TNVysledek::kPreruseno)
+    z.PridejRadek("Zpráva NEBYLA odeslána!");
   return vysledek;
 }
 

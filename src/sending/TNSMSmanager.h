@@ -11,9 +11,11 @@
 
 class TNSMSmanager : public TNBrana {
  public:
-  int32_t Odesli(const TNOdesilaciKontext& k, int brana) override;
-  int32_t OdesliHigh(const TNOdesilaciKontext& k) { return Odesli(k, 5); }
-  int32_t OdesliLowcost(const TNOdesilaciKontext& k) { return Odesli(k, 6); }
+  int32_t Odesli(const TNOdesilaciKontext& k, TNBranaId brana) override;
+  int32_t OdesliHigh(const TNOdesilaciKontext& k) { return Odesli(k, TNBranaId::SMSmanagerHigh); }
+  int32_t OdesliLowcost(const TNOdesilaciKontext& k) {
+    return Odesli(k, TNBranaId::SMSmanagerLowcost);
+  }
   // False when the request did not complete or the service refused it ("ERROR|..."); then
   // the stored credit and sender stay as they were.
   bool ZjistiUcet(const TNOdesilaciKontext& k);
@@ -21,8 +23,9 @@ class TNSMSmanager : public TNBrana {
   // no error marker (or no digits after it).
   int32_t ChybaSMSmanager(const TNOdesilaciKontext& k, const TNString& body);
 
-  // The "/Send" address for gateway 5 or 6 (text already without diacritics).
-  static std::string AdresaOdeslani(const TNOdesilaciKontext& k, int brana, const TNString& text);
+  // The "/Send" address for either route (text already without diacritics).
+  static std::string AdresaOdeslani(const TNOdesilaciKontext& k, TNBranaId brana,
+                                    const TNString& text);
   static std::string AdresaUctu(const TNOdesilaciKontext& k);
   // 40 lower-case hex digits of the SHA-1 of the password's bytes (Windows-1250).
   static std::string HesloOtisk(const TNString& heslo);

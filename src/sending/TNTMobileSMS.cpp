@@ -55,9 +55,9 @@ std::vector<std::string> Polozky(const std::string& okno) {
 
 }  // namespace
 
-int32_t TNTMobileSMS::Odesli(const TNOdesilaciKontext& k, int) {
+int32_t TNTMobileSMS::Odesli(const TNOdesilaciKontext& k, TNBranaId) {
   const int32_t kod = Prubeh(k);
-  if (kod != TNBrany::kDoruceno && kod != TNBrany::kPreruseno)
+  if (kod != TNVysledek::kDoruceno && kod != TNVysledek::kPreruseno)
     k.zprava->PridejRadek("Zpráva NEBYLA odeslána!");
   return kod;
 }
@@ -82,7 +82,7 @@ int32_t TNTMobileSMS::Prubeh(const TNOdesilaciKontext& k) {
     const int32_t i = PrvniNeodeslana(z);
     if (i < 0) {
       z.PridejRadek("Všechny části zprávy byly úspěšně odeslány.");
-      return TNBrany::kDoruceno;
+      return TNVysledek::kDoruceno;
     }
     z.PridejRadek(RadekCasti(i, z.PocetCasti).c_str());
     if (Zruseno(k)) return ChybaU(z);

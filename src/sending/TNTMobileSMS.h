@@ -14,7 +14,7 @@ class TNTMobileSMS : public TNBrana {
   static constexpr int kMaxChyb = 50;
   // The third notice window of a part that does not confirm it ends the send.
   static constexpr int kPokusu = 3;
-  int32_t Odesli(const TNOdesilaciKontext& k, int brana) override;
+  int32_t Odesli(const TNOdesilaciKontext& k, TNBranaId brana) override;
   // The pause of one "Vyčkávám na odeslání..." line (ten of them before each request).
   static std::atomic<int> ProdlevaMs;
 

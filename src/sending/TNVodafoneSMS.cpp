@@ -36,7 +36,7 @@ void Chyba(TNOdesilanaZprava& z, const std::string& duvod) {
 
 }  // namespace
 
-int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
+int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, TNBranaId) {
   TNOdesilanaZprava& z = *k.zprava;
   z.PridejRadek("Zahajuji odesílání zprávy...");
   TNString casti[TNOdesilanaZprava::kMaxCasti];
@@ -51,7 +51,7 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, int) {
     const int32_t i = PrvniNeodeslana(z);
     if (i < 0) {
       z.PridejRadek("Všechny části zprávy byly úspěšně odeslány.");
-      return TNBrany::kDoruceno;
+      return TNVysledek::kDoruceno;
     }
     z.PridejRadek(RadekCasti(i, z.PocetCasti).c_str());
 

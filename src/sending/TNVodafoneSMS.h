@@ -11,5 +11,5 @@
 class TNVodafoneSMS : public TNBrana {
  public:
   static constexpr int kPokusu = 3;
-  int32_t Odesli(const TNOdesilaciKontext& k, int brana) override;
+  int32_t Odesli(const TNOdesilaciKontext& k, TNBranaId brana) override;
 };

@@ -12,6 +12,67 @@
 
 #include "core/TNMessageSink.h"
 
+// The pages of the universal dialog; NazevStranky gives the name the dialog's tables use.
+enum class TNStrankaDialogu {
+  AdresarKontaktu,
+  NovyKontakt,
+  Narozeniny,
+  Groups,
+  Archiv,
+  Proxy,
+  SmsUcet,
+  ZadatHesloSmsUctu,
+  SMSmanager,
+  Login,
+  NovyUzivatel,
+  NastaveniUzivatele,
+  OProgramu,
+  UvitaciDialog,
+  Podpis,
+  Captcha,
+  Log,
+};
+
+constexpr const char* NazevStranky(TNStrankaDialogu stranka) {
+  switch (stranka) {
+    case TNStrankaDialogu::AdresarKontaktu:
+      return "AdresarKontaktu";
+    case TNStrankaDialogu::NovyKontakt:
+      return "NovyKontakt";
+    case TNStrankaDialogu::Narozeniny:
+      return "Narozeniny";
+    case TNStrankaDialogu::Groups:
+      return "Groups";
+    case TNStrankaDialogu::Archiv:
+      return "Archiv";
+    case TNStrankaDialogu::Proxy:
+      return "Proxy";
+    case TNStrankaDialogu::SmsUcet:
+      return "SmsUcet";
+    case TNStrankaDialogu::ZadatHesloSmsUctu:
+      return "ZadatHesloSmsUctu";
+    case TNStrankaDialogu::SMSmanager:
+      return "SMSmanager";
+    case TNStrankaDialogu::Login:
+      return "Login";
+    case TNStrankaDialogu::NovyUzivatel:
+      return "NovyUzivatel";
+    case TNStrankaDialogu::NastaveniUzivatele:
+      return "NastaveniUzivatele";
+    case TNStrankaDialogu::OProgramu:
+      return "OProgramu";
+    case TNStrankaDialogu::UvitaciDialog:
+      return "UvitaciDialog";
+    case TNStrankaDialogu::Podpis:
+      return "Podpis";
+    case TNStrankaDialogu::Captcha:
+      return "Captcha";
+    case TNStrankaDialogu::Log:
+      return "Log";
+  }
+  return "";
+}
+
 // What a send shows on the window.
 struct TNSendEvent {
   enum class Druh {
@@ -58,6 +119,9 @@ class TNWindowPort : public TNMessageSink {
   // Opens the page (e.g. "ZadatHesloSmsUctu", "SmsUcet", "SMSmanager", "Captcha") modally with
   // the two integers of UniDialog and returns when it is closed.
   virtual TNDialogAnswer DialogPage(const std::string& page, int value = 0, int item = 0) = 0;
+  TNDialogAnswer DialogPage(TNStrankaDialogu page, int value = 0, int item = 0) {
+    return DialogPage(std::string(NazevStranky(page)), value, item);
+  }
 
   // --- status bar -------------------------------------------------------------------------
   // Activity panel: text, activity icon shown or not (NastavAktivitu).

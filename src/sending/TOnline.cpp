@@ -156,9 +156,9 @@ void TOnline::PosliZpravu() {
   if (!z.Aktivni.load()) return;
   int32_t volno = 0;
   if (!z.Prevzeti.compare_exchange_strong(volno, 1)) return;  // the cancel has ended it
-  int32_t kod = 3998;
+  int32_t kod = TNVysledek::kBezVysledku;
   bool dispatched = false;
-  if (z.Predvolba == 0 && z.Brana >= 1 && z.Brana <= 6) {
+  if (z.Predvolba == 0 && z.Brana > Cislo(TNBranaId::Zadna) && z.Brana < kPocetBran) {
     kod = host_.OdesliZpravu(z.Brana);
     dispatched = kod != kNeniBrana;
   }
@@ -168,7 +168,7 @@ void TOnline::PosliZpravu() {
     z.PridejRadek("Zvolenou kombinaci mezinárodní předvolby a operátora neumí program zpracovat.");
     z.PridejRadek("Zvolte jiné nastavení příjemce.");
     z.PridejRadek("Pokud jste si svou volbou příjemce jisti, kontaktujte nás.");
-    kod = 0;
+    kod = TNVysledek::kNeodeslano;
   }
   host_.NaHlavnimVlakne([&] { host_.ZpracujVysledek(kod); });
   // The fetches that follow a result, then the account check the result may have asked for:

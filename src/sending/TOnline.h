@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "core/TNJobLane.h"
+#include "sending/TNBrana.h"
 
 class TNOdesilanaZprava;
 
@@ -59,7 +60,7 @@ class TOnlineHost {
   virtual void PracovnikSkoncil() {}
 };
 
-constexpr int32_t kNeniBrana = -32768;
+constexpr int32_t kNeniBrana = TNVysledek::kNeniBrana;
 
 class TOnline {
  public:

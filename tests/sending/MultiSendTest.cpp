@@ -37,7 +37,7 @@ TEST(MultiSend, OneMessageEachInOrderWithTheFailedListed) {
       z, {{"777 000 001", "Jana"}, {"777000002", ""}, {"+420777000001", ""}, {"777000003", ""}});
   ASSERT_EQ(h.Celkem(), 3u);  // the same number twice gets one message
   std::vector<std::string> sent;
-  const int32_t results[] = {TNBrany::kDoruceno, 103, TNBrany::kDoruceno};
+  const int32_t results[] = {TNVysledek::kDoruceno, 103, TNVysledek::kDoruceno};
   for (int32_t kod : results) {
     ASSERT_FALSE(h.Hotovo());
     const TNSlozenaZprava m = h.Dalsi();
@@ -60,7 +60,7 @@ TEST(MultiSend, OneMessageEachInOrderWithTheFailedListed) {
 
 TEST(MultiSend, ACancelLeavesTheRestUnsent) {
   TNHromadneOdeslani h(TNSlozenaZprava{}, Numbers(3));
-  h.Vysledek(TNBrany::kDoruceno);
+  h.Vysledek(TNVysledek::kDoruceno);
   h.Zrus();
   EXPECT_TRUE(h.Hotovo());
   EXPECT_TRUE(h.Zruseno());

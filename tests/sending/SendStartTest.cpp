@@ -113,6 +113,55 @@ TEST_F(SendStart, RefusalsStopBeforeAnythingStarts) {
   }
 }
 
+// Each gateway's needs before a send, as its row in the gateway table states them: with no
+// sender, no account and every free portal out of order, what the start does for each gateway.
+TEST_F(SendStart, GatewayTableDecidesTheChecks) {
+  struct Case {
+    TNBranaId brana;
+    const char* caption;  // the refusal, or nullptr when the send starts
+    TNBranaId goesOut;    // the gateway the started send uses
+  } cases[] = {
+      {TNBranaId::Vodafone, "Nastavte číslo odesílatele.", TNBranaId::Vodafone},
+      {TNBranaId::O2, nullptr, TNBranaId::Placena},
+      {TNBranaId::TMobile, nullptr, TNBranaId::Placena},
+      {TNBranaId::Placena, "Placená SMS", TNBranaId::Placena},
+      {TNBranaId::SMSmanagerHigh, "Účet není nastaven", TNBranaId::SMSmanagerHigh},
+      {TNBranaId::SMSmanagerLowcost, "Účet není nastaven", TNBranaId::SMSmanagerLowcost},
+  };
+  for (const Case& c : cases) {
+    const TNPodminkyBrany p = PodminkyBrany(c.brana);
+    SCOPED_TRACE(Cislo(c.brana));
+    SetUp();
+    port.boxes.clear();
+    port.dialogs.clear();
+    s().SetText("VodafoneSender", "");
+    s().SetBool("PriVypadkuOdeslatPlacenouSMS", true);
+    s().SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
+    s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", true);
+    g().VypadekVodafone.store(true);
+    g().VypadekO2.store(true);
+    g().VypadekTMobile.store(true);
+    s().SetText("SMSmanagerLogin", "");
+    // The paid account is there for the free portals' fallback, missing for the paid gateway.
+    if (p.ucet == TNUcetBrany::Domovsky) s().SetText("SmsUcet_Username", "");
+    Gateway(Cislo(c.brana));
+    g().OdeslatZpravu();
+    if (c.caption) {
+      ASSERT_EQ(port.boxes.size(), 1u);
+      EXPECT_EQ(port.boxes[0].caption, c.caption);
+      EXPECT_FALSE(z().Aktivni.load());
+    } else {
+      EXPECT_TRUE(port.boxes.empty());
+      ASSERT_TRUE(z().Aktivni.load());
+      EXPECT_EQ(z().Brana, Cislo(c.goesOut));
+      z().Aktivni.store(false);
+    }
+  }
+  g().VypadekVodafone.store(false);
+  g().VypadekO2.store(false);
+  g().VypadekTMobile.store(false);
+}
+
 TEST_F(SendStart, PaidPasswordFromPromptSettingOrRestart) {
   Gateway(4);
   s().SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", false);

@@ -3,6 +3,8 @@
 // The colour of a gateway's name in the address book's and the archive's rows.
 #include <QColor>
 
+#include "sending/TNBrana.h"
+
 namespace kurk3ui {
 
 // Free gateways to a Czech number in their own colours; white only on the dark (focused)
@@ -10,9 +12,16 @@ namespace kurk3ui {
 inline QColor BarvaBrany(int predvolba, int brana, bool vybrany, bool fokus) {
   if (vybrany) return fokus ? QColor(Qt::white) : QColor(Qt::black);
   if (predvolba == 0) {
-    if (brana == 1) return Qt::red;
-    if (brana == 2) return Qt::blue;
-    if (brana == 3) return QColor(128, 0, 128);
+    switch (BranaId(brana)) {
+      case TNBranaId::Vodafone:
+        return Qt::red;
+      case TNBranaId::O2:
+        return Qt::blue;
+      case TNBranaId::TMobile:
+        return QColor(128, 0, 128);
+      default:
+        break;
+    }
   }
   return Qt::black;
 }

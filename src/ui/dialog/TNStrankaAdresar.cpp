@@ -226,7 +226,7 @@ TNUlozeni TNStrankaAdresar::Uloz() {
 
 void TNStrankaAdresar::mnuPridatNovyKontaktClick() {
   if (!Kontext().global->MuzePridatKontakt()) return;
-  Dialog().UniDialog("NovyKontakt", 0, -1);
+  Dialog().UniDialog(TNStrankaDialogu::NovyKontakt, 0, -1);
   NactiAdresarKontaktu();
 }
 
@@ -239,7 +239,7 @@ void TNStrankaAdresar::mnuUpravitKontaktClick() {
         "Vyberte kontakt", TNMsgIcon::Info);
     return;
   }
-  Dialog().UniDialog("NovyKontakt", 0, index);
+  Dialog().UniDialog(TNStrankaDialogu::NovyKontakt, 0, index);
   NactiAdresarKontaktu(index);
 }
 

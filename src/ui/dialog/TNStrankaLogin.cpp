@@ -67,12 +67,13 @@ void TNStrankaLogin::combo27UzivatelChange() {
 }
 
 void TNStrankaLogin::label27PridatUzivateleClick() {
-  Dialog().UniDialog("NovyUzivatel");
+  Dialog().UniDialog(TNStrankaDialogu::NovyUzivatel);
   NactiLogin();
 }
 
 void TNStrankaLogin::label27ZmenitNastaveniClick() {
-  Dialog().UniDialog("NastaveniUzivatele", 0, m_ui->combo27Uzivatel->currentIndex());
+  Dialog().UniDialog(TNStrankaDialogu::NastaveniUzivatele, 0,
+                     m_ui->combo27Uzivatel->currentIndex());
   Main().NovyProfil = -1;
   NactiLogin();
 }

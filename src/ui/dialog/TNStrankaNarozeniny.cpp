@@ -87,6 +87,6 @@ void TNStrankaNarozeniny::btn10PoslatSMSClick() {
 }
 
 void TNStrankaNarozeniny::btn10UpravitKontaktClick() {
-  Dialog().UniDialog("NovyKontakt", 0, Item());
+  Dialog().UniDialog(TNStrankaDialogu::NovyKontakt, 0, Item());
   Zobraz();
 }

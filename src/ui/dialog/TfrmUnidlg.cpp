@@ -232,7 +232,7 @@ void TfrmUnidlg::BuildMenus() {
   a->setObjectName(QStringLiteral("mnuDiskusniForum"));
   mnuNapoveda->addSeparator();
   a = mnuNapoveda->addAction(QStringLiteral("O programu..."), this, [this] {
-    if (page_ != "OProgramu") UniDialog("OProgramu");
+    if (page_ != NazevStranky(TNStrankaDialogu::OProgramu)) UniDialog(TNStrankaDialogu::OProgramu);
   });
   a->setObjectName(QStringLiteral("mnuOProgramu"));
   JvMainMenu1->setVisible(false);
@@ -312,7 +312,8 @@ void TfrmUnidlg::NastavTlacitka(bool showBar) {
   m_ui->btnZavrit->setFixedWidth(r->closeWidth);
   QString closeHint = r->closeHint ? QString::fromUtf8(r->closeHint)
                                    : Q("Zavře okno " + caption_ + " bez uložení změn");
-  if (page_ == "OProgramu") closeHint = Q("Zavře okno " + caption_);  // nothing to lose there
+  if (page_ == NazevStranky(TNStrankaDialogu::OProgramu))
+    closeHint = Q("Zavře okno " + caption_);  // nothing to lose there
   m_ui->btnZavrit->setToolTip(closeHint);
   m_ui->btnZavrit->setVisible(true);
   m_ui->btnZavrit->setEnabled(true);
@@ -409,7 +410,8 @@ void TfrmUnidlg::ZavriBezUlozeni() {
   closing_ = true;
   if (stranka_) stranka_->Zavreno();
   // Nobody logged in: the program cannot go on without a profile.
-  if (page_ == "Login") QMetaObject::invokeMethod(&main_, "close", Qt::QueuedConnection);
+  if (page_ == NazevStranky(TNStrankaDialogu::Login))
+    QMetaObject::invokeMethod(&main_, "close", Qt::QueuedConnection);
 }
 
 void TfrmUnidlg::reject() {

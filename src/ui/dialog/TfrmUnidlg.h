@@ -63,6 +63,9 @@ class TfrmUnidlg : public QDialog, public TNDialogStranka {
   void NastavTextovePopupMenu();
   // Opens a nested dialog on top of this one; the slot used, or -1.
   int UniDialog(const std::string& page, int value = 0, int item = 0);
+  int UniDialog(TNStrankaDialogu page, int value = 0, int item = 0) {
+    return UniDialog(std::string(NazevStranky(page)), value, item);
+  }
   void btnUlozitClick();
   void btnZavritClick();
   void reject() override;

@@ -194,7 +194,8 @@ void TfrmMain::BuildUi() {
     ShowPage("Message");
   });
   connect(m_ui->btnHome, &QToolButton::clicked, this, [this] { ShowPage("Home"); });
-  connect(m_ui->btnMail, &QToolButton::clicked, this, [this] { UniDialog("Archiv"); });
+  connect(m_ui->btnMail, &QToolButton::clicked, this,
+          [this] { UniDialog(TNStrankaDialogu::Archiv); });
   connect(m_ui->btnContacts, &QToolButton::clicked, this, [this] { mnuAdresarKontaktuClick(); });
   connect(m_ui->btnNovaZprava, &QToolButton::clicked, this,
           [this] { menu["mnuNovaSMS"]->trigger(); });
@@ -212,7 +213,7 @@ void TfrmMain::BuildUi() {
     b->update();
   };
   connect(m_ui->btnArchiv, &QToolButton::clicked, this, [this, vKlidu] {
-    UniDialog("Archiv");
+    UniDialog(TNStrankaDialogu::Archiv);
     vKlidu(m_ui->btnArchiv);
   });
   connect(m_ui->btnAdresarKontaktu2, &QToolButton::clicked, this, [this, vKlidu] {
@@ -393,7 +394,7 @@ void TfrmMain::BuildMenus() {
     view_->SetShown(on);
   })->setCheckable(true);
   Akce(zobrazit, "mnuZobrazitLogy", QStringLiteral("Zobrazit logy"), none, [this] {
-    UniDialog("Log");
+    UniDialog(TNStrankaDialogu::Log);
   })->setVisible(false);
 
   QMenu* sms = sub("mnuSMS", QStringLiteral("SMS"));
@@ -416,7 +417,7 @@ void TfrmMain::BuildMenus() {
          if (ActivePage() == "Message") Sklad().Apply(TNComposerCmd::NewText{});
        });
   Akce(sms, "mnuArchiv", QStringLiteral("Archív odeslaných zpráv..."), K(Qt::Key_F8),
-       [this] { UniDialog("Archiv"); });
+       [this] { UniDialog(TNStrankaDialogu::Archiv); });
   sms->addSeparator();
   // keyOff: what the same keypad key reports with Num Lock off (End, Down, Page Down).
   struct After {
@@ -469,7 +470,7 @@ void TfrmMain::BuildMenus() {
        [this] { label0RecipientNameClick(); })
       ->setEnabled(false);
   Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."), none, [this] {
-    UniDialog("Groups");
+    UniDialog(TNStrankaDialogu::Groups);
     NactiSeznamKontaktu();
   });
 
@@ -478,7 +479,7 @@ void TfrmMain::BuildMenus() {
        [this] {
          if (!UlozVse()) return;
          ShowPage("Login");
-         UniDialog("Login");
+         UniDialog(TNStrankaDialogu::Login);
          // The summary line, not the start's "Připraven", once somebody is logged in.
          SetStatusText(Sklad().Stav().stavovyRadek);
        });
@@ -487,9 +488,9 @@ void TfrmMain::BuildMenus() {
        ucet);
   Akce(nastaveni, "mnuSMSmanagerUcet2", QStringLiteral("SMSmanager účet..."), none, smsmanager);
   Akce(nastaveni, "mnuProxy", QStringLiteral("Proxy server..."), none,
-       [this] { UniDialog("Proxy"); });
+       [this] { UniDialog(TNStrankaDialogu::Proxy); });
   Akce(nastaveni, "mnuPodpis", QStringLiteral("Automatický podpis..."), none,
-       [this] { UniDialog("Podpis"); });
+       [this] { UniDialog(TNStrankaDialogu::Podpis); });
   nastaveni->addSeparator();
   Akce(nastaveni, "mnuPovolitZvuk", QStringLiteral("Povolit zvuk"), none, [this] {
     NastavZvuk(Nastaveni().Prepni(TNKlice::PovolitZvuk));
@@ -553,7 +554,7 @@ void TfrmMain::BuildMenus() {
     a->setEnabled(false);
   }
   Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrkem..."), none,
-       [this] { UniDialog("UvitaciDialog"); });
+       [this] { UniDialog(TNStrankaDialogu::UvitaciDialog); });
   Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."),
        K(Qt::CTRL | Qt::Key_H), [this] { OtevriWeb("Homepage"); });
   Akce(napoveda, "mnuPodpora", QStringLiteral("Technická podpora a řešení problémů..."), none,
@@ -562,7 +563,7 @@ void TfrmMain::BuildMenus() {
        [this] { Doporucit(); });
   napoveda->addSeparator();
   Akce(napoveda, "mnuOProgramu", QStringLiteral("O programu..."), K(Qt::SHIFT | Qt::Key_F1),
-       [this] { UniDialog("OProgramu"); });
+       [this] { UniDialog(TNStrankaDialogu::OProgramu); });
 
   popupText = new QMenu(this);
   popupText->setObjectName(QStringLiteral("popupText"));

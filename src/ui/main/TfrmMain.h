@@ -60,6 +60,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   // --- published operations of the window ---------------------------------------------
   // Opens the universal dialog on a page; the slot used, or -1.
   int UniDialog(const std::string& page, int value = 0, int item = 0);
+  int UniDialog(TNStrankaDialogu page, int value = 0, int item = 0) {
+    return UniDialog(std::string(NazevStranky(page)), value, item);
+  }
   void AktivujNastaveni();
   void UlozHodnotyNastaveni() override;
   void DokonciInicializaciProgramu();

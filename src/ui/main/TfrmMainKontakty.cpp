@@ -140,7 +140,7 @@ void TfrmMain::BuildKontakty() {
       if (fn)
         (this->*fn)();
       else
-        UniDialog("OProgramu");
+        UniDialog(TNStrankaDialogu::OProgramu);
     });
     a->setObjectName(QString::fromLatin1(p.name));
     if (std::string(p.name) == "popNastavitJakoPrijemce") popupRKontakty->addSeparator();
@@ -284,13 +284,13 @@ int32_t VybranyKontakt(const TNKontakty& k, const char* coChybi) {
 }  // namespace
 
 void TfrmMain::mnuAdresarKontaktuClick() {
-  UniDialog("AdresarKontaktu");
+  UniDialog(TNStrankaDialogu::AdresarKontaktu);
   NactiSeznamKontaktu();
 }
 
 void TfrmMain::mnuPridatKontaktClick() {
   if (!kontext_.global->MuzePridatKontakt()) return;
-  UniDialog("NovyKontakt", 0, -1);
+  UniDialog(TNStrankaDialogu::NovyKontakt, 0, -1);
   NactiSeznamKontaktu();
 }
 
@@ -298,7 +298,7 @@ void TfrmMain::mnuUpravitKontaktClick() {
   // The contact's own index: the list shows the contacts in another order.
   const int32_t i = VybranyKontakt(*kontext_.kontakty, "úpravě");
   if (i < 0) return;
-  UniDialog("NovyKontakt", 0, i);
+  UniDialog(TNStrankaDialogu::NovyKontakt, 0, i);
   NactiSeznamKontaktu(i);
 }
 
@@ -320,7 +320,7 @@ void TfrmMain::label0RecipientNameClick() {
     // Not a contact yet: offered as a new one.
     if (!kontext_.global->MuzePridatKontakt()) return;
   }
-  UniDialog("NovyKontakt", 0, tag);
+  UniDialog(TNStrankaDialogu::NovyKontakt, 0, tag);
   NactiSeznamKontaktu();
   Sklad().Apply(TNComposerCmd::SetRecipient{Prijemce()});
   m_ui->memo00Text->setFocus();

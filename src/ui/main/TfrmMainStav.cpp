@@ -17,6 +17,7 @@
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
 #include "online/TNUpdate.h"
+#include "sending/TNBrana.h"
 #include "stores/TNKontakty.h"
 #include "ui/TNQtText.h"
 #include "ui/main/TNGradient.h"
@@ -143,7 +144,7 @@ bool TfrmMain::OtevriOdkaz(const std::string& url, bool referrer) {
 void TfrmMain::StatusClick(TNStatusBar* panel) {
   switch (panel->ClickNumber()) {
     case 1:
-      UniDialog("OProgramu");
+      UniDialog(TNStrankaDialogu::OProgramu);
       break;
     case 4:
       OtevriOdkaz(TNDeployment::Current().ProductPage() + "?go=support", true);
@@ -206,7 +207,7 @@ void TfrmMain::InfoClick() {
       const TNKontakty& kontakty = *kontext_.kontakty;
       for (int32_t i = 0; i < kontakty.Pocet(); ++i) {
         if (kontakty[i].cislo != entry.hodnota) continue;
-        UniDialog("Narozeniny", 0, i);
+        UniDialog(TNStrankaDialogu::Narozeniny, 0, i);
         break;
       }
       if (ActivePage() == "Message") m_ui->memo00Text->setFocus();
@@ -296,27 +297,27 @@ void TfrmMain::Doporucit() {
 }
 
 std::string TfrmMain::TextInfaOBrane(int brana, const std::string& webVyrobce) {
-  switch (brana) {
-    case 1:
+  switch (BranaId(brana)) {
+    case TNBranaId::Vodafone:
       return "Bezplatná SMS brána do sítě Vodafone:\n\n - Brána je momentálně dočasně "
              "nefunkční.\n - Na opravě brány pracujeme, prosíme o strpení.";
-    case 2:
+    case TNBranaId::O2:
       return "Bezplatná SMS brána do sítě O2:\n\n - Umožňuje odeslat zdarma SMS o délce 60 "
              "znaků najednou.\n - Ze SMS Kurýrku můžete odeslat zprávu o délce 112 znaků.\n - "
              "Taková SMS se rozdělí a očísluje do dvou příchozích zpráv.\n - Před odesláním každé "
              "SMS je zatím nutné opsat kód z obrázku.\n - Na odstranění nutnosti opisování "
              "momentálně pracujeme.";
-    case 3:
+    case TNBranaId::TMobile:
       return "Bezplatná SMS brána do sítě T-Mobile:\n\n - Umožňuje odeslat zdarma SMS o délce "
              "160 znaků najednou.\n - Před odesláním každé SMS je zatím nutné opsat kód z "
              "obrázku.\n - Na odstranění nutnosti opisování momentálně pracujeme.";
-    case 4:
+    case TNBranaId::Placena:
       return "Placená SMS brána do všech sítí:\n\n - Umožňuje odeslat SMS o délce až 780 znaků "
              "najednou.\n - Dlouhá SMS se rozdělí a očísluje do až pěti příchozích zpráv.\n - "
              "Musíte mít vytvořen a nastaven účet v menu Nastavení - Uživatelský účet...\n - "
              "Pro odeslání SMS musíte zakoupit kredit na " +
              webVyrobce;
-    case 5:
+    case TNBranaId::SMSmanagerHigh:
       return "SMSmanager [High Quality] brána do všech sítí:\n\n - Špičková, spolehlivá brána. "
              "Ta nejlepší volba.\n - Umožňuje odeslat SMS o délce až 780 znaků najednou.\n - "
              "Dlouhá SMS se nerozděluje, ale přijde příjemci jako celek.\n - SMS může být "
@@ -324,7 +325,7 @@ std::string TfrmMain::TextInfaOBrane(int brana, const std::string& webVyrobce) {
              "podporuje doručenky.\n - Musíte mít vytvořen a nastaven účet v menu Nastavení - "
              "SMSmanager účet...\n - Po bezplatném vytvoření účtu získáte zdarma kredit na "
              "vyzkoušení brány.\n\n - Cena SMS je 0,75 Kč bez DPH.";
-    case 6:
+    case TNBranaId::SMSmanagerLowcost:
       return "SMSmanager [Lowcost] brána do všech sítí:\n\n - Velice spolehlivá brána. Levnější "
              "varianta High Quality.\n - Umožňuje odeslat SMS o délce až 780 znaků najednou.\n "
              "- Dlouhá SMS se nerozděluje, ale přijde příjemci jako celek.\n - SMS je odeslána z "
