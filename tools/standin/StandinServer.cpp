@@ -250,17 +250,23 @@ std::vector<RecordedRequest> Server::Requests() const {
 }
 
 void Server::Reset() {
-  std::lock_guard<std::mutex> lock(lock_);
-  scripts_.clear();
-  requests_.clear();
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    scripts_.clear();
+    requests_.clear();
+    ++resets_;
+  }
+  stopSignal_.notify_all();
 }
 
 void Server::WaitFor(int delayMs) {
   std::unique_lock<std::mutex> lock(lock_);
+  const uint64_t resets = resets_;
+  auto over = [&] { return stopping_ || resets_ != resets; };
   if (delayMs > 0) {
-    stopSignal_.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return stopping_; });
+    stopSignal_.wait_for(lock, std::chrono::milliseconds(delayMs), over);
   } else {
-    stopSignal_.wait(lock, [this] { return stopping_; });
+    stopSignal_.wait(lock, over);
   }
 }
 

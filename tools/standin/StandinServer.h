@@ -3,6 +3,7 @@
 // each test scripts it, falling back to the route modules of routes/*.cpp (home server,
 // portals, SMSmanager). Used in-process by tests or as the executable kurk3-standin.
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,6 +108,8 @@ class Server {
   mutable std::mutex lock_;
   std::condition_variable stopSignal_;
   bool stopping_ = false;
+  // Counts resets: a reply left hanging by one test ends when the next one resets.
+  uint64_t resets_ = 0;
   std::vector<ScriptedReply> scripts_;
   std::vector<RecordedRequest> requests_;
   std::vector<std::shared_ptr<const Route>> routes_;
