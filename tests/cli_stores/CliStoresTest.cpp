@@ -294,7 +294,6 @@ TEST_F(CliStores, VCardAndCsvRoundTrip) {
                 " " + std::string(42, 'x') + " ěščřžýáíé\r\n"
                 "X-KURK3-GATEWAY:6\r\n"
                 "X-KURK3-REMINDER:1\r\n"
-                "END:VCARD\r\n"
                 "END:VCARD\r\n");
       for (const auto& line : Lines(text)) EXPECT_LE(line.size(), 76u) << line;  // folded
     } else {
