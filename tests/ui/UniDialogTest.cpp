@@ -222,7 +222,10 @@ TEST_F(UniDialogTest, ClosingTheLoginPageWithoutLoggingInEndsTheProgram) {
     QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
   });
   w->UniDialog("Login");
-  QTest::qWait(50);
+  // Whatever the login queued has run once a call queued after it has.
+  bool later = false;
+  QTimer::singleShot(0, w.get(), [&] { later = true; });
+  ASSERT_TRUE(WaitFor([&] { return later; }));
   EXPECT_TRUE(w->isVisible());
   // The close box, like "Ukončit program", closes the main window.
   for (bool closeBox : {true, false}) {
