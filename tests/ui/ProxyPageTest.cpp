@@ -234,6 +234,8 @@ TEST_F(ProxyPageTest, ClosingDuringTheTestEndsItAtOnce) {
   EXPECT_TRUE(checked);
   // The page is gone and its test with it: the proxy sees the connection closed, not left
   // waiting for the reply that never comes.
+  pollfd waiting{silent.fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 0), 1) << "the test never connected";
   const int conn = ::accept(silent.fd, nullptr, nullptr);
   ASSERT_GE(conn, 0);
   bool closed = false;

@@ -56,7 +56,9 @@ class UniDialogTest : public MainWindowTest {
     ZkusebniStranka::withMenu = false;
   }
   void TearDown() override {
-    for (auto& [page, previous] : replaced_) TfrmUnidlg::Registruj(page, previous);
+    // Last replaced first: a page replaced twice gets its own page back, not the first stand-in.
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it)
+      TfrmUnidlg::Registruj(it->first, it->second);
     replaced_.clear();
     MainWindowTest::TearDown();
   }
