@@ -3,11 +3,15 @@
 
 namespace kurk3test {
 void InitTestRoot();
+void RemoveTestRoot();
 }
 
 int main(int argc, char** argv) {
   // Before anything reads the environment: no test may touch the real home folder.
   kurk3test::InitTestRoot();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Everything the tests wrote lives below the root; nothing of it outlives the process.
+  kurk3test::RemoveTestRoot();
+  return result;
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/TestEnv.h"
 #include "core/TNHlavniVlakno.h"
 
 namespace {
@@ -71,9 +72,11 @@ TEST(MainThread, ProbudEndsAWaitWithoutACall) {
     std::this_thread::sleep_for(milliseconds(50));
     h.Probud();
   });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(h.Cekej(milliseconds(20000)));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  {
+    // Only the wake can end a wait this long within the guard.
+    kurk3test::HangGuard guard(std::chrono::seconds(60), "A wait woken by Probud");
+    EXPECT_FALSE(h.Cekej(std::chrono::hours(2)));
+  }
   other.join();
 }
 

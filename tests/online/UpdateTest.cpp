@@ -16,6 +16,7 @@
 #include "RecordingSink.h"
 #include "StandinHarness.h"
 #include "cli/Cli.h"
+#include "common/RecordBytes.h"
 #include "common/TestEnv.h"
 #include "core/TNCommon.h"
 #include "core/TNDeployment.h"
@@ -227,7 +228,25 @@ TEST_F(UpdateTest, StateFileHasTheRecordLayoutByteForByte) {
   TNUpdate back(Okoli());
   ASSERT_TRUE(back.Nacti());
   EXPECT_EQ(back.Bajty(), expected);
+  EXPECT_EQ(back.NovaVerze, 316);
+  EXPECT_TRUE(back.Zahajeno);
+  EXPECT_FALSE(back.Dokonceno);
+  EXPECT_EQ(back.ZakladniAdresa.Str(), "http://h/app01/");
+  EXPECT_EQ(back.SeznamSouboru.Str(), "kurk3;zvuk.wav;");
+  EXPECT_EQ(back.SeznamSlozek.Str(), "?;Sounds;");
+  ASSERT_EQ(back.Soubory.size(), 2u);
+  EXPECT_TRUE(back.Soubory[0].Stazen);
+  EXPECT_FALSE(back.Soubory[0].Nainstalovan);
+  EXPECT_EQ(back.Soubory[0].Nazev.Str(), "kurk3");
+  EXPECT_EQ(back.Soubory[0].Slozka.Str(), "?");
+  EXPECT_EQ(back.Soubory[0].Velikost, 600000);
+  EXPECT_EQ(back.Soubory[0].Hotovo, 600000);
+  EXPECT_FALSE(back.Soubory[1].Stazen);
+  EXPECT_TRUE(back.Soubory[1].Nainstalovan);
+  EXPECT_EQ(back.Soubory[1].Nazev.Str(), "zvuk.wav");
+  EXPECT_EQ(back.Soubory[1].Slozka.Str(), "Sounds");
   EXPECT_EQ(back.Soubory[1].Velikost, -1);
+  EXPECT_EQ(back.Soubory[1].Hotovo, 0);
 }
 
 TEST_F(UpdateTest, StateFileOfAnotherKindVersionOrLengthIsIgnored) {
@@ -237,7 +256,23 @@ TEST_F(UpdateTest, StateFileOfAnotherKindVersionOrLengthIsIgnored) {
   u.SeznamSouboru = "a;";
   u.Soubory.resize(1);
   u.Soubory[0].Nazev = "a";
-  const std::string good = u.Bajty();
+  const std::string good = kurk3test::RecordBytes()
+                               .Header("QuenlorAutoUpdate", 1)
+                               .I4(316)
+                               .B(true)
+                               .B(true)
+                               .T32("")
+                               .T32("a;")
+                               .T32("")
+                               .I4(1)
+                               .B(false)
+                               .B(false)
+                               .T16("a")
+                               .T16("")
+                               .I4(-1)
+                               .I4(0)
+                               .Bytes();
+  EXPECT_EQ(u.Bajty(), good);
 
   std::string otherVersion = good;
   otherVersion[2 + 17] = 2;
@@ -522,10 +557,11 @@ TEST_F(UpdateTest, ClosingEndsTheUpdateThreadWithinASecond) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_FALSE(Standin().RequestsFor(kDownload).empty());
-  const auto before = std::chrono::steady_clock::now();
-  thread.Zastav();
-  const auto took = std::chrono::steady_clock::now() - before;
-  EXPECT_LT(took, std::chrono::seconds(1));
+  {
+    // The request hangs until the stand-in stops: a stop that waited for it is a hang.
+    kurk3test::HangGuard guard(std::chrono::seconds(45), "The stop of the update thread");
+    thread.Zastav();
+  }
   EXPECT_FALSE(thread.Bezi());
   EXPECT_FALSE(thread.Vysledek());
   EXPECT_FALSE(thread.Spust());

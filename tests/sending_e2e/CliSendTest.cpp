@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -137,12 +139,18 @@ TEST_F(CliSend, InterruptCancelsTheSend) {
   r.action = ReplyAction::Hang;
   r.delayMs = 8000;
   Standin().Script(r);
+  // The interrupt comes once the request is out; a send that never asks is interrupted too
+  // when the deadline passes, so that the test ends and fails instead of waiting for ever.
+  std::atomic<bool> asked{false};
   std::thread t([&] {
-    while (Requests("/Send").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(asked = !Requests("/Send").empty()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     interrupt.store(true);
   });
   int code = Run({"send", "--to", "777123456", "--gateway", "5", "--text", "x"});
   t.join();
+  EXPECT_TRUE(asked.load());
   EXPECT_EQ(code, 3);
   EXPECT_NE(out.str().find("Zadávám příkaz pro ukončení odesílání...\n"), std::string::npos);
   EXPECT_NE(out.str().find("Přerušeno uživatelem.\n"), std::string::npos);

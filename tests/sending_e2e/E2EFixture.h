@@ -100,6 +100,8 @@ class StandinTest : public ::testing::Test {
     return Standin().RequestsFor(path);
   }
 
+  // Data folders of this test alone, removed after it; first, so that it goes last.
+  kurk3test::FreshHome home_;
   std::unique_ptr<TNKontext> k;
   FakePort port;
   bool handled = false;

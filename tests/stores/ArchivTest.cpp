@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StoresTestUtil.h"
+#include "common/RecordBytes.h"
 #include "common/TestEnv.h"
 #include "core/TNDirs.h"
 #include "core/TNText.h"
@@ -128,13 +129,62 @@ TEST(Archiv, ClearingWritesAnEmptyArchiveAndNumbersGoOn) {
   std::string path = MakeTempDir() + "sms-archive.dat";
   ASSERT_TRUE(a.UlozSoubor(path));
   std::string bytes = ReadFileBytes(path);
-  ASSERT_EQ(bytes.size(), 2u + 17 + 2 + 12);
-  EXPECT_EQ(bytes.substr(21, 8), std::string("\0\0\0\0\0\0\0\0", 8));  // reserved, count
-  EXPECT_EQ(bytes.substr(29, 4), std::string("\x02\0\0\0", 4));        // next number
+  // Reserved, no messages, the next number.
+  EXPECT_EQ(bytes, kurk3test::RecordBytes().Header("QuenlorSMSArchive", 1).I4(0).I4(0).I4(2).Bytes());
   TNArchiv r;
   ASSERT_TRUE(r.NactiSoubor(path));
   EXPECT_EQ(r.Pocet(), 0);
   EXPECT_EQ(r[r.Pridej(0, "1", false, "z", "", 1)].cislo, 2);
+}
+
+TEST(Archiv, FileHasTheRecordLayoutByteForByte) {
+  TNArchiv a;
+  int32_t i = AddAt(a, At(2023, 12, 24, 18, 30, 5), "");
+  a[i].text = TNText::FromUtf8("Veselé Vánoce!\r\nA šťastný nový rok.");
+  a[i].jmeno = TNText::FromUtf8("Babička");
+  a[i].brana = 5;
+  a[i].predvolba = 2;
+  i = AddAt(a, At(2024, 2, 29, 0, 0, 59), "");
+  a[i].mobil = "603123456";
+  a[i].brana = -1;
+  std::string path = MakeTempDir() + "sms-archive.dat";
+  ASSERT_TRUE(a.UlozSoubor(path));
+  kurk3test::RecordBytes first;
+  first.I4(0).DateTime(24, 12, 2023, 18, 30, 5).I2(2).T8("777000111").I2(5);
+  first.T8(TNText::Utf8ToCp1250("Babička"));
+  first.T16(TNText::Utf8ToCp1250("Veselé Vánoce!\r\nA šťastný nový rok."));
+  kurk3test::RecordBytes second;
+  second.I4(1).DateTime(29, 2, 2024, 0, 0, 59).I2(0).T8("603123456").I2(0xFFFF).T8("").T16("");
+  EXPECT_EQ(ReadFileBytes(path), kurk3test::RecordBytes()
+                                     .Header("QuenlorSMSArchive", 1)
+                                     .I4(0)
+                                     .I4(2)
+                                     .I4(2)
+                                     .Raw(first.Bytes())
+                                     .Raw(second.Bytes())
+                                     .Bytes());
+
+  // Read from bytes made by hand, every field lands where it belongs; the reserved field is
+  // written 0 again.
+  kurk3test::RecordBytes m;
+  m.I4(9).DateTime(7, 6, 2025, 23, 58, 1).I2(4).T8("720111222").I2(3).T8("Ota").T16("Ahoj");
+  ASSERT_TRUE(WriteFileBytes(
+      path,
+      kurk3test::RecordBytes().Header("QuenlorSMSArchive", 1).I4(5).I4(1).I4(10).Raw(m.Bytes()).Bytes()));
+  TNArchiv r;
+  ASSERT_TRUE(r.NactiSoubor(path));
+  ASSERT_EQ(r.Pocet(), 1);
+  EXPECT_EQ(r.DalsiCislo(), 10);
+  EXPECT_EQ(r[0].cislo, 9);
+  EXPECT_EQ(r[0].odeslano.Compare(At(2025, 6, 7, 23, 58, 1)), 0);
+  EXPECT_EQ(r[0].predvolba, 4);
+  EXPECT_EQ(r[0].mobil.Str(), "720111222");
+  EXPECT_EQ(r[0].brana, 3);
+  EXPECT_EQ(r[0].jmeno.Str(), "Ota");
+  EXPECT_EQ(r[0].text.Str(), "Ahoj");
+  ASSERT_TRUE(r.UlozSoubor(path));
+  EXPECT_EQ(ReadFileBytes(path),
+            kurk3test::RecordBytes().Header("QuenlorSMSArchive", 1).I4(0).I4(1).I4(10).Raw(m.Bytes()).Bytes());
 }
 
 TEST(Archiv, FileRoundTripAndTruncatedPrefixes) {
@@ -151,6 +201,17 @@ TEST(Archiv, FileRoundTripAndTruncatedPrefixes) {
   std::string path = MakeTempDir() + "sms-archive.dat";
   ASSERT_TRUE(a.UlozSoubor(path));
   std::string bytes = ReadFileBytes(path);
+  kurk3test::RecordBytes expected;
+  expected.Header("QuenlorSMSArchive", 1).I4(0).I4(3).I4(3);
+  expected.I4(0).DateTime(24, 12, 2023, 18, 30, 5).I2(0).T8("777000111").I2(5);
+  expected.T8(TNText::Utf8ToCp1250("Babička"));
+  expected.T16(TNText::Utf8ToCp1250("Veselé Vánoce a šťastný nový rok!"));
+  // The text longer than its prefix is cut to what the prefix can say.
+  expected.I4(1).DateTime(29, 2, 2024, 0, 0, 59).I2(0).T8("777000111").I2(0xFFFF).T8("");
+  expected.T16(std::string(65535, 't'));
+  expected.I4(2).DateTime(1, 1, 1980, 12, 0, 0).I2(0).T8("777000111").I2(2).T8("");
+  expected.T16("posledni");
+  EXPECT_EQ(bytes, expected.Bytes());
 
   TNArchiv r;
   ASSERT_TRUE(r.NactiSoubor(path));

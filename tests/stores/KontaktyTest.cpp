@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StoresTestUtil.h"
+#include "common/RecordBytes.h"
 #include "common/TestEnv.h"
 #include "core/TNCommon.h"
 #include "core/TNDirs.h"
@@ -234,13 +235,70 @@ TNKontakty& FilledBook(TNKontakty& k) {
   return k;
 }
 
+// FilledBook as the file layout stores it, field by field.
+std::string FilledBookBytes() {
+  kurk3test::RecordBytes b;
+  b.Header("QuenlorContacts", 1).I4(0).I4(3).I4(3);
+  b.I4(0).T8(TNText::Utf8ToCp1250("Jiří Černý")).I1(2).Date(31, 12, 1999).B(true).T32("");
+  b.I2(0).T8("608123456").I2(0xFFFF).T8("jiri@example.test");
+  b.T16(TNText::Utf8ToCp1250("Poznámka\nna dva řádky"));
+  b.I4(1).T8(TNText::Utf8ToCp1250("Žofie")).I1(1).Date(1, 1, 1980).B(false).T32("ponechat");
+  b.I2(0).T8("").I2(6).T8("").T16("");
+  b.I4(2).T8(std::string(255, 'N')).I1(0).Date(1, 1, 1980).B(false).T32("");
+  b.I2(0).T8("").I2(0).T8("").T16("");
+  return b.Bytes();
+}
+
+TEST(Kontakty, FileHasTheRecordLayoutByteForByte) {
+  TNKontakty k;
+  FilledBook(k);
+  std::string path = MakeTempDir() + "contacts.dat";
+  ASSERT_TRUE(k.UlozSoubor(path));
+  EXPECT_EQ(ReadFileBytes(path), FilledBookBytes());
+
+  // Read from bytes made by hand, every field lands where it belongs.
+  kurk3test::RecordBytes eva;
+  eva.I4(40).T8("Eva").I1(1).Date(29, 2, 2004).B(true).T32("r").I2(3).T8("777000111").I2(5);
+  eva.T8("eva@example.test").T16("note");
+  kurk3test::RecordBytes b;
+  b.Header("QuenlorContacts", 1).I4(77).I4(1).I4(41).Raw(eva.Bytes());
+  ASSERT_TRUE(WriteFileBytes(path, b.Bytes()));
+  TNKontakty r;
+  ASSERT_TRUE(r.NactiSoubor(path));
+  ASSERT_EQ(r.Pocet(), 1);
+  EXPECT_EQ(r.dalsiCislo, 41);
+  const TNKontakt& c = r[0];
+  EXPECT_EQ(c.cislo, 40);
+  EXPECT_EQ(c.jmeno.Str(), "Eva");
+  EXPECT_EQ(c.pohlavi, 1);
+  EXPECT_EQ(c.narozeni.day, 29);
+  EXPECT_EQ(c.narozeni.month, 2);
+  EXPECT_EQ(c.narozeni.year, 2004);
+  EXPECT_EQ(c.upozornovat, 1);
+  EXPECT_EQ(c.rezerva.Str(), "r");
+  EXPECT_EQ(c.predvolba, 3);
+  EXPECT_EQ(c.mobil.Str(), "777000111");
+  EXPECT_EQ(c.brana, 5);
+  EXPECT_EQ(c.email.Str(), "eva@example.test");
+  EXPECT_EQ(c.poznamka.Str(), "note");
+  // The reserved field is written 0 whatever was read.
+  ASSERT_TRUE(r.UlozSoubor(path));
+  EXPECT_EQ(ReadFileBytes(path), kurk3test::RecordBytes()
+                                     .Header("QuenlorContacts", 1)
+                                     .I4(0)
+                                     .I4(1)
+                                     .I4(41)
+                                     .Raw(eva.Bytes())
+                                     .Bytes());
+}
+
 TEST(Kontakty, FileRoundTrip) {
   TNKontakty k;
   FilledBook(k);
   std::string path = MakeTempDir() + "contacts.dat";
   ASSERT_TRUE(k.UlozSoubor(path));
   std::string bytes = ReadFileBytes(path);
-  EXPECT_EQ(bytes.substr(0, 17), std::string("\x0F\x00", 2) + "QuenlorContacts");
+  EXPECT_EQ(bytes, FilledBookBytes());
 
   TNKontakty r;
   r.nutnoRadit = false;

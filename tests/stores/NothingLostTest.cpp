@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RecordBytes.h"
 #include "common/TestEnv.h"
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
@@ -86,14 +87,13 @@ std::vector<Kind> Kinds() {
   kinds.push_back({"contacts", Header("QuenlorContacts", 1).size() + 12,
                    Header("QuenlorContacts", 1).size() + 4,
                    [] {
-                     TNKontakty k;
                      std::vector<std::string> out;
+                     int32_t number = 0;
                      for (const char* n : {"Eva", "Jan", "Ota", "Iva"}) {
-                       TNKontakt& c = k[k.Pridej(n)];
-                       c.mobil = "777000111";
-                       c.poznamka = "poznamka";
-                       c.upozornovat = 1;
-                       out.push_back(Bytes(c));
+                       kurk3test::RecordBytes b;
+                       b.I4(number++).T8(n).I1(0).Date(1, 1, 1980).B(true).T32("").I2(0);
+                       b.T8("777000111").I2(0).T8("").T16("poznamka");
+                       out.push_back(b.Bytes());
                      }
                      return out;
                    },
@@ -108,10 +108,15 @@ std::vector<Kind> Kinds() {
   kinds.push_back({"archive", Header("QuenlorSMSArchive", 1).size() + 12,
                    Header("QuenlorSMSArchive", 1).size() + 4,
                    [] {
-                     TNArchiv a;
                      std::vector<std::string> out;
-                     for (const char* t : {"jedna", "dva", "tri", "ctyri"})
-                       out.push_back(Bytes(a[a.Pridej(0, "777000111", true, t, "Eva", 1)]));
+                     int32_t number = 0;
+                     for (const char* t : {"jedna", "dva", "tri", "ctyri"}) {
+                       kurk3test::RecordBytes b;
+                       b.I4(number).DateTime(14, 12, 2026, 9, 30, number).I2(0).T8("777000111");
+                       b.I2(1).T8("Eva").T16(t);
+                       out.push_back(b.Bytes());
+                       ++number;
+                     }
                      return out;
                    },
                    [](const std::string& path, bool save) {
@@ -125,10 +130,16 @@ std::vector<Kind> Kinds() {
   kinds.push_back({"users", Header("QuenlorUsersFile", 2).size() + 8,
                    Header("QuenlorUsersFile", 2).size() + 4,
                    [] {
-                     TNUsers u;
                      std::vector<std::string> out;
                      for (const char* n : {"admin", "petr", "jana", "ota"})
-                       out.push_back(UserBytes(u[u.Add(n, n, false, true, "napoveda", "")]));
+                       out.push_back(kurk3test::RecordBytes()
+                                         .T8(n)
+                                         .T8(n)
+                                         .T8("")
+                                         .T8("napoveda")
+                                         .B(false)
+                                         .B(true)
+                                         .Bytes());
                      return out;
                    },
                    [](const std::string& path, bool save) {
@@ -301,9 +312,11 @@ TEST(NothingLost, WhatCannotBeReadIsReportedAtOnceAndMovedAsideWhole) {
       TNDataFile::Forget();
       const std::string path = MakeTempDir(kind.name) + "data.dat";
       c.make(path);
-      const auto start = std::chrono::steady_clock::now();
-      kind.loadSave(path, true);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+      {
+        // Opening a fifo for reading or reading /dev/zero whole would never end.
+        kurk3test::HangGuard guard(std::chrono::seconds(120), std::string(kind.name) + ", " + c.name);
+        kind.loadSave(path, true);
+      }
       EXPECT_TRUE(Reported(path));
       ASSERT_EQ(KeptAside(path).size(), 1u);
       EXPECT_TRUE(c.same(KeptAside(path)[0]));

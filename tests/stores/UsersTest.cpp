@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StoresTestUtil.h"
+#include "common/RecordBytes.h"
 #include "common/TestEnv.h"
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
@@ -35,18 +36,11 @@ struct Profile {
 };
 
 std::string UsersFile(int version, int32_t current, const std::vector<Profile>& profiles) {
-  TNRecordWriter w;
-  TNString("QuenlorUsersFile").WriteTo(w, true, 16, false);
-  w.WriteInt(version, 2);
-  w.WriteInt(current, 4);
-  w.WriteInt(static_cast<int32_t>(profiles.size()), 4);
-  for (const auto& p : profiles) {
-    for (const char* t : {p.user, p.display, p.password, p.hint})
-      TNString(t).WriteTo(w, true, 8, true);
-    w.WriteBool(p.remember);
-    w.WriteBool(p.autoLogin);
-  }
-  return w.Bytes();
+  kurk3test::RecordBytes b;
+  b.Header("QuenlorUsersFile", version).I4(current).I4(static_cast<int64_t>(profiles.size()));
+  for (const auto& p : profiles)
+    b.T8(p.user).T8(p.display).T8(p.password).T8(p.hint).B(p.remember).B(p.autoLogin);
+  return b.Bytes();
 }
 
 // Verifiers with the full work factor are slow on a busy machine; one test keeps it.
@@ -183,7 +177,13 @@ TEST(Users, VersionOneLogsInAndIsSavedAsVersionTwo) {
 
   ASSERT_TRUE(users.SaveFile(path));
   std::string bytes = ReadFileBytes(path);
-  EXPECT_EQ(bytes.substr(18, 2), std::string("\x02\x00", 2));
+  // Version 2 with the verifier in the password field; the salt is random, so the verifier is
+  // the one the store made.
+  const std::string verifier = users[1].verifier.Str();
+  EXPECT_EQ(verifier.rfind("pbkdf2-sha256$", 0), 0u) << verifier;
+  EXPECT_EQ(bytes, UsersFile(2, 1,
+                             {{"admin", "Admin", "", "", true, true},
+                              {"petr", "Petr", verifier.c_str(), "sedm", false, true}}));
   EXPECT_FALSE(HoldsText(bytes, "tajne77"));
   TNUsers again;
   ASSERT_TRUE(again.LoadFile(path));
@@ -191,6 +191,44 @@ TEST(Users, VersionOneLogsInAndIsSavedAsVersionTwo) {
   EXPECT_FALSE(again.CheckPassword(1, ""));
   ASSERT_TRUE(again.SaveFile(path));
   EXPECT_EQ(ReadFileBytes(path), bytes);  // read back identically
+}
+
+TEST(Users, VersionTwoHasTheRecordLayoutByteForByte) {
+  TNUsers users;
+  users.Add("Admin", "Admin", true, true, "", "");
+  users.Add("Jana", TNText::FromUtf8("Jana Dvořáková"), false, true, TNText::FromUtf8("kočka"),
+            "");
+  users.Add("petr", "Petr", true, false, "", "heslo1");
+  users.current = 2;
+  const std::string path = MakeTempDir() + "users.dat";
+  ASSERT_TRUE(users.SaveFile(path));
+  const std::string verifier = users[2].verifier.Str();
+  ASSERT_FALSE(verifier.empty());
+  const std::string dvorakova = TNText::Utf8ToCp1250("Jana Dvořáková");
+  const std::string kocka = TNText::Utf8ToCp1250("kočka");
+  EXPECT_EQ(ReadFileBytes(path), UsersFile(2, 2,
+                                           {{"admin", "Admin", "", "", true, true},
+                                            {"jana", dvorakova.c_str(), "", kocka.c_str(), true, false},
+                                            {"petr", "Petr", verifier.c_str(), "", false, true}}));
+
+  // Read from bytes made by hand, every field lands where it belongs.
+  ASSERT_TRUE(WriteFileBytes(path, UsersFile(2, 1,
+                                             {{"ota", "Ota", "", "h1", false, true},
+                                              {"eva", "Eva", verifier.c_str(), "h2", true, false}})));
+  TNUsers r;
+  ASSERT_TRUE(r.LoadFile(path));
+  ASSERT_EQ(r.Count(), 2);
+  EXPECT_EQ(r.current, 1);
+  EXPECT_EQ(r[1].userName.Str(), "eva");
+  EXPECT_EQ(r[1].displayName.Str(), "Eva");
+  EXPECT_EQ(r[1].verifier.Str(), verifier);
+  EXPECT_EQ(r[1].hint.Str(), "h2");
+  EXPECT_EQ(r[1].rememberPassword, 1);
+  EXPECT_EQ(r[1].autoLogin, 0);
+  EXPECT_TRUE(r.CheckPassword(1, "heslo1"));
+  EXPECT_EQ(r[0].hint.Str(), "h1");
+  EXPECT_EQ(r[0].rememberPassword, 0);
+  EXPECT_EQ(r[0].autoLogin, 1);
 }
 
 TEST(Users, AddFindAndRequiresLogin) {

@@ -299,14 +299,15 @@ TEST_F(AccountPagesTest, HttpReturnReadsTheCodeAndTextOfAnyReply) {
   auto owner = std::make_unique<QObject>();
   bool called = false;
   int code = -99;
-  w->HttpReturn(Standin().HttpBase() + path, false, false, "", owner.get(),
+  // The busy cursor of the first request goes when its outcome has been handled.
+  w->HttpReturn(Standin().HttpBase() + path, true, false, "", owner.get(),
                 [&](int32_t) { called = true; });
   w->HttpReturn(Standin().HttpBase() + path, false, false, "", nullptr,
                 [&](int32_t k) { code = k; });
   owner.reset();
   ASSERT_TRUE(WaitFor([&] { return code != -99; }));
   EXPECT_EQ(code, 3);
-  QTest::qWait(50);
+  ASSERT_TRUE(WaitFor([] { return QApplication::overrideCursor() == nullptr; }));
   EXPECT_FALSE(called);
   EXPECT_TRUE(Boxes().empty());
 }
@@ -413,10 +414,22 @@ TEST_F(AccountPagesTest, PaidSendAsksForThePasswordAndStopsWhenCancelled) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   QTest::keyClick(w.get(), Qt::Key_F2);
   EXPECT_TRUE(opened);
-  QTest::qWait(300);
-  EXPECT_EQ(Standin().RequestsFor(script).size(), 1u);
   EXPECT_FALSE(kontext->zprava->Aktivni.load());
   EXPECT_EQ(w->ActivePage(), "Message");
+  // A send confirmed after it goes out next: had the cancelled one gone, it would come first.
+  compose();
+  WhenDialog("ZadatHesloSmsUctu", [&](QWidget* d) {
+    Keys(Ctl<QLineEdit>(d, "edit18Heslo"), "druhé");
+    Click(d, "btnUlozit");
+  });
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return Standin().RequestsFor(script).size() >= 2; }));
+  const auto sent = Standin().RequestsFor(script);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(sent[1].query.find("&Password=druh%E9&"), std::string::npos) << sent[1].query;
+  ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "Message"; }, 15000));
 }
 
 // The pages' links open their web addresses; one that the browser cannot open says so in a

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "DialogPageFixture.h"
+#include "common/RecordBytes.h"
 #include "core/TNText.h"
 #include "platform/TNFileSystem.h"
 #include "sending/TNComposer.h"
@@ -62,16 +63,20 @@ class ArchivPageTest : public DialogPageTest {
     EXPECT_TRUE(TNFileSystem::ReadAll(ArchivePath(), bytes));
     return bytes;
   }
-  // What the file must hold after `change` is made through the store to its present content.
-  std::string Expected(const std::function<void(TNArchiv&)>& change) {
-    TNArchiv b;
-    EXPECT_TRUE(b.NactiSoubor(ArchivePath()));
-    change(b);
-    const std::string path = kurk3test::TestRoot() + "expected-archive.dat";
-    EXPECT_TRUE(b.UlozSoubor(path));
-    std::string bytes;
-    EXPECT_TRUE(TNFileSystem::ReadAll(path, bytes));
-    return bytes;
+  // The archive file as its layout stores the messages of Fill, by their numbers in this order.
+  static std::string Expected(const std::vector<int>& numbers) {
+    kurk3test::RecordBytes b;
+    b.Header("QuenlorSMSArchive", 1).I4(0).I4(static_cast<int64_t>(numbers.size())).I4(3);
+    for (int n : numbers) {
+      if (n == 0)
+        b.I4(0).DateTime(10, 3, 2024, 9, 5, 7).I2(0).T8("601234567").I2(2);
+      if (n == 0) b.T8(TNText::Utf8ToCp1250("Jan Novák")).T16(TNText::Utf8ToCp1250("Ahoj\r\nJak se máš?"));
+      if (n == 1) b.I4(1).DateTime(11, 3, 2024, 14, 0, 0).I2(0).T8("777123456").I2(3);
+      if (n == 1) b.T8("").T16(TNText::Utf8ToCp1250("Druhá"));
+      if (n == 2) b.I4(2).DateTime(1, 2, 2024, 8, 0, 0).I2(0).T8("720111222").I2(4);
+      if (n == 2) b.T8("").T16(TNText::Utf8ToCp1250("Třetí"));
+    }
+    return b.Bytes();
   }
   static void ClickRow(QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(list->item(row)).center());
@@ -246,11 +251,9 @@ TEST_F(ArchivPageTest, DeletingOneMessageAsksFirstAndWritesTheArchiveAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Fill());
     const std::string before = FileBytes();
-    // Jan Novák's message is listed second; the store removes it from the file's order.
-    const std::string after = Expected([](TNArchiv& b) {
-      for (int32_t i = 0; i < b.Pocet(); ++i) b[i].oznaceni = b[i].mobil.Str() == "601234567";
-      b.OdstranOznacene();
-    });
+    EXPECT_EQ(before, Expected({0, 1, 2}));
+    // Jan Novák's message is listed second; the rest stays newest first.
+    const std::string after = Expected({1, 2});
     bool checked = false;
     WhenDialog("Archiv", [&](TfrmUnidlg* d) {
       auto* list = In<QListWidget>(d, "list12Archiv");
@@ -290,7 +293,8 @@ TEST_F(ArchivPageTest, DeletingTheWholeArchiveAsksFirstAndKeepsTheNumbering) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Fill());
     const std::string before = FileBytes();
-    const std::string after = Expected([](TNArchiv& b) { b.Vymaz(); });
+    EXPECT_EQ(before, Expected({0, 1, 2}));
+    const std::string after = Expected({});
     const int32_t next = kontext->archiv->DalsiCislo();
     bool checked = false;
     WhenDialog("Archiv", [&](TfrmUnidlg* d) {

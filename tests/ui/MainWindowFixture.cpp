@@ -51,6 +51,7 @@ void MainWindowTest::SetUpTestSuite() {
 }
 
 void MainWindowTest::SetUp() {
+  home_ = std::make_unique<kurk3test::FreshHome>();
   TNMessageBox::ClearAnswers();
   TNMessageBox::ClearHistory();
   Standin().Reset();
@@ -58,6 +59,7 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
   Stop();
+  home_.reset();
 }
 
 void MainWindowTest::Prepare(const std::function<void(TNSetup&)>& change) {

@@ -90,6 +90,8 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<TfrmMain> w;
 
  private:
+  // Every test has data folders of its own, removed after it whatever its result.
+  std::unique_ptr<kurk3test::FreshHome> home_;
   std::mutex soundLock_;
   std::vector<int> sounds_;
 };

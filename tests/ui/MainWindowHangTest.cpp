@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window against a stand-in whose home-server and account replies hang: every request the
-// window can start runs off the main thread, so the event loop keeps running, a send does not
-// wait for the home server, and the window closes at once.
+// The window against a stand-in whose home-server and account replies hang until the next test:
+// every request the window can start runs off the main thread, so the event loop keeps
+// running, a send does not wait for the home server, and the window closes at once.
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -66,7 +66,7 @@ TEST_F(HangTest, TheWindowStaysResponsiveWhileEveryRequestHangs) {
     kurk3standin::ScriptedReply hang;
     hang.path = path;
     hang.action = kurk3standin::ReplyAction::Hang;
-    hang.delayMs = 10000;
+    hang.delayMs = 0;  // until the next test
     ASSERT_TRUE(Standin().Script(hang)) << path;
   }
   // The account pages are not what this test is about: none is shown.
@@ -93,10 +93,11 @@ TEST_F(HangTest, TheWindowStaysResponsiveWhileEveryRequestHangs) {
       {"timerLogin", [&] { Child<QTimer>("timerLogin")->start(1); }},
   };
   for (const Command& c : commands) {
-    QElapsedTimer clock;
-    clock.start();
-    c.run();
-    EXPECT_LT(clock.elapsed(), 1000) << c.name;
+    {
+      // The replies hang until the next test: a command that waited for one would never return.
+      kurk3test::HangGuard guard(std::chrono::seconds(60), c.name);
+      c.run();
+    }
     EXPECT_TRUE(TimerFires()) << c.name;
   }
   EXPECT_EQ(kontext->global->PozadavekUcet.load(), 1);  // waits behind the login, home lane
@@ -110,20 +111,24 @@ TEST_F(HangTest, TheWindowStaysResponsiveWhileEveryRequestHangs) {
   QTest::keyClicks(memo, QStringLiteral("Ahoj"));
   EXPECT_EQ(kontext->composer->Stav().text, "Ahoj");
 
-  // The window leaves the screen at once and everything has ended within two seconds.
-  QElapsedTimer clock;
-  qint64 hiddenAfter = -1;
-  HideWatch watch([&] { hiddenAfter = clock.elapsed(); });
+  // The window leaves the screen before the stop begins, and the stop ends the hanging requests
+  // instead of waiting for them.
+  bool hidden = false;
+  bool stopping = true;
+  HideWatch watch([&] {
+    hidden = true;
+    stopping = kontext->global->Ukoncit.load();
+  });
   w->installEventFilter(&watch);
-  clock.start();
-  w->close();
-  w->removeEventFilter(&watch);
-  w.reset();
-  kontext.reset();
-  const qint64 ended = clock.elapsed();
-  ASSERT_GE(hiddenAfter, 0);
-  EXPECT_LT(hiddenAfter, 100);
-  EXPECT_LT(ended, 2000);
+  {
+    kurk3test::HangGuard guard(std::chrono::seconds(60), "Closing the window");
+    w->close();
+    w->removeEventFilter(&watch);
+    w.reset();
+    kontext.reset();
+  }
+  EXPECT_TRUE(hidden);
+  EXPECT_FALSE(stopping);
 }
 
 // The SMSmanager account is asked on the home lane after the home server's replies: its request
@@ -137,16 +142,14 @@ TEST_F(HangTest, AHangingAccountRequestDoesNotHoldTheClose) {
   kurk3standin::ScriptedReply hang;
   hang.path = "/GetUserInfo";
   hang.action = kurk3standin::ReplyAction::Hang;
-  hang.delayMs = 10000;
+  hang.delayMs = 0;  // until the next test
   ASSERT_TRUE(Standin().Script(hang));
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/GetUserInfo").empty(); }));
-  QElapsedTimer clock;
-  clock.start();
+  kurk3test::HangGuard guard(std::chrono::seconds(60), "Closing the window");
   w->close();
   w.reset();
   kontext.reset();
-  EXPECT_LT(clock.elapsed(), 2000);
 }
 
 // The home server answers nothing at all. A send started as soon as the window is there reaches

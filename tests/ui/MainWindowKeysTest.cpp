@@ -244,20 +244,24 @@ TEST_F(KeysTest, ClosingDuringAHangingSendEndsAtOnceAndKeepsTheMessage) {
   Memo()->insertPlainText(QStringLiteral("Nedoručená"));
   QTest::keyClick(Memo(), Qt::Key_F2);
   ASSERT_TRUE(WaitFor([&] { return !Standin().RequestsFor("/Send").empty(); }, 10000));
-  // When the window leaves the screen, measured from the close.
-  QElapsedTimer clock;
-  qint64 hiddenAfter = -1;
-  HideWatch watch([&] { hiddenAfter = clock.elapsed(); });
+  // The window leaves the screen before the stop begins; the stop ends the send that hangs
+  // until the next test instead of waiting for it.
+  bool hidden = false;
+  bool stopping = true;
+  HideWatch watch([&] {
+    hidden = true;
+    stopping = kontext->global->Ukoncit.load();
+  });
   w->installEventFilter(&watch);
-  clock.start();
-  w->close();
-  w->removeEventFilter(&watch);
-  w.reset();
-  kontext.reset();
-  const qint64 ended = clock.elapsed();
-  ASSERT_GE(hiddenAfter, 0);
-  EXPECT_LT(hiddenAfter, 100);
-  EXPECT_LT(ended, 2000);
+  {
+    kurk3test::HangGuard guard(std::chrono::seconds(60), "Closing the window");
+    w->close();
+    w->removeEventFilter(&watch);
+    w.reset();
+    kontext.reset();
+  }
+  EXPECT_TRUE(hidden);
+  EXPECT_FALSE(stopping);
   const auto stored = Stored();
   EXPECT_EQ(TNText::ToUtf8(stored->GetText("TextZpravy")), "Nedoručená");
   EXPECT_EQ(TNText::ToUtf8(stored->GetText("Prijemce")), "777123456");

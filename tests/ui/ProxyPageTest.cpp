@@ -3,14 +3,15 @@
 // against the stand-in's home server, run while the page stays usable.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -54,15 +55,13 @@ class ProxyPageTest : public DialogPageTest {
       if (fd >= 0) ::close(fd);
     }
   };
-  // A port nobody listens on.
-  static std::string ClosedPort() {
-    int port;
-    {
-      Silent s;
-      port = s.port;
-    }
-    return std::to_string(port);
+  // A port nobody listens on, held for as long as the test lives.
+  std::string ClosedPort() {
+    refusing_ = std::make_unique<kurk3test::RefusingPort>();
+    EXPECT_NE(refusing_->Port(), 0);
+    return std::to_string(refusing_->Port());
   }
+  std::unique_ptr<kurk3test::RefusingPort> refusing_;
 };
 
 TEST_F(ProxyPageTest, FieldsFollowTheBoxesAndSaveStoresThemAsTyped) {
@@ -200,9 +199,8 @@ TEST_F(ProxyPageTest, AnOutcomeThatArrivesAfterThePageIsGoneIsDropped) {
     hlavni.NastavBudik(nullptr);
     hlavni.Vyrid();
     QTest::mouseClick(In<QPushButton>(d, "btnNastaveniProxy"), Qt::LeftButton);
+    // The refused connection is told at once: its outcome is posted before the page closes.
     posted = hlavni.Cekej(std::chrono::milliseconds(10000));
-    // The refused connection is told at once; the thread ends right after its post.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     d->close();
   });
   EXPECT_EQ(w->UniDialog("Proxy"), 0);
@@ -224,18 +222,33 @@ TEST_F(ProxyPageTest, ClosingDuringTheTestEndsItAtOnce) {
     Type(In<QLineEdit>(d, "editProxyPort"), std::to_string(silent.port).c_str());
     TNMessageBox::ClearHistory();
     QTest::mouseClick(In<QPushButton>(d, "btnNastaveniProxy"), Qt::LeftButton);
-    QTest::qWait(200);
+    // The test's connection waits in the proxy's queue: the test is under way.
+    pollfd pending{silent.fd, POLLIN, 0};
+    EXPECT_TRUE(WaitFor([&] { return ::poll(&pending, 1, 0) == 1; }));
     EXPECT_EQ(In<QLabel>(d, "labelProxyStav")->text().toStdString(),
               "Ověřuji spojení se serverem...");
     EXPECT_FALSE(In<QPushButton>(d, "btnNastaveniProxy")->isEnabled());
     checked = true;
     d->close();
   });
-  QElapsedTimer t;
-  t.start();
   EXPECT_EQ(w->UniDialog("Proxy"), 0);
   EXPECT_TRUE(checked);
-  EXPECT_LT(t.elapsed(), 5000);
+  // The page is gone and its test with it: the proxy sees the connection closed, not left
+  // waiting for the reply that never comes.
+  pollfd waiting{silent.fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 0), 1) << "the test never connected";
+  const int conn = ::accept(silent.fd, nullptr, nullptr);
+  ASSERT_GE(conn, 0);
+  bool closed = false;
+  char request[4096];
+  for (int guard = 0; guard < 100 && !closed; ++guard) {  // 30 s against a true hang
+    pollfd end{conn, POLLIN, 0};
+    if (::poll(&end, 1, 300) != 1) continue;
+    const ssize_t n = ::recv(conn, request, sizeof request, MSG_DONTWAIT);
+    closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+  EXPECT_TRUE(closed);
+  ::close(conn);
   EXPECT_TRUE(TNMessageBox::History().empty());  // nobody is told about a test left behind
 }
 

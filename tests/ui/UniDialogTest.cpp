@@ -57,7 +57,9 @@ class UniDialogTest : public MainWindowTest {
     ZkusebniStranka::withMenu = false;
   }
   void TearDown() override {
-    for (auto& [page, previous] : replaced_) TfrmUnidlg::Registruj(page, previous);
+    // Last replaced first: a page replaced twice gets its own page back, not the first stand-in.
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it)
+      TfrmUnidlg::Registruj(it->first, it->second);
     replaced_.clear();
     MainWindowTest::TearDown();
   }
@@ -223,7 +225,10 @@ TEST_F(UniDialogTest, ClosingTheLoginPageWithoutLoggingInEndsTheProgram) {
     QTest::mouseClick(In<QPushButton>(d, "btnUlozit"), Qt::LeftButton);
   });
   w->UniDialog("Login");
-  QTest::qWait(50);
+  // Whatever the login queued has run once a call queued after it has.
+  bool later = false;
+  QTimer::singleShot(0, w.get(), [&] { later = true; });
+  ASSERT_TRUE(WaitFor([&] { return later; }));
   EXPECT_TRUE(w->isVisible());
   // The close box, like "Ukončit program", closes the main window.
   for (bool closeBox : {true, false}) {

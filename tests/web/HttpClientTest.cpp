@@ -217,10 +217,9 @@ TEST_F(HttpClient, FailuresNameTheirCause) {
   hang.delayMs = 3000;
   standin_->Script(hang);
   standin_->Reply("/secure", 200, "secret");
-  RawServer gone;
-  ASSERT_TRUE(gone.Start(RawServer::Mode::Close));
+  kurk3test::RefusingPort gone;
+  ASSERT_NE(gone.Port(), 0);
   const std::string refused = gone.Base() + "/";
-  gone.Stop();
   struct Case {
     const char* label;
     std::string url;
@@ -306,10 +305,9 @@ TEST_F(HttpClient, ExchangesThatDoNotCompleteFail) {
   ASSERT_TRUE(closing.Start(RawServer::Mode::Close));
   RawServer silent;
   ASSERT_TRUE(silent.Start(RawServer::Mode::Silent));
-  RawServer gone;
-  ASSERT_TRUE(gone.Start(RawServer::Mode::Close));
+  kurk3test::RefusingPort gone;
+  ASSERT_NE(gone.Port(), 0);
   const std::string refused = gone.Base() + "/";
-  gone.Stop();
 
   struct Case {
     const char* label;

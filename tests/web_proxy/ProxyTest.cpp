@@ -65,9 +65,17 @@ class Tinyproxy {
     const std::string exe = FindTinyproxy();
     if (exe.empty()) return false;
     folder_ = kurk3test::MakeTempDir("tinyproxy");
-    port_ = FreePort();
-    const std::string conf = folder_ + "tinyproxy.conf";
     log_ = folder_ + "tinyproxy.log";
+    // tinyproxy cannot report a port of the system's choice: a port found free may be taken
+    // again before it binds, and then the start is tried anew on another.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (StartOn(exe, FreePort())) return true;
+    }
+    return false;
+  }
+  bool StartOn(const std::string& exe, int port) {
+    port_ = port;
+    const std::string conf = folder_ + "tinyproxy.conf";
     std::string text = "Port " + std::to_string(port_) +
                        "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Info\n"
                        "LogFile \"" +
@@ -81,10 +89,20 @@ class Tinyproxy {
       execl(exe.c_str(), exe.c_str(), "-d", "-c", conf.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 100; ++i) {
-      if (Accepts(port_)) return true;
+    if (pid_ < 0) return false;
+    for (int i = 0; i < 200; ++i) {
+      // Ended: it could not bind the port. Still running once the port accepts: it bound it.
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      if (Accepts(port_) && ::waitpid(pid_, &status, WNOHANG) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
     return false;
   }
   ~Tinyproxy() {

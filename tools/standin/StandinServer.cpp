@@ -251,15 +251,22 @@ std::vector<RecordedRequest> Server::Requests() const {
 }
 
 void Server::Reset() {
-  std::lock_guard<std::mutex> lock(lock_);
-  scripts_.clear();
-  requests_.clear();
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    scripts_.clear();
+    requests_.clear();
+    ++resets_;
+  }
+  stopSignal_.notify_all();
 }
 
 void Server::WaitFor(int delayMs, bool releasable) {
   std::unique_lock<std::mutex> lock(lock_);
   const unsigned releases = releases_;
-  auto over = [&] { return stopping_ || (releasable && releases_ != releases); };
+  const uint64_t resets = resets_;
+  auto over = [&] {
+    return stopping_ || resets_ != resets || (releasable && releases_ != releases);
+  };
   if (delayMs > 0) {
     stopSignal_.wait_for(lock, std::chrono::milliseconds(delayMs), over);
   } else {

@@ -4,6 +4,7 @@
 // each test scripts it, falling back to the route modules of routes/*.cpp (home server,
 // portals, SMSmanager). Used in-process by tests or as the executable kurk3-standin.
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,6 +116,8 @@ class Server {
   bool stopping_ = false;
   unsigned releases_ = 0;
   std::map<std::string, int> hanging_;
+  // Counts resets: a reply left hanging by one test ends when the next one resets.
+  uint64_t resets_ = 0;
   std::vector<ScriptedReply> scripts_;
   std::vector<RecordedRequest> requests_;
   std::vector<std::shared_ptr<const Route>> routes_;
