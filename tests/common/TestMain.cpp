@@ -4,7 +4,7 @@
 namespace kurk3test {
 void InitTestRoot();
 void RemoveTestRoot();
-}
+}  // namespace kurk3test
 
 int main(int argc, char** argv) {
   // Before anything reads the environment: no test may touch the real home folder.
