@@ -290,17 +290,22 @@ TEST_F(CliStores, VCardAndCsvRoundTrip) {
                 "BDAY:1999-12-31\r\n"
                 "X-GENDER:M\r\n"
                 "NOTE:Dlouhá poznámka se středníkem\\; čárkou\\, a\\nnovým řádkem xxxx\r\n"
-                " " + std::string(74, 'x') + "\r\n"
-                " " + std::string(42, 'x') + " ěščřžýáíé\r\n"
-                "X-KURK3-GATEWAY:6\r\n"
-                "X-KURK3-REMINDER:1\r\n"
-                "END:VCARD\r\n");
+                " " +
+                    std::string(74, 'x') +
+                    "\r\n"
+                    " " +
+                    std::string(42, 'x') +
+                    " ěščřžýáíé\r\n"
+                    "X-KURK3-GATEWAY:6\r\n"
+                    "X-KURK3-REMINDER:1\r\n"
+                    "END:VCARD\r\n");
       for (const auto& line : Lines(text)) EXPECT_LE(line.size(), 76u) << line;  // folded
     } else {
       EXPECT_EQ(text,
                 "name,number,gateway,email,gender,birthday,reminder,note\r\n"
                 "Bez čísla,,0,,0,,0,\r\n"
-                "Jiří Černý,608123456,6,jiri@example.test,2,1999-12-31,1,\"" + longNote + "\"\r\n");
+                "Jiří Černý,608123456,6,jiri@example.test,2,1999-12-31,1,\"" +
+                    longNote + "\"\r\n");
     }
     std::filesystem::remove(ContactsPath());
     Result i = Cli({"contacts", "import", path});

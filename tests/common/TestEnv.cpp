@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <condition_variable>
 #include <mutex>
 #include <sstream>
 #include <thread>

@@ -129,7 +129,8 @@ TEST(Archiv, ClearingWritesAnEmptyArchiveAndNumbersGoOn) {
   ASSERT_TRUE(a.UlozSoubor(path));
   std::string bytes = ReadFileBytes(path);
   // Reserved, no messages, the next number.
-  EXPECT_EQ(bytes, kurk3test::RecordBytes().Header("QuenlorSMSArchive", 1).I4(0).I4(0).I4(2).Bytes());
+  EXPECT_EQ(bytes,
+            kurk3test::RecordBytes().Header("QuenlorSMSArchive", 1).I4(0).I4(0).I4(2).Bytes());
   TNArchiv r;
   ASSERT_TRUE(r.NactiSoubor(path));
   EXPECT_EQ(r.Pocet(), 0);
@@ -167,9 +168,13 @@ TEST(Archiv, FileHasTheRecordLayoutByteForByte) {
   // written 0 again.
   kurk3test::RecordBytes m;
   m.I4(9).DateTime(7, 6, 2025, 23, 58, 1).I2(4).T8("720111222").I2(3).T8("Ota").T16("Ahoj");
-  ASSERT_TRUE(WriteFileBytes(
-      path,
-      kurk3test::RecordBytes().Header("QuenlorSMSArchive", 1).I4(5).I4(1).I4(10).Raw(m.Bytes()).Bytes()));
+  ASSERT_TRUE(WriteFileBytes(path, kurk3test::RecordBytes()
+                                       .Header("QuenlorSMSArchive", 1)
+                                       .I4(5)
+                                       .I4(1)
+                                       .I4(10)
+                                       .Raw(m.Bytes())
+                                       .Bytes()));
   TNArchiv r;
   ASSERT_TRUE(r.NactiSoubor(path));
   ASSERT_EQ(r.Pocet(), 1);
@@ -182,8 +187,13 @@ TEST(Archiv, FileHasTheRecordLayoutByteForByte) {
   EXPECT_EQ(r[0].jmeno.Str(), "Ota");
   EXPECT_EQ(r[0].text.Str(), "Ahoj");
   ASSERT_TRUE(r.UlozSoubor(path));
-  EXPECT_EQ(ReadFileBytes(path),
-            kurk3test::RecordBytes().Header("QuenlorSMSArchive", 1).I4(0).I4(1).I4(10).Raw(m.Bytes()).Bytes());
+  EXPECT_EQ(ReadFileBytes(path), kurk3test::RecordBytes()
+                                     .Header("QuenlorSMSArchive", 1)
+                                     .I4(0)
+                                     .I4(1)
+                                     .I4(10)
+                                     .Raw(m.Bytes())
+                                     .Bytes());
 }
 
 TEST(Archiv, FileRoundTripAndTruncatedPrefixes) {

@@ -126,29 +126,23 @@ std::vector<Kind> Kinds() {
                      for (int32_t i = 0; i < a.Pocet(); ++i) out.push_back(Bytes(a[i]));
                      return out;
                    }});
-  kinds.push_back({"users", Header("QuenlorUsersFile", 2).size() + 8,
-                   Header("QuenlorUsersFile", 2).size() + 4,
-                   [] {
-                     std::vector<std::string> out;
-                     for (const char* n : {"admin", "petr", "jana", "ota"})
-                       out.push_back(kurk3test::RecordBytes()
-                                         .T8(n)
-                                         .T8(n)
-                                         .T8("")
-                                         .T8("napoveda")
-                                         .B(false)
-                                         .B(true)
-                                         .Bytes());
-                     return out;
-                   },
-                   [](const std::string& path, bool save) {
-                     TNUsers u;
-                     u.LoadFile(path);
-                     if (save) u.SaveFile(path);
-                     std::vector<std::string> out;
-                     for (int32_t i = 0; i < u.Count(); ++i) out.push_back(UserBytes(u[i]));
-                     return out;
-                   }});
+  kinds.push_back(
+      {"users", Header("QuenlorUsersFile", 2).size() + 8, Header("QuenlorUsersFile", 2).size() + 4,
+       [] {
+         std::vector<std::string> out;
+         for (const char* n : {"admin", "petr", "jana", "ota"})
+           out.push_back(
+               kurk3test::RecordBytes().T8(n).T8(n).T8("").T8("napoveda").B(false).B(true).Bytes());
+         return out;
+       },
+       [](const std::string& path, bool save) {
+         TNUsers u;
+         u.LoadFile(path);
+         if (save) u.SaveFile(path);
+         std::vector<std::string> out;
+         for (int32_t i = 0; i < u.Count(); ++i) out.push_back(UserBytes(u[i]));
+         return out;
+       }});
   kinds.push_back({"settings", Header("QuenlorAppSetup", 2).size() + 4,
                    Header("QuenlorAppSetup", 2).size(),
                    [] {
@@ -313,7 +307,8 @@ TEST(NothingLost, WhatCannotBeReadIsReportedAtOnceAndMovedAsideWhole) {
       c.make(path);
       {
         // Opening a fifo for reading or reading /dev/zero whole would never end.
-        kurk3test::HangGuard guard(std::chrono::seconds(120), std::string(kind.name) + ", " + c.name);
+        kurk3test::HangGuard guard(std::chrono::seconds(120),
+                                   std::string(kind.name) + ", " + c.name);
         kind.loadSave(path, true);
       }
       EXPECT_TRUE(Reported(path));

@@ -195,8 +195,7 @@ TEST(Users, VersionOneLogsInAndIsSavedAsVersionTwo) {
 TEST(Users, VersionTwoHasTheRecordLayoutByteForByte) {
   TNUsers users;
   users.Add("Admin", "Admin", true, true, "", "");
-  users.Add("Jana", TNText::FromUtf8("Jana Dvořáková"), false, true, TNText::FromUtf8("kočka"),
-            "");
+  users.Add("Jana", TNText::FromUtf8("Jana Dvořáková"), false, true, TNText::FromUtf8("kočka"), "");
   users.Add("petr", "Petr", true, false, "", "heslo1");
   users.current = 2;
   const std::string path = MakeTempDir() + "users.dat";
@@ -205,15 +204,17 @@ TEST(Users, VersionTwoHasTheRecordLayoutByteForByte) {
   ASSERT_FALSE(verifier.empty());
   const std::string dvorakova = TNText::Utf8ToCp1250("Jana Dvořáková");
   const std::string kocka = TNText::Utf8ToCp1250("kočka");
-  EXPECT_EQ(ReadFileBytes(path), UsersFile(2, 2,
-                                           {{"admin", "Admin", "", "", true, true},
-                                            {"jana", dvorakova.c_str(), "", kocka.c_str(), true, false},
-                                            {"petr", "Petr", verifier.c_str(), "", false, true}}));
+  EXPECT_EQ(ReadFileBytes(path),
+            UsersFile(2, 2,
+                      {{"admin", "Admin", "", "", true, true},
+                       {"jana", dvorakova.c_str(), "", kocka.c_str(), true, false},
+                       {"petr", "Petr", verifier.c_str(), "", false, true}}));
 
   // Read from bytes made by hand, every field lands where it belongs.
-  ASSERT_TRUE(WriteFileBytes(path, UsersFile(2, 1,
-                                             {{"ota", "Ota", "", "h1", false, true},
-                                              {"eva", "Eva", verifier.c_str(), "h2", true, false}})));
+  ASSERT_TRUE(
+      WriteFileBytes(path, UsersFile(2, 1,
+                                     {{"ota", "Ota", "", "h1", false, true},
+                                      {"eva", "Eva", verifier.c_str(), "h2", true, false}})));
   TNUsers r;
   ASSERT_TRUE(r.LoadFile(path));
   ASSERT_EQ(r.Count(), 2);
