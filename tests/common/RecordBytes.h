@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Expected bytes of a record file, written by hand field by field at the width the file layout
 // gives each field, so that a test never takes its expectation from the writer it checks.

@@ -67,14 +67,21 @@ class ArchivPageTest : public DialogPageTest {
   static std::string Expected(const std::vector<int>& numbers) {
     kurk3test::RecordBytes b;
     b.Header("QuenlorSMSArchive", 1).I4(0).I4(static_cast<int64_t>(numbers.size())).I4(3);
+    auto cp = [](const char* utf8) { return TNText::Utf8ToCp1250(utf8); };
     for (int n : numbers) {
-      if (n == 0) b.I4(0).DateTime(10, 3, 2024, 9, 5, 7).I2(0).T8("601234567").I2(2);
-      if (n == 0)
-        b.T8(TNText::Utf8ToCp1250("Jan Novák")).T16(TNText::Utf8ToCp1250("Ahoj\r\nJak se máš?"));
-      if (n == 1) b.I4(1).DateTime(11, 3, 2024, 14, 0, 0).I2(0).T8("777123456").I2(3);
-      if (n == 1) b.T8("").T16(TNText::Utf8ToCp1250("Druhá"));
-      if (n == 2) b.I4(2).DateTime(1, 2, 2024, 8, 0, 0).I2(0).T8("720111222").I2(4);
-      if (n == 2) b.T8("").T16(TNText::Utf8ToCp1250("Třetí"));
+      switch (n) {
+        case 0:
+          b.I4(0).DateTime(10, 3, 2024, 9, 5, 7).I2(0).T8("601234567").I2(2);
+          b.T8(cp("Jan Novák")).T16(cp("Ahoj\r\nJak se máš?"));
+          break;
+        case 1:
+          b.I4(1).DateTime(11, 3, 2024, 14, 0, 0).I2(0).T8("777123456").I2(3);
+          b.T8("").T16(cp("Druhá"));
+          break;
+        default:
+          b.I4(2).DateTime(1, 2, 2024, 8, 0, 0).I2(0).T8("720111222").I2(4);
+          b.T8("").T16(cp("Třetí"));
+      }
     }
     return b.Bytes();
   }
