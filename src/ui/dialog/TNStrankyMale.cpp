@@ -85,8 +85,8 @@ TNStrankaUvitani::TNStrankaUvitani(TfrmUnidlg& dialog)
       " • zdarma s podporou výrobce do sítě T-Mobile,\n"
       " • spolehlivě jako placené SMS do všech tří českých sítí.\n\n"
       "U placených SMS, u SMS s podporou výrobce a u brány Vodafone se příjemci může "
-      "zobrazit Vaše číslo jako číslo odesílatele. Nastavíte je v menu Nastavení - Uživatelský "
-      "účet...\n\n"
+      "zobrazit Vaše číslo jako číslo odesílatele.\n"
+      "Nastavíte je v menu Nastavení - Uživatelský účet...\n\n"
       "S dotazy se obracejte na technickou podporu na domovské stránce programu nebo do "
       "diskusního fóra.\n\n"
       "Toto okno najdete kdykoli znovu v menu Nápověda.");

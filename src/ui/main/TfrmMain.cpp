@@ -1019,12 +1019,22 @@ void TfrmMain::RozvrhniPrijemce() {
   int nameW = m_ui->label0RecipientName->text().isEmpty()
                   ? 0
                   : fm.horizontalAdvance(m_ui->label0RecipientName->text()) + 2;
-  int branaW =
-      m_ui->combo0Brana->sizeHint().width() + 16;  // the style cuts the last letters otherwise
-  // A narrow row gives way from the right: the gateway box shrinks first, then the contact's
-  // name is cut, so the number box never slides under them.
-  // The number box keeps room for the nine digits of a recipient's number and no more, so the
-  // gateway names have what is left.
+  // The gateway box is as wide as its longest gateway name needs, with a few pixels to spare.
+  QComboBox* brana = m_ui->combo0Brana;
+  int nejdelsi = 0;
+  for (int i = 0; i < brana->count(); ++i)
+    nejdelsi = qMax(nejdelsi, brana->fontMetrics().horizontalAdvance(brana->itemText(i)));
+  QStyleOptionComboBox branaOpt;
+  branaOpt.initFrom(brana);
+  branaOpt.rect = QRect(0, 0, 200, brana->sizeHint().height());
+  const int branaOkraj = 200 - brana->style()
+                                   ->subControlRect(QStyle::CC_ComboBox, &branaOpt,
+                                                    QStyle::SC_ComboBoxEditField, brana)
+                                   .width();
+  int branaW = nejdelsi + branaOkraj + 6;
+  // A narrow row gives way from the right: the contact's name is cut first, so the gateway names
+  // stay whole, and only then does the gateway box shrink; the number box never slides under
+  // them. It keeps room for the nine digits of a recipient's number and no more.
   constexpr int kMinBrana = 120;
   const QFontMetrics cfm(m_ui->combo0Prijemce->font());
   QStyleOptionComboBox cisloOpt;
@@ -1038,10 +1048,8 @@ void TfrmMain::RozvrhniPrijemce() {
               m_ui->combo0Prijemce)
           .width();
   const int room = qMax(0, m_ui->btn0AboutGate->x() - 2 - left - kMinCislo - 4);
-  if (branaW + (nameW > 0 ? nameW + 4 : 0) > room) {
-    branaW = qMax(qMin(kMinBrana, room), room - (nameW > 0 ? nameW + 4 : 0));
-    if (nameW > 0) nameW = qMax(0, qMin(nameW, room - branaW - 4));
-  }
+  branaW = qMax(qMin(kMinBrana, room), qMin(branaW, room));
+  if (nameW > 0) nameW = qMax(0, qMin(nameW, room - branaW - 4));
   vcenter(m_ui->combo0Brana, m_ui->btn0AboutGate->x() - 2 - branaW, branaW);
   vcenter(m_ui->label0RecipientName, m_ui->combo0Brana->x() - 4 - nameW, nameW);
   m_ui->label0RecipientName->setVisible(nameW > 0);
@@ -1469,12 +1477,15 @@ void TfrmMain::SetNadpisZpravy(const std::string& title) {
 void TfrmMain::RozvrhniNadpis() {
   QWidget* holder = m_ui->pMessageTitle;
   const int room = holder->width() - 2;
-  // A long gateway title first takes a smaller font, down to the window's own size; only what
-  // still does not fit is cut, and the hint then holds the whole title.
+  // A long gateway title first takes a smaller font, down to the window's own size, then loses
+  // its bold and goes two points below; only what still does not fit is cut, and the hint then
+  // holds the whole title.
   QFont f = nadpisFont_;
-  const int smallest = font().pointSize() > 0 ? font().pointSize() : 9;
-  while (f.pointSize() > smallest && QFontMetrics(f).horizontalAdvance(nadpis_) > room)
-    f.setPointSize(f.pointSize() - 1);
+  const int vlastni = font().pointSize() > 0 ? font().pointSize() : 9;
+  auto sirka = [this](const QFont& font) { return QFontMetrics(font).horizontalAdvance(nadpis_); };
+  while (f.pointSize() > vlastni && sirka(f) > room) f.setPointSize(f.pointSize() - 1);
+  if (sirka(f) > room) f.setBold(false);
+  while (f.pointSize() > vlastni - 2 && sirka(f) > room) f.setPointSize(f.pointSize() - 1);
   const QFontMetrics fm(f);
   const QString shown = fm.horizontalAdvance(nadpis_) > room
                             ? fm.elidedText(nadpis_, Qt::ElideRight, qMax(0, room))
