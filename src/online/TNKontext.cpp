@@ -190,10 +190,14 @@ bool TNKontext::UlozUzivatele() {
 
 bool TNKontext::UlozKontakty() {
   if (!global->UlozitKontakty) return true;
-  // One folder: a failure is told once.
-  const bool k = kontakty->Uloz(*dirs);
-  const bool s = skupiny->Uloz(*dirs);
-  return Ohlas(k && s, k ? "Skupiny kontaktů" : "Kontakty", dirs->ToContactsFolder());
+  // One folder: a failure is told once, with the cause of the contacts' own write (the groups'
+  // write after it would leave its own cause, or none when its file is already up to date).
+  if (!kontakty->Uloz(*dirs)) {
+    Ohlas(false, "Kontakty", dirs->ToContactsFolder());
+    (void)skupiny->Uloz(*dirs);
+    return false;
+  }
+  return Ohlas(skupiny->Uloz(*dirs), "Skupiny kontaktů", dirs->ToContactsFolder());
 }
 
 bool TNKontext::UlozSkupiny() {

@@ -29,7 +29,7 @@ check() {  # expected, words...
     echo "kurk3-cli ${*:2} <TAB>: expected '$expected', got '$got'"; fail=1
   fi
 }
-check "--help --version account archive contacts help profiles proxy send settings signature update " kurk3-cli ""
+check "--help --version account archive contacts groups help profiles proxy send settings signature update " kurk3-cli ""
 check "set test " kurk3-cli proxy ""
 check "ano ne " kurk3-cli proxy set --use ""
 check "--help --install " kurk3-cli update --
