@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 #include "core/TNDirs.h"
 #include "core_common/EnvGuard.h"
@@ -27,21 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using kurk3test::ReadFileBytes;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = kurk3test::CliResult;
 
 Result Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "kurk3-cli");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::istringstream in;
-  std::ostringstream out, err;
-  int status = kurk3cli::Run(static_cast<int>(args.size()), argv.data(), in, out, err);
-  return {status, out.str(), err.str()};
+  return kurk3test::RunCli(std::move(args));
 }
 
 struct SimulatedError {

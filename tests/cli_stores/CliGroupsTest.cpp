@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "common/CliRun.h"
 #include "common/TestEnv.h"
 #include "core/TNDirs.h"
 #include "core/TNText.h"
@@ -21,21 +23,10 @@ namespace {
 using kurk3test::ReadFileBytes;
 using kurk3test::WriteFileBytes;
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = kurk3test::CliResult;
 
 Result Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "kurk3-cli");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::istringstream in;
-  std::ostringstream out, err;
-  int status = kurk3cli::Run(static_cast<int>(args.size()), argv.data(), in, out, err);
-  return {status, out.str(), err.str()};
+  return kurk3test::RunCli(std::move(args));
 }
 
 class CliGroups : public ::testing::Test {
