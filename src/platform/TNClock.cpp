@@ -3,8 +3,29 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+std::mutex g_standInLock;
+std::optional<TNClockFields> g_standIn;
+
+}  // namespace
+
+void TNClock::StandIn(const TNClockFields* fields) {
+  std::lock_guard<std::mutex> lock(g_standInLock);
+  if (fields == nullptr)
+    g_standIn.reset();
+  else
+    g_standIn = *fields;
+}
 
 TNClockFields TNClock::Now() {
+  {
+    std::lock_guard<std::mutex> lock(g_standInLock);
+    if (g_standIn) return *g_standIn;
+  }
   TNClockFields f;
   timespec ts{};
   if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return f;

@@ -18,6 +18,9 @@ class TNClock {
  public:
   // Current local date and time, milliseconds included.
   static TNClockFields Now();
+  // Tests make the program see another time: Now() gives these fields (milliseconds included)
+  // until StandIn(nullptr) gives the system clock back.
+  static void StandIn(const TNClockFields* fields);
   // The fixed-position local-time text "Www Mmm dd hh:mm:ss yyyy\n" (English names, day padded
   // with a space) of seconds since 1970-01-01 00:00 UTC. Empty when the value cannot be
   // converted or its year does not have four digits.
