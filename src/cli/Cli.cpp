@@ -26,6 +26,7 @@ namespace kurk3cli {
   X("profiles", RunProfiles)  \
   X("account", RunAccount)    \
   X("send", RunSendCommand)   \
+  X("queue", RunQueue)        \
   X("update", RunUpdate)      \
   X("proxy", RunProxy)        \
   X("signature", RunSignature)

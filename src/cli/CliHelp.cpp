@@ -251,7 +251,7 @@ const std::vector<CommandHelp> kCommands = {
      {
          {"",
           "--to ČÍSLO | --group NÁZEV [--to ČÍSLO | --group NÁZEV]... [--gateway 1-6] "
-          "[--text TEXT | --text-file SOUBOR] "
+          "[--text TEXT | --text-file SOUBOR] [--at \"DD.MM.RRRR HH:MM\"] "
           "[--yes | --no] [--code-command PŘÍKAZ]",
           "Odešle zprávu jako tlačítko Odeslat v okně programu: se stejnými kontrolami, dotazy, "
           "archivací a protokolem. Průběh vypisuje na standardní výstup. Více příjemcům "
@@ -275,6 +275,10 @@ const std::vector<CommandHelp> kCommands = {
          {"--text-file", "SOUBOR", "",
           "text zprávy ze souboru; bez --text i --text-file se text čte ze standardního vstupu",
           "@files"},
+         {"--at", "\"DD.MM.RRRR HH:MM\"", "",
+          "zprávu neodešle hned, ale zařadí ji do fronty na uvedený místní čas a vypíše její "
+          "číslo ve frontě; odešle ji běžící program nebo kurk3-cli queue run",
+          ""},
          {"--code-command", "PŘÍKAZ", "",
           "kód z obrázku bezplatné brány zjistí příkazem: dostane cestu k obrázku jako "
           "argument a první řádek jeho výstupu je kód",
@@ -297,6 +301,9 @@ const std::vector<CommandHelp> kCommands = {
          "zadané dvakrát dostane jednu zprávu.",
          "Každá doručená zpráva se archivuje zvlášť. Bezplatná brána chce kód z obrázku pro "
          "každou zprávu.",
+         "S volbou --at projde zpráva stejnými kontrolami (čísla, počet příjemců, brána, délka "
+         "textu) a zařadí se do fronty (kurk3-cli queue); čas v minulosti nebo v jiném tvaru "
+         "se odmítne (kód 1).",
      },
      {
          {"kurk3-cli send --to 777123456 --gateway 6 --text \"Přijdu v pět.\"",
@@ -307,6 +314,8 @@ const std::vector<CommandHelp> kCommands = {
           "dvě zprávy, každému číslu jedna"},
          {"kurk3-cli send --group Rodina --text \"Přijedeme v sobotu.\"",
           "jedna zpráva každému kontaktu skupiny Rodina"},
+         {"kurk3-cli send --to 777123456 --gateway 6 --text \"Vstávej!\" --at \"24.12.2026 07:00\"",
+          "zařadí zprávu do fronty na Štědrý den v sedm ráno"},
      },
      {
          {"0", "zpráva byla doručena (všem příjemcům)"},
@@ -316,6 +325,52 @@ const std::vector<CommandHelp> kCommands = {
           "aspoň jednomu"},
          {"2", "chybné použití (neznámá volba, chybějící --to)"},
          {"3", "odesílání bylo přerušeno"},
+     },
+     {}},
+    {"queue",
+     "fronta zpráv k pozdějšímu odeslání (soubor queue.xml vedle skupin)",
+     {
+         {"list", "",
+          "Vypíše čekající zprávy v pořadí, v jakém přijdou na řadu, jednu na řádek: číslo, čas "
+          "odeslání, brána (0 podle příjemce), příjemci, text a proč se minulý pokus nepovedl, "
+          "oddělené tabulátorem."},
+         {"remove", "ČÍSLO...", "Odstraní zprávy s uvedenými čísly z fronty."},
+         {"run", "[--yes | --no] [--code-command PŘÍKAZ]",
+          "Odešle každou zprávu, na kterou přišla řada, jako kurk3-cli send. Doručené zprávy z "
+          "fronty zmizí; příjemci, kterým zpráva odeslána nebyla, v ní zůstanou i s důvodem a "
+          "příští queue run to zkusí znovu. Určeno pro cron nebo časovač systemd."},
+     },
+     {
+         {"--json", "", "list", kJsonText, ""},
+         {"--yes", "", "run", "na všechny dotazy odpoví ano", ""},
+         {"--no", "", "run", "na všechny dotazy odpoví ne", ""},
+         {"--code-command", "PŘÍKAZ", "run",
+          "kód z obrázku bezplatné brány zjistí příkazem (jako u send)", ""},
+     },
+     {
+         "Zprávy do fronty zařazuje kurk3-cli send --at nebo okno programu. Čísla zpráv ve "
+         "frontě stále rostou, odstraněné číslo se znovu nepoužije.",
+         "Dokud běží program SMS Kurýrek, odesílá zprávy z fronty sám: queue run pak neodešle "
+         "nic a queue remove nic nezmění (obojí kód 3).",
+         kLockedNote,
+     },
+     {
+         {"kurk3-cli queue list", "vypíše čekající zprávy"},
+         {"kurk3-cli queue remove 4 7", "odstraní z fronty zprávy 4 a 7"},
+         {"*/5 * * * * kurk3-cli queue run --no",
+          "řádek crontabu: každých pět minut odešle zprávy, na které přišla řada"},
+     },
+     {
+         {"0",
+          "hotovo; queue run: každá zpráva, na kterou přišla řada, byla doručena (nebo "
+          "žádná na řadě nebyla)"},
+         {"1", "chybné číslo zprávy; queue run: některá zpráva nebyla doručena"},
+         {"2", "chybné použití (neznámá volba nebo podpříkaz)"},
+         {"3",
+          "běží program SMS Kurýrek nebo data mění jiný příkaz, nic se nezměnilo; queue run "
+          "také při přerušení (Ctrl+C)"},
+         {"4", "frontu se nepodařilo zapsat"},
+         {"5", "soubor fronty byl poškozený (původní je uschován)"},
      },
      {}},
     {"update",
@@ -463,6 +518,7 @@ const std::vector<HelpItem> kFiles = {
      "nastavení (kurk3-cli pracuje s profilem Admin)"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/Contacts/contacts.dat", "adresář"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/Contacts/groups.xml", "skupiny kontaktů a jejich členové"},
+    {"$XDG_DATA_HOME/Quenlor/PROFIL/Contacts/queue.xml", "fronta zpráv k pozdějšímu odeslání"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/Mail/sms-archive.dat", "archiv odeslaných zpráv"},
     {"$XDG_DATA_HOME/Quenlor/PROFIL/KURK3/sms_log.txt", "protokol odesílání"},
     {"$XDG_DATA_HOME/Quenlor/users.dat", "lokální uživatelské účty"},

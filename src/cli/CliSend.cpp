@@ -30,6 +30,7 @@
 #include "sending/TNHromadneOdeslani.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNWindowPort.h"
+#include "stores/TNFronta.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 #include "stores/TNSkupiny.h"
@@ -80,6 +81,7 @@ class TerminalPort : public TNWindowPort {
                    TNMsgButtons b) override {
     std::ostream& o = icon == TNMsgIcon::Error || icon == TNMsgIcon::Warning ? err_ : out_;
     o << "[" << CliContext::Visible(c) << "] " << CliContext::Visible(Pokyny(t), true) << "\n";
+    if (icon == TNMsgIcon::Error || icon == TNMsgIcon::Warning) radky.push_back(Pokyny(t));
     o.flush();
     if (b == TNMsgButtons::Ok) return TNMsgResult::Ok;
     const bool okCancel = b == TNMsgButtons::OkCancel;
@@ -100,16 +102,39 @@ class TerminalPort : public TNWindowPort {
   void ShowPage(const std::string& p) override { page_ = p; }
   std::string ActivePage() override { return page_; }
   void Udalost(const TNSendEvent& u) override {
-    if (u.druh == TNSendEvent::Druh::Zacatek)
+    if (u.druh == TNSendEvent::Druh::Zacatek) {
       out_ << "Příjemce: " << CliContext::Visible(u.text) << "\n";
-    else if (u.druh == TNSendEvent::Druh::Radek)
+    } else if (u.druh == TNSendEvent::Druh::Radek) {
       out_ << CliContext::Visible(Pokyny(u.text)) << "\n";
-    else
+      radky.push_back(Pokyny(u.text));
+    } else {
       return;
+    }
     out_.flush();
   }
+  std::ostream& out() { return out_; }
+  std::ostream& err() { return err_; }
   // --code-command: what answers the picture codes instead of the input.
   std::string codeCommand;
+  // The progress lines and error boxes since the caller last cleared them.
+  std::vector<std::string> radky;
+
+  // Why the message whose lines these are was not delivered: from its "Neodesláno" line on, or
+  // else its last line, without the closing one.
+  std::string Duvod() const {
+    std::vector<std::string> r;
+    for (const std::string& radek : radky)
+      if (!radek.empty() && radek != "Zpráva NEBYLA odeslána!") r.push_back(radek);
+    size_t od = r.empty() ? 0 : r.size() - 1;
+    for (size_t i = 0; i < r.size(); ++i) {
+      if (r[i].rfind("Neodesláno", 0) != 0) continue;
+      od = i;
+      break;
+    }
+    std::string duvod;
+    for (size_t i = od; i < r.size(); ++i) duvod += (duvod.empty() ? "" : " ") + r[i];
+    return duvod.empty() ? "Zpráva nebyla odeslána." : duvod;
+  }
 
   TNDialogAnswer DialogPage(const std::string& page, int, int) override {
     TNDialogAnswer a;
@@ -186,6 +211,182 @@ std::string NormaliseText(std::string t) {
   return out;
 }
 
+// The window of a send on the terminal: the application context, the port, the composer
+// entries and the loop that sends one message per recipient. Shared by `send` and `queue run`.
+class Sezeni {
+ public:
+  Sezeni(std::istream& in, std::ostream& out, std::ostream& err, int answer, bool terminal,
+         const std::string& codeCommand)
+      : port(in, out, err, answer, terminal) {
+    k.NactiNasazeni();
+    char arg0[] = "kurk3-cli";
+    char* args[] = {arg0, nullptr};
+    k.Spust(1, args);
+    port.codeCommand = codeCommand;
+    g().SetPort(&port);
+    // A send needs neither the login nor the account check before it.
+    g().PozadavekPrihlaseni.store(false);
+    g().PozadavekUcetSMSmanager.store(false);
+  }
+  ~Sezeni() { Konec(); }
+  Sezeni(const Sezeni&) = delete;
+  Sezeni& operator=(const Sezeni&) = delete;
+
+  TNGlobal& g() { return *k.global; }
+
+  // The same entries as on the window: the gateway follows the contact and the prefix unless
+  // given. Text and recipient are entered again for every message, as a delivery may have
+  // cleared them.
+  void Zadej(const TNSlozenaZprava& z) {
+    TNComposer& c = *k.composer;
+    c.Apply(TNComposerCmd::SetFlags{z.archivovat, z.vymazatText, z.vymazatCislo});
+    c.Apply(TNComposerCmd::SetText{z.text});
+    c.Apply(TNComposerCmd::SetGateway{z.brana});
+    c.Apply(TNComposerCmd::SetRecipient{z.prijemce});
+    if (z.brana > 0) c.Apply(TNComposerCmd::SetGateway{z.brana});
+  }
+
+  // The text must fit what the window lets a user type for each message's gateway, before the
+  // first one goes out. With `uplne`, also what a send checks when it starts (a gateway found,
+  // a text given), for a message that is to go out later. Prints what is wrong.
+  bool Zkontroluj(const TNHromadneOdeslani& odeslani, bool jmenovat, bool uplne,
+                  std::ostream& err) {
+    for (size_t i = 0; i < odeslani.Celkem(); ++i) {
+      Zadej(odeslani.Zprava(i));
+      std::string chyba = k.composer->ChybaDelky();
+      if (chyba.empty() && uplne) {
+        if (k.composer->Stav().brana <= 0)
+          chyba = "Není nastaven operátor příjemcova mobilního telefonu!";
+        else if (odeslani.Zprava(i).text.empty())
+          chyba = "Není vyplněn text SMS zprávy, který chcete odeslat!";
+      }
+      if (chyba.empty()) continue;
+      if (jmenovat) err << "+420 " << CliContext::Visible(odeslani.Adresat(i).cislo) << ": ";
+      err << chyba << "\n";
+      return false;
+    }
+    return true;
+  }
+
+  // Sends each message in turn as the window does; poVysledku(i, kod) after each. `posledni`:
+  // nothing is sent after these, so the home lane's follow-up requests end with the last one.
+  void Odesli(TNHromadneOdeslani& odeslani, const SendOptions& options, bool posledni,
+              const std::function<void(size_t, int32_t)>& poVysledku) {
+    if (!odesilano_) pred_ = k.setup->Items();
+    odesilano_ = true;
+    bool done = false;
+    bool konecne = false;
+    int32_t kod = TNVysledek::kBezVysledku;
+    g().NaVysledek = [&](int32_t v) {
+      kod = v;
+      done = true;
+      if (konecne) g().Ukoncit.store(true);
+    };
+    bool cancelled = false;
+    while (!odeslani.Hotovo()) {
+      if (options.interrupt && options.interrupt->load()) {
+        odeslani.Zrus();
+        break;
+      }
+      if (odeslani.Poradi() > 0) port.out() << "\n";
+      const size_t i = odeslani.Poradi();
+      konecne = posledni && i + 1 == odeslani.Celkem();
+      Zadej(odeslani.Dalsi());
+      port.radky.clear();
+      done = false;
+      kod = TNVysledek::kBezVysledku;
+      g().OdeslatZpravu();
+      if (k.zprava->Aktivni.load()) {
+        if (!spusteno_) {
+          k.Pripraveno();
+          g().SpustPracovnika();
+          spusteno_ = true;
+        }
+        TerminalPort::Run(
+            g().Hlavni(), [&] { return done; },
+            [&] {
+              if (!cancelled && options.interrupt && options.interrupt->load()) {
+                cancelled = true;
+                g().ZrusitOdesilani();
+              }
+            });
+      }
+      odeslani.Vysledek(kod);
+      // A cancel, on the terminal or at a picture code, stops the rest.
+      if (kod == TNVysledek::kPreruseno) odeslani.Zrus();
+      if (poVysledku) poVysledku(i, kod);
+    }
+    g().NaVysledek = nullptr;
+  }
+
+  // Stops the worker and gives the window back; the settings are written only when the send
+  // changed them (an answered question, a credit), so a plain send costs no rewrite.
+  void Konec() {
+    if (skonceno_) return;
+    skonceno_ = true;
+    if (spusteno_) g().Zastav();
+    g().NaVysledek = nullptr;
+    g().SetPort(nullptr);
+    if (odesilano_ && Zmeneno() && !k.UlozNastaveni())
+      port.err() << CliContext::SaveFailure("Nastavení") << "\n";
+  }
+
+  TNKontext k;
+  TerminalPort port;
+
+ private:
+  bool Zmeneno() const {
+    const std::vector<TNSetupItem> after = k.setup->Items();
+    if (after.size() != pred_.size()) return true;
+    for (size_t i = 0; i < after.size(); ++i) {
+      const TNSetupItem& a = after[i];
+      const TNSetupItem& b = pred_[i];
+      if (a.type != b.type || a.integer != b.integer || a.key.View() != b.key.View() ||
+          a.text.View() != b.text.View() || a.intList != b.intList ||
+          a.textList.size() != b.textList.size() || a.dateTime.Compare(b.dateTime) != 0)
+        return true;
+      for (size_t j = 0; j < a.textList.size(); ++j)
+        if (a.textList[j].View() != b.textList[j].View()) return true;
+    }
+    return false;
+  }
+
+  std::vector<TNSetupItem> pred_;  // the settings before the first send
+  bool odesilano_ = false;
+  bool spusteno_ = false;
+  bool skonceno_ = false;
+};
+
+// "Odesláno N z M" and the recipients without a delivery.
+void Souhrn(const TNHromadneOdeslani& odeslani, std::ostream& out) {
+  out << "\n" << odeslani.Souhrn() << "\n";
+  const std::vector<TNAdresat> nedorucene = odeslani.Nedorucene();
+  if (!nedorucene.empty()) out << "Neodesláno:\n";
+  for (const TNAdresat& a : nedorucene) {
+    out << "  +420 " << CliContext::Visible(a.cislo);
+    if (!a.popis.empty()) out << " (" << CliContext::Visible(a.popis) << ")";
+    out << "\n";
+  }
+}
+
+// Takes the data folder's lock for the whole send, so that the window cannot start meanwhile;
+// a lock that cannot be made at all (a folder that cannot be written) does not stop a send.
+// Prints why and gives false when the window or another command holds it.
+bool Zamkni(TNInstanceLock& lock, double wait, const char* coBezi, const char* coJinyPrikaz,
+            std::ostream& err) {
+  const LockWait w = WaitForLock(lock, wait);  // as "kurk3-cli", so that others wait for it
+  if (w == LockWait::kWindow) {
+    err << coBezi << "\n";
+    return false;
+  }
+  if (w == LockWait::kCommand) {
+    err << kOtherCommand << ", " << coJinyPrikaz << "\n"
+        << "Zkuste to znovu, nebo čekejte déle (--wait SEKUNDY).\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunSendCommand(CliContext& cx) {
@@ -216,8 +417,8 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     std::string hodnota;
   };
   std::vector<Cil> cile;
-  std::string text, textFile, codeCommand;
-  bool haveText = false, haveFile = false;
+  std::string text, textFile, codeCommand, at;
+  bool haveText = false, haveFile = false, haveAt = false;
   int gateway = -1;
   int answer = 0;
   double wait = CliContext::kDefaultWait;
@@ -244,6 +445,9 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     } else if (a == "--text-file") {
       if (!value(textFile)) return Usage(err), 2;
       haveFile = true;
+    } else if (a == "--at") {
+      if (!value(at)) return Usage(err), 2;
+      haveAt = true;
     } else if (a == "--code-command") {
       if (!value(codeCommand) || codeCommand.empty()) return Usage(err), 2;
     } else if (a == "--wait") {
@@ -269,23 +473,32 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   // One --to is the plain send of the window; more of them or a group end with a summary.
   const bool hromadne = cile.size() > 1 || cile[0].skupina;
 
-  // Held for the whole send, so the window cannot start meanwhile; a lock that cannot be made
-  // at all (a data folder that cannot be written) does not stop a send.
-  TNDirs slozky;
-  slozky.ReadPortable();
-  TNInstanceLock lock(slozky.ToLockFile());
-  if (!lock.Acquire() && !lock.Unavailable()) {
-    const LockWait w = WaitForLock(lock, wait);
-    if (w == LockWait::kWindow) {
-      err << "Program SMS Kurýrek právě běží. Zprávu odešlete v něm, nebo jej nejprve ukončete.\n";
+  // A message sent later: its time is checked before anything else.
+  TNTermin kdy;
+  if (haveAt) {
+    if (!TNTermin::Precti(at, kdy)) {
+      err << "Čas odeslání \"" << CliContext::Visible(at)
+          << "\" nemá tvar DD.MM.RRRR HH:MM (například 24.12.2026 18:00) nebo takový den či čas "
+             "neexistuje.\n";
       return 1;
     }
-    if (w == LockWait::kCommand) {
-      err << kOtherCommand << ", zpráva proto nebyla odeslána.\n"
-          << "Zkuste to znovu, nebo čekejte déle (--wait SEKUNDY).\n";
+    if (kdy < TNTermin::Ted()) {
+      err << "Čas odeslání " << kdy.Text() << " už uplynul.\n";
       return 1;
     }
   }
+
+  TNDirs slozky;
+  slozky.ReadPortable();
+  TNInstanceLock lock(slozky.ToLockFile());
+  if (!Zamkni(lock, wait,
+              haveAt ? "Program SMS Kurýrek právě běží. Zprávu zařaďte do fronty v něm, nebo jej "
+                       "nejprve ukončete."
+                     : "Program SMS Kurýrek právě běží. Zprávu odešlete v něm, nebo jej nejprve "
+                       "ukončete.",
+              haveAt ? "zpráva proto nebyla zařazena do fronty." : "zpráva proto nebyla odeslána.",
+              err))
+    return 1;
 
   // No text the window accepts comes near this; a longer one is refused below as too long.
   constexpr size_t kMaxRead = 1 << 20;
@@ -305,25 +518,9 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     in.clear();
   }
 
-  TNKontext k;
-  k.NactiNasazeni();
-  char arg0[] = "kurk3-cli";
-  char* args[] = {arg0, nullptr};
-  k.Spust(1, args);
-  TNGlobal& g = *k.global;
+  Sezeni sezeni(in, out, err, answer, options.terminal, codeCommand);
+  TNKontext& k = sezeni.k;
   TNSetup& s = *k.setup;
-  TNComposer& c = *k.composer;
-  TerminalPort port(in, out, err, answer, options.terminal);
-  port.codeCommand = codeCommand;
-  g.SetPort(&port);
-  // A single send needs neither the login nor the account check before it.
-  g.PozadavekPrihlaseni.store(false);
-  g.PozadavekUcetSMSmanager.store(false);
-
-  auto konec = [&](int status) {
-    g.SetPort(nullptr);
-    return status;
-  };
 
   // The groups' members in the order of their IDs, named by the contact in the messages.
   std::vector<TNAdresat> prijemci;
@@ -335,7 +532,7 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     const TNString jmeno = TNText::FromUtf8(cil.hodnota);
     if (k.skupiny->Najdi(jmeno) < 0) {
       err << "Skupina \"" << CliContext::Visible(cil.hodnota) << "\" neexistuje.\n";
-      return konec(1);
+      return 1;
     }
     std::vector<int32_t> ids = k.skupiny->Clenove(jmeno);
     std::sort(ids.begin(), ids.end());
@@ -351,16 +548,17 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     }
     if (clenu == 0) {
       err << "Skupina \"" << CliContext::Visible(cil.hodnota) << "\" nemá žádné kontakty.\n";
-      return konec(1);
+      return 1;
     }
   }
-  // A single number is checked as the window checks it, when its send starts.
-  if (hromadne) {
+  // A single number sent now is checked as the window checks it, when its send starts; one
+  // sent later cannot ask then, so it is checked now.
+  if (hromadne || haveAt) {
     const std::vector<std::string> chyby = TNHromadneOdeslani::Chyby(prijemci);
     if (!chyby.empty()) {
       for (const std::string& chyba : chyby) err << CliContext::Visible(chyba) << "\n";
-      err << "Nebyla odeslána žádná zpráva.\n";
-      return konec(1);
+      err << (haveAt ? "Zpráva nebyla zařazena do fronty.\n" : "Nebyla odeslána žádná zpráva.\n");
+      return 1;
     }
   }
 
@@ -371,108 +569,161 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   zaklad.vymazatText = s.GetBool("VymazatText");
   zaklad.vymazatCislo = s.GetBool("VymazatCislo");
   TNHromadneOdeslani odeslani(zaklad, prijemci);
+  if (!sezeni.Zkontroluj(odeslani, hromadne, haveAt, err)) return 1;
 
-  // The same entries as on the window: the gateway follows the contact and the prefix unless
-  // given. Text and recipient are entered again for every message, as a delivery may have
-  // cleared them.
-  auto zadej = [&](const TNSlozenaZprava& z) {
-    c.Apply(TNComposerCmd::SetFlags{z.archivovat, z.vymazatText, z.vymazatCislo});
-    c.Apply(TNComposerCmd::SetText{z.text});
-    c.Apply(TNComposerCmd::SetGateway{z.brana});
-    c.Apply(TNComposerCmd::SetRecipient{z.prijemce});
-    if (z.brana > 0) c.Apply(TNComposerCmd::SetGateway{z.brana});
-  };
-  // The text must fit what the window lets a user type for each message's gateway, before
-  // the first one goes out.
-  for (size_t i = 0; i < odeslani.Celkem(); ++i) {
-    zadej(odeslani.Zprava(i));
-    if (const std::string chyba = c.ChybaDelky(); !chyba.empty()) {
-      if (hromadne) err << "+420 " << CliContext::Visible(odeslani.Adresat(i).cislo) << ": ";
-      err << chyba << "\n";
-      return konec(1);
+  if (haveAt) {
+    TNZpravaFronty z;
+    z.kdy = kdy;
+    z.zarazeno = TNTermin::Ted();
+    z.brana = zaklad.brana;
+    z.text = zaklad.text;
+    z.archivovat = zaklad.archivovat;
+    z.vymazatText = zaklad.vymazatText;
+    z.vymazatCislo = zaklad.vymazatCislo;
+    for (size_t i = 0; i < odeslani.Celkem(); ++i)
+      z.prijemci.push_back({odeslani.Adresat(i).cislo, odeslani.Adresat(i).popis, ""});
+    TNFronta fronta;
+    fronta.Nacti(*k.dirs);
+    const int32_t cislo = fronta.Pridej(z);
+    if (cislo <= 0 || !fronta.Uloz(*k.dirs)) {
+      err << CliContext::SaveFailure("Frontu zpráv") << " Zpráva nebyla zařazena do fronty.\n";
+      return 1;
     }
+    out << "Zpráva je ve frontě pod číslem " << cislo << ", odešle se " << kdy.Text() << ".\n";
+    return 0;
   }
 
-  // The settings are written back only when the send changed them (an answered question, a
-  // credit): a plain send then costs no rewrite of the file.
-  const std::vector<TNSetupItem> before = s.Items();
-  auto changed = [&] {
-    const std::vector<TNSetupItem> after = s.Items();
-    if (after.size() != before.size()) return true;
-    for (size_t i = 0; i < after.size(); ++i) {
-      const TNSetupItem& a = after[i];
-      const TNSetupItem& b = before[i];
-      if (a.type != b.type || a.integer != b.integer || a.key.View() != b.key.View() ||
-          a.text.View() != b.text.View() || a.intList != b.intList ||
-          a.textList.size() != b.textList.size() || a.dateTime.Compare(b.dateTime) != 0)
-        return true;
-      for (size_t j = 0; j < a.textList.size(); ++j)
-        if (a.textList[j].View() != b.textList[j].View()) return true;
-    }
-    return false;
-  };
-  bool done = false;
-  bool posledni = false;
   int32_t kod = TNVysledek::kBezVysledku;
-  g.NaVysledek = [&](int32_t v) {
-    kod = v;
-    done = true;
-    // After the last one the home lane's follow-up requests end at once.
-    if (posledni) g.Ukoncit.store(true);
-  };
-  bool spusteno = false;
-  bool cancelled = false;
-  while (!odeslani.Hotovo()) {
-    if (options.interrupt && options.interrupt->load()) {
-      odeslani.Zrus();
-      break;
-    }
-    if (odeslani.Poradi() > 0) out << "\n";
-    posledni = odeslani.Poradi() + 1 == odeslani.Celkem();
-    zadej(odeslani.Dalsi());
-    done = false;
-    kod = TNVysledek::kBezVysledku;
-    g.OdeslatZpravu();
-    if (!k.zprava->Aktivni.load()) {
-      odeslani.Vysledek(kod);
-      continue;
-    }
-    if (!spusteno) {
-      k.Pripraveno();
-      g.SpustPracovnika();
-      spusteno = true;
-    }
-    TerminalPort::Run(
-        g.Hlavni(), [&] { return done; },
-        [&] {
-          if (!cancelled && options.interrupt && options.interrupt->load()) {
-            cancelled = true;
-            g.ZrusitOdesilani();
-          }
-        });
-    odeslani.Vysledek(kod);
-    // A cancel, on the terminal or at a picture code, stops the rest.
-    if (kod == TNVysledek::kPreruseno) odeslani.Zrus();
-  }
-  if (spusteno) g.Zastav();
-  g.NaVysledek = nullptr;
-  g.SetPort(nullptr);
-  if (changed() && !k.UlozNastaveni()) err << CliContext::SaveFailure("Nastavení") << "\n";
+  sezeni.Odesli(odeslani, options, true, [&](size_t, int32_t v) { kod = v; });
+  sezeni.Konec();
   if (hromadne) {
-    out << "\n" << odeslani.Souhrn() << "\n";
-    const std::vector<TNAdresat> nedorucene = odeslani.Nedorucene();
-    if (!nedorucene.empty()) out << "Neodesláno:\n";
-    for (const TNAdresat& a : nedorucene) {
-      out << "  +420 " << CliContext::Visible(a.cislo);
-      if (!a.popis.empty()) out << " (" << CliContext::Visible(a.popis) << ")";
-      out << "\n";
-    }
+    Souhrn(odeslani, out);
     if (odeslani.Odeslano() == odeslani.Celkem()) return 0;
     return odeslani.Zruseno() ? 3 : 1;
   }
   if (kod == TNVysledek::kDoruceno) return 0;
   if (kod == TNVysledek::kPreruseno) return 3;
   return 1;
+}
+
+int RunQueueSend(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err, const SendOptions& options) {
+  std::string codeCommand;
+  int answer = 0;
+  double wait = CliContext::kDefaultWait;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--code-command" && i + 1 < args.size() && !args[i + 1].empty()) {
+      codeCommand = args[++i];
+    } else if (a == "--wait" && i + 1 < args.size()) {
+      char* end = nullptr;
+      wait = std::strtod(args[++i].c_str(), &end);
+      if (args[i].empty() || !end || *end != '\0' || !(wait >= 0 && wait <= 3600)) {
+        err << "Volba --wait čeká počet sekund od 0 do 3600.\n";
+        return 2;
+      }
+    } else if (a == "--yes") {
+      answer = 1;
+    } else if (a == "--no") {
+      answer = -1;
+    } else {
+      err << "Neznámá volba: " << CliContext::Visible(a) << "\n";
+      return 2;
+    }
+  }
+
+  TNDirs slozky;
+  slozky.ReadPortable();
+  TNInstanceLock lock(slozky.ToLockFile());
+  if (!Zamkni(lock, wait,
+              "Program SMS Kurýrek právě běží a zprávy z fronty odešle sám, až na ně přijde řada.",
+              "zprávy z fronty proto nebyly odeslány.", err))
+    return 3;
+
+  Sezeni sezeni(in, out, err, answer, options.terminal, codeCommand);
+  TNKontext& k = sezeni.k;
+  TNFronta fronta;
+  fronta.Nacti(*k.dirs);
+  const TNTermin ted = TNTermin::Ted();
+  const std::vector<int32_t> naRade = fronta.NaRade(ted);
+  if (naRade.empty()) {
+    out << "Ve frontě není žádná zpráva, na kterou přišla řada.\n";
+    return 0;
+  }
+
+  bool vse = true;
+  bool preruseno = false;
+  bool neulozeno = false;
+  auto uloz = [&] {
+    if (fronta.Uloz(*k.dirs)) return true;
+    err << CliContext::SaveFailure("Frontu zpráv")
+        << " Odesílání z fronty se zastavilo, aby žádná zpráva neodešla dvakrát.\n";
+    neulozeno = true;
+    return false;
+  };
+  for (size_t j = 0; j < naRade.size() && !preruseno && !neulozeno; ++j) {
+    if (options.interrupt && options.interrupt->load()) {
+      preruseno = true;
+      break;
+    }
+    const TNZpravaFronty zprava = *fronta.Najdi(naRade[j]);
+    out << (j ? "\n" : "") << "Zpráva z fronty číslo " << zprava.cislo << " (" << zprava.kdy.Text()
+        << "):\n";
+    std::vector<TNAdresat> prijemci;
+    for (const TNPrijemceFronty& p : zprava.prijemci) prijemci.push_back({p.cislo, p.jmeno});
+    // The recipient as stored, for the one a send got in its nine-digit form.
+    auto ulozeny = [&](const std::string& devet) {
+      std::string d;
+      for (const TNPrijemceFronty& p : zprava.prijemci)
+        if (p.cislo == devet || (TNSkladani::DevetCislic(p.cislo, d) && d == devet)) return p.cislo;
+      return devet;
+    };
+    auto neodeslano = [&](const std::string& duvod) {
+      for (const TNPrijemceFronty& p : zprava.prijemci)
+        fronta.Selhalo(zprava.cislo, p.cislo, duvod);
+      vse = false;
+      uloz();
+    };
+    const std::vector<std::string> chyby = TNHromadneOdeslani::Chyby(prijemci);
+    if (!chyby.empty()) {
+      for (const std::string& chyba : chyby) err << CliContext::Visible(chyba) << "\n";
+      neodeslano(ted.Text() + ": " + chyby.front());
+      continue;
+    }
+    TNHromadneOdeslani odeslani(zprava.Zprava(0), prijemci);
+    std::ostringstream chybaKontroly;
+    if (!sezeni.Zkontroluj(odeslani, odeslani.Celkem() > 1, true, chybaKontroly)) {
+      err << chybaKontroly.str();
+      std::string duvod = chybaKontroly.str();
+      while (!duvod.empty() && duvod.back() == '\n') duvod.pop_back();
+      neodeslano(ted.Text() + ": " + duvod);
+      continue;
+    }
+    sezeni.Odesli(odeslani, options, j + 1 == naRade.size(), [&](size_t i, int32_t kod) {
+      const std::string kdo = ulozeny(odeslani.Adresat(i).cislo);
+      if (kod == TNVysledek::kDoruceno)
+        fronta.Doruceno(zprava.cislo, kdo);
+      else
+        fronta.Selhalo(zprava.cislo, kdo, ted.Text() + ": " + sezeni.port.Duvod());
+      if (!neulozeno && !uloz()) odeslani.Zrus();
+    });
+    if (odeslani.Celkem() > 1) Souhrn(odeslani, out);
+    if (odeslani.Odeslano() != odeslani.Celkem()) vse = false;
+    if (odeslani.Zruseno() && !neulozeno) preruseno = true;
+  }
+  sezeni.Konec();
+  const int32_t zbyva = fronta.Pocet();
+  const std::string n = std::to_string(zbyva);
+  if (zbyva == 0)
+    out << "\nFronta zpráv je prázdná.\n";
+  else if (zbyva == 1)
+    out << "\nVe frontě zůstává 1 zpráva.\n";
+  else if (zbyva < 5)
+    out << "\nVe frontě zůstávají " << n << " zprávy.\n";
+  else
+    out << "\nVe frontě zůstává " << n << " zpráv.\n";
+  if (vse && !preruseno && !neulozeno) return 0;
+  return preruseno ? 3 : 1;
 }
 
 }  // namespace kurk3cli

@@ -4,6 +4,8 @@
 // the window, with the terminal as the window.
 #include <atomic>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace kurk3cli {
 
@@ -18,6 +20,13 @@ struct SendOptions {
 int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
             const SendOptions& options);
 int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+
+// `queue run`: sends every message of the queue that is due, as `send` would (args after
+// "run": --yes, --no, --code-command, --wait). Delivered recipients leave the queue, the others
+// stay with the failure. Exit status: 0 every due message delivered (or none due), 3
+// interrupted or the lock held by the window or another command, 1 otherwise, 2 bad usage.
+int RunQueueSend(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err, const SendOptions& options);
 
 class CliContext;
 // The entry of the command table.

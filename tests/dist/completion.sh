@@ -29,7 +29,10 @@ check() {  # expected, words...
     echo "kurk3-cli ${*:2} <TAB>: expected '$expected', got '$got'"; fail=1
   fi
 }
-check "--help --version account archive contacts groups help profiles proxy send settings signature update " kurk3-cli ""
+check "--help --version account archive contacts groups help profiles proxy queue send settings signature update " kurk3-cli ""
+check "list remove run " kurk3-cli queue ""
+check "--code-command --help --no --yes " kurk3-cli queue run --
+check "--help --json " kurk3-cli queue list --
 check "set test " kurk3-cli proxy ""
 check "ano ne " kurk3-cli proxy set --use ""
 check "--help --install " kurk3-cli update --
@@ -38,6 +41,7 @@ check "edit export " kurk3-cli contacts e
 check "--birthday " kurk3-cli contacts add --b
 check "0 1 2 3 5 6 high lowcost none o2 t-mobile vodafone " kurk3-cli contacts add --gateway ""
 check "1 2 3 4 5 6 " kurk3-cli send --to 777123456 --gateway ""
+check "--at " kurk3-cli send --to 777123456 --a
 check "csv vcard " kurk3-cli contacts export x.csv --format ""
 check "--help --json --reveal " kurk3-cli settings get --
 check "kontakty.csv " kurk3-cli contacts export kontakty.c
