@@ -709,7 +709,10 @@ int RunQueueSend(const std::vector<std::string>& args, std::istream& in, std::os
     });
     if (odeslani.Celkem() > 1) Souhrn(odeslani, out);
     if (odeslani.Odeslano() != odeslani.Celkem()) vse = false;
-    if (odeslani.Zruseno() && !neulozeno) preruseno = true;
+    // Ctrl+C stops the run; a picture code or password nobody gave (a run from cron) stops only
+    // this message, and the next one that needs nobody still goes out.
+    if (odeslani.Zruseno() && !neulozeno && options.interrupt && options.interrupt->load())
+      preruseno = true;
   }
   sezeni.Konec();
   const int32_t zbyva = fronta.Pocet();

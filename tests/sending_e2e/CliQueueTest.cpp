@@ -11,6 +11,7 @@
 #include "core/TNDirs.h"
 #include "platform/TNClock.h"
 #include "platform/TNInstanceLock.h"
+#include "sending/TNTMobileSMS.h"
 #include "stores/TNFronta.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSkupiny.h"
@@ -190,6 +191,35 @@ TEST_F(CliQueue, UndeliveredRecipientsStayWithTheFailureAndAreTriedAgain) {
   EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001 ", "777000002 ", "777000003 "}));
   ASSERT_EQ(Queue().Pocet(), 1);
   EXPECT_EQ(Queue().Zpravy()[0].cislo, 2);
+}
+
+// Run with nobody at the terminal (cron): a free portal's message waits for its picture code in
+// vain and stays queued, the message after it still goes out.
+TEST_F(CliQueue, AMessageThatNeedsAPersonDoesNotHoldUpTheRest) {
+  Standin().Inner().SetValue("captcha.code", "K7M3X");
+  Standin().Inner().SetValue("o2.refuse", "");
+  TNTMobileSMS::ProdlevaMs.store(0);
+  ASSERT_EQ(RunCli({"send", "--to", "601000001", "--gateway", "2", "--text", "Ahoj", "--at",
+                    "16.12.2026 10:00"})
+                .status,
+            0);
+  ASSERT_EQ(RunCli({"send", "--to", "777000001", "--gateway", "6", "--text", "Ahoj", "--at",
+                    "16.12.2026 10:01"})
+                .status,
+            0);
+  Clock("16.12.2026 10:02");
+  const auto r = RunCli({"queue", "run"});
+  TNTMobileSMS::ProdlevaMs.store(1000);
+  Standin().Inner().SetValue("captcha.code", "");
+  EXPECT_EQ(r.status, 1) << r.err << r.out;
+  for (const auto& q : Requests("/sms/send")) EXPECT_NE(q.method, "POST");  // no code, no send
+  EXPECT_EQ(SentTo(), (std::vector<std::string>{"420777000001"}));
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001 "}));
+  const TNFronta f = Queue();
+  ASSERT_EQ(f.Pocet(), 1);
+  ASSERT_EQ(f.Zpravy()[0].prijemci.size(), 1u);
+  EXPECT_EQ(f.Zpravy()[0].prijemci[0].cislo, "601000001");
+  EXPECT_EQ(f.Zpravy()[0].prijemci[0].chyba, "16.12.2026 10:02: Přerušeno uživatelem.");
 }
 
 TEST_F(CliQueue, AGroupIsQueuedWithItsContactsNames) {
