@@ -613,9 +613,13 @@ int RunQueueSend(const std::vector<std::string>& args, std::istream& in, std::os
   double wait = CliContext::kDefaultWait;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--code-command" && i + 1 < args.size() && !args[i + 1].empty()) {
+    if ((a == "--code-command" || a == "--wait") && (i + 1 >= args.size() || args[i + 1].empty())) {
+      err << "Volba " << a << " potřebuje hodnotu.\n";
+      return 2;
+    }
+    if (a == "--code-command") {
       codeCommand = args[++i];
-    } else if (a == "--wait" && i + 1 < args.size()) {
+    } else if (a == "--wait") {
       char* end = nullptr;
       wait = std::strtod(args[++i].c_str(), &end);
       if (args[i].empty() || !end || *end != '\0' || !(wait >= 0 && wait <= 3600)) {
@@ -671,12 +675,15 @@ int RunQueueSend(const std::vector<std::string>& args, std::istream& in, std::os
         << "):\n";
     std::vector<TNAdresat> prijemci;
     for (const TNPrijemceFronty& p : zprava.prijemci) prijemci.push_back({p.cislo, p.jmeno});
-    // The recipient as stored, for the one a send got in its nine-digit form.
-    auto ulozeny = [&](const std::string& devet) {
+    // The recipients as stored for the one a send got in its nine-digit form (a number given
+    // twice in two forms had one message).
+    auto ulozeni = [&](const std::string& devet) {
+      std::vector<std::string> r;
       std::string d;
       for (const TNPrijemceFronty& p : zprava.prijemci)
-        if (p.cislo == devet || (TNSkladani::DevetCislic(p.cislo, d) && d == devet)) return p.cislo;
-      return devet;
+        if (p.cislo == devet || (TNSkladani::DevetCislic(p.cislo, d) && d == devet))
+          r.push_back(p.cislo);
+      return r;
     };
     auto neodeslano = [&](const std::string& duvod) {
       for (const TNPrijemceFronty& p : zprava.prijemci)
@@ -700,11 +707,12 @@ int RunQueueSend(const std::vector<std::string>& args, std::istream& in, std::os
       continue;
     }
     sezeni.Odesli(odeslani, options, j + 1 == naRade.size(), [&](size_t i, int32_t kod) {
-      const std::string kdo = ulozeny(odeslani.Adresat(i).cislo);
-      if (kod == TNVysledek::kDoruceno)
-        fronta.Doruceno(zprava.cislo, kdo);
-      else
-        fronta.Selhalo(zprava.cislo, kdo, ted.Text() + ": " + sezeni.port.Duvod());
+      for (const std::string& kdo : ulozeni(odeslani.Adresat(i).cislo)) {
+        if (kod == TNVysledek::kDoruceno)
+          fronta.Doruceno(zprava.cislo, kdo);
+        else
+          fronta.Selhalo(zprava.cislo, kdo, ted.Text() + ": " + sezeni.port.Duvod());
+      }
       if (!neulozeno && !uloz()) odeslani.Zrus();
     });
     if (odeslani.Celkem() > 1) Souhrn(odeslani, out);

@@ -2,11 +2,16 @@
 // Messages sent later through kurk3-cli against the stand-in: `send --at` queues them, `queue
 // run` sends those that are due (on the program's clock, replaced here by its stand-in).
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "E2EFixture.h"
+#include "cli/CliSend.h"
 #include "common/CliRun.h"
 #include "core/TNDirs.h"
 #include "platform/TNClock.h"
@@ -18,6 +23,8 @@
 
 namespace {
 
+using kurk3standin::ReplyAction;
+using kurk3standin::ScriptedReply;
 using kurk3test::RunCli;
 
 class CliQueue : public StandinTest {
@@ -367,6 +374,64 @@ TEST_F(CliQueue, NothingChangesOrIsSentWhileTheProgramRuns) {
   EXPECT_TRUE(Requests("/Send").empty());
   // Listing reads only.
   EXPECT_EQ(RunCli({"queue", "list"}).status, 0);
+}
+
+// The window keeps the numbers as the user typed them: one number in two forms gets one message,
+// and both leave the queue with it.
+TEST_F(CliQueue, NumbersAsTypedAreSentOnceEach) {
+  TNFronta f;
+  TNZpravaFronty z;
+  ASSERT_TRUE(TNTermin::Precti("16.12.2026 10:00", z.kdy));
+  z.zarazeno = z.kdy;
+  z.brana = 6;
+  z.text = "Ahoj";
+  z.archivovat = true;
+  z.prijemci = {{"777000001", "", ""}, {"+420 777 000 001", "", ""}, {"777-000-002", "Jana", ""}};
+  ASSERT_EQ(f.Pridej(z), 1);
+  ASSERT_TRUE(f.Uloz(*k->dirs));
+  const auto r = RunCli({"queue", "run"});
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_EQ(SentTo(), (std::vector<std::string>{"420777000001", "420777000002"}));
+  EXPECT_EQ(Queue().Pocet(), 0);
+  EXPECT_EQ(Archived().size(), 2u);
+}
+
+// A running send holds the data folder's lock as a command, not as the window: another command
+// waits for it and, when it gives up, says so rather than that the program is running.
+TEST_F(CliQueue, ARunHoldsTheLockAsACommand) {
+  ASSERT_EQ(RunCli({"send", "--to", "777000001", "--gateway", "5", "--text", "x", "--at",
+                    "16.12.2026 10:00"})
+                .status,
+            0);
+  ScriptedReply hang;
+  hang.path = "/Send";
+  hang.action = ReplyAction::Hang;
+  hang.delayMs = 8000;
+  Standin().Script(hang);
+  std::atomic<bool> interrupt{false};
+  kurk3test::CliResult other{};
+  std::thread t([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Requests("/Send").empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    other = RunCli({"queue", "remove", "1", "--wait", "0.2"});
+    interrupt.store(true);
+  });
+  std::istringstream in;
+  std::ostringstream out, err;
+  kurk3cli::SendOptions o;
+  o.interrupt = &interrupt;
+  const int status = kurk3cli::RunQueueSend({}, in, out, err, o);
+  t.join();
+  EXPECT_EQ(status, 3) << err.str() << out.str();
+  EXPECT_EQ(other.status, 3);
+  EXPECT_NE(other.err.find("Jiný příkaz kurk3-cli právě mění data"), std::string::npos)
+      << other.err;
+  // The interrupted recipient stays, with why.
+  const TNFronta f = Queue();
+  ASSERT_EQ(f.Pocet(), 1);
+  EXPECT_EQ(f.Zpravy()[0].prijemci[0].chyba, "16.12.2026 10:00: Přerušeno uživatelem.");
+  EXPECT_TRUE(Archived().empty());
 }
 
 }  // namespace
