@@ -298,6 +298,35 @@ TEST_F(SeveralTest, AfterNoTheFailedOnesStayInTheBoxAndTheTextStays) {
   EXPECT_EQ(Archived(), (std::vector<std::string>{"777000002  5"}));
 }
 
+TEST_F(SeveralTest, TheCancelStopsTheRestAndOffersNothing) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(Setup));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Standin().Reply("/Send", 200, "OK|1|420777000001", {}, 1);
+  kurk3standin::ScriptedReply slow;
+  slow.path = "/Send";
+  slow.action = kurk3standin::ReplyAction::Hang;
+  slow.delayMs = 4000;
+  slow.times = 1;
+  ASSERT_TRUE(Standin().Script(slow));
+  Compose("777000001, 777000002, 777000003", "Ahoj");
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return Standin().RequestsFor("/Send").size() == 2; }, 15000));
+  EXPECT_EQ(Child<QLabel>("label1Prijemce")->text(), QStringLiteral("+420 777000002 (2 z 3)"));
+  QTest::mouseClick(Child<QPushButton>("btn1ZrusitOdesilaniSMS"), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return HasLine(ProgressLines(), "Odesláno 1 z 3"); }, 15000));
+  const auto lines = ProgressLines();
+  EXPECT_TRUE(HasLine(lines, "Přerušeno uživatelem."));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"Neodesláno:", "  +420 777000002", "  +420 777000003"}));
+  // A later event than the end: the page's buttons are there, and no question was asked.
+  ASSERT_TRUE(WaitFor([&] { return !Sounds().empty() && Sounds().back() == 2; }));
+  EXPECT_TRUE(TNMessageBox::History().empty());
+  EXPECT_EQ(Standin().RequestsFor("/Send").size(), 2u);
+  QTest::mouseClick(Child<QPushButton>("btn1Zpet"), Qt::LeftButton);
+  EXPECT_EQ(w->Prijemce(), "777000002, 777000003");
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001  5"}));
+}
+
 TEST_F(SeveralTest, BadRecipientsAreNamedBeforeAnythingIsSent) {
   ASSERT_NO_FATAL_FAILURE(Prepare(Setup));
   ASSERT_NO_FATAL_FAILURE(Start());
