@@ -256,12 +256,13 @@ const std::vector<CommandHelp> kCommands = {
           "Odešle zprávu jako tlačítko Odeslat v okně programu: se stejnými kontrolami, dotazy, "
           "archivací a protokolem. Průběh vypisuje na standardní výstup. Více příjemcům "
           "(několikrát --to, skupina) pošle každému jednu zprávu, postupně, a nakonec vypíše "
-          "\"Odesláno N z M\" a příjemce, kterým zpráva odeslána nebyla."},
+          "\"Odesláno N z M\" a příjemce, kterým zpráva odeslána nebyla. Na terminálu (bez --yes a "
+          "--no) se pak zeptá, zda jim zprávu poslat znovu; jinak vypíše příkaz, který to udělá."},
      },
      {
          {"--to", "ČÍSLO", "",
-          "devítimístné číslo příjemce (bez +420); lze zadat vícekrát, každé číslo dostane "
-          "jednu zprávu",
+          "devítimístné číslo příjemce (bez +420); lze zadat vícekrát nebo několik čísel "
+          "oddělit čárkou či středníkem, každé číslo dostane jednu zprávu",
           ""},
          {"--group", "NÁZEV", "",
           "skupina kontaktů (kurk3-cli groups list): každý její kontakt dostane jednu zprávu, "

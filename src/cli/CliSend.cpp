@@ -194,6 +194,13 @@ class TerminalPort : public TNWindowPort {
   std::string page_ = "Message";
 };
 
+// One word for a POSIX shell, whatever it holds.
+std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 // Line breaks as the window holds them (CR LF); trailing ones dropped.
 std::string NormaliseText(std::string t) {
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
@@ -430,9 +437,26 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
       return true;
     };
     std::string v;
-    if (a == "--to" || a == "--group") {
+    if (a == "--group") {
       if (!value(v) || v.empty()) return Usage(err), 2;
-      cile.push_back({a == "--group", v});
+      cile.push_back({true, v});
+    } else if (a == "--to") {
+      if (!value(v) || v.empty()) return Usage(err), 2;
+      // "--to 'A, B'" is "--to A --to B", as the window's recipient box takes it.
+      std::vector<std::string> cisla;
+      std::string cislo;
+      for (size_t j = 0; j <= v.size(); ++j) {
+        if (j < v.size() && v[j] != ',' && v[j] != ';') {
+          cislo += v[j];
+          continue;
+        }
+        const size_t z = cislo.find_first_not_of(" \t");
+        if (z != std::string::npos)
+          cisla.push_back(cislo.substr(z, cislo.find_last_not_of(" \t") - z + 1));
+        cislo.clear();
+      }
+      if (cisla.empty()) return Usage(err), 2;
+      for (const std::string& c : cisla) cile.push_back({false, c});
     } else if (a == "--gateway") {
       if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '6') {
         err << "Brána musí být číslo 1 až 6.\n";
@@ -594,10 +618,35 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   }
 
   int32_t kod = TNVysledek::kBezVysledku;
-  sezeni.Odesli(odeslani, options, true, [&](size_t, int32_t v) { kod = v; });
+  for (;;) {
+    sezeni.Odesli(odeslani, options, true, [&](size_t, int32_t v) { kod = v; });
+    if (!hromadne) break;
+    Souhrn(odeslani, out);
+    const std::vector<TNAdresat> nedorucene = odeslani.Nedorucene();
+    // After a cancel the user has said enough.
+    if (nedorucene.empty() || odeslani.Zruseno()) break;
+    if (!options.terminal || answer != 0) {
+      // Nobody to ask: the command that sends to those only.
+      std::string prikaz = "kurk3-cli send";
+      for (const TNAdresat& a : nedorucene) prikaz += " --to " + a.cislo;
+      if (gateway > 0) prikaz += " --gateway " + std::to_string(gateway);
+      prikaz += haveFile ? " --text-file " + ShellQuote(textFile) : " --text " + ShellQuote(text);
+      if (!codeCommand.empty()) prikaz += " --code-command " + ShellQuote(codeCommand);
+      out << "Znovu jen neodeslaným: " << CliContext::Visible(prikaz, true) << "\n";
+      break;
+    }
+    out.flush();
+    if (sezeni.port.Show("Přejete si zprávu odeslat znovu jen neodeslaným příjemcům?",
+                         "Neodeslané zprávy", TNMsgIcon::Question,
+                         TNMsgButtons::YesNo) != TNMsgResult::Yes)
+      break;
+    out << "\n";
+    odeslani = TNHromadneOdeslani(zaklad, nedorucene);
+    // The last message of the round before asked the follow-up requests to stop.
+    sezeni.g().Ukoncit.store(false);
+  }
   sezeni.Konec();
   if (hromadne) {
-    Souhrn(odeslani, out);
     if (odeslani.Odeslano() == odeslani.Celkem()) return 0;
     return odeslani.Zruseno() ? 3 : 1;
   }

@@ -11,6 +11,7 @@
 #include "online/TNDomovskyServer.h"
 #include "online/TNKontext.h"
 #include "sending/TNComposer.h"
+#include "sending/TNHromadneOdeslani.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNOdesilani.h"
 #include "sending/TNSMSmanager.h"
@@ -38,6 +39,22 @@ TNComposerCmd::SetOutages Vypadky(const TNGlobal& g) {
 
 }  // namespace
 
+const char* const TNGlobal::kZtratovyText =
+    "Text zprávy obsahuje znaky, které SMS nedokáže přenést. Budou odeslány jako otazník "
+    "(?).\n\nPřejete si zprávu přesto odeslat?";
+
+void TNGlobal::PridejRadkyPrechodu(TNOdesilanaZprava& z) {
+  for (const char* line :
+       {"Bezplatná SMS brána není k dispozici.",
+        "Negarantovaná bezplatná SMS brána je omezena maximálním možným počtem odeslaných SMS "
+        "na den.",
+        "Brána bude znovu otevřena v následující hodinu.",
+        "Informace o tomto systému naleznete v menu \"Nápověda - Systém dotovaných SMS\"",
+        "Zpráva byla automaticky nastavena jako placená SMS.",
+        "Automatickou volbu můžete změnit v menu Nastavení."})
+    z.PridejRadek(line);
+}
+
 TNGlobal::TNGlobal(TNKontext& kontext)
     : kontext_(kontext), domov_(std::make_unique<TNDomovskyServer>(*this)) {
   NazevProduktu = W("SMS Kurýrek");
@@ -53,6 +70,7 @@ TNGlobal::TNGlobal(TNKontext& kontext)
     });
   };
   z.NaVymazani = [this] {
+    if (!vymazatPrubeh_) return;
     hlavni_.Posli([this] {
       if (port_) port_->Udalost({TNSendEvent::Druh::Vymazani, {}});
     });
@@ -180,105 +198,33 @@ void TNGlobal::TimerStart() {
 void TNGlobal::OdeslatZpravu() {
   if (!port_) return;
   TNWindowPort& w = *port_;
-  TNSetup& s = Setup();
   TNOdesilanaZprava& z = Zprava();
   TNComposer& c = Composer();
-  if (z.Aktivni.load()) return;  // one send at a time
+  if (z.Aktivni.load() || hromadne_) return;  // one send at a time
 
   // The outage flags as they are now; the gateway taken again as chosen closes the "sent" strip.
   c.Apply(Vypadky(*this));
   c.Apply(TNComposerCmd::SetGateway{c.Stav().brana});
   ZobrazKredit();
+  if (TNHromadneOdeslani::JeSeznam(c.Stav().prijemce)) {
+    OdeslatVice();
+    return;
+  }
 
-  if (PodminkyBrany(BranaId(c.Stav().brana)).odesilatel &&
-      s.GetText("VodafoneSender").Length() != 12) {
-    w.Show(
-        "Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
-        "Toto nastavíte v menu Nastavení - Uživatelský účet...",
-        "Nastavte číslo odesílatele.", TNMsgIcon::None, TNMsgButtons::Ok);
-    UzivatelskyUcet();
-    return;
-  }
   const bool fallback = c.Stav().mimoProvoz;
-  if (fallback) {
-    if (!s.GetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS")) {
-      TNMsgResult r = w.Show(
-          "Bezplatná brána tohoto operátora pro odeslání SMS není dostupná.\n"
-          "Zpráva bude automaticky nastavena jako placená SMS.\n"
-          "Automatickou volbu můžete změnit v menu Nastavení.\n\n"
-          "Přejete si odeslat zprávu?\n"
-          "Po kliknutí na tlačítko OK se tento dotaz již nebude zobrazovat.",
-          "Bezplatná brána není dostupná", TNMsgIcon::Question, TNMsgButtons::OkCancel);
-      if (r != TNMsgResult::Ok) return;
-      s.SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
-    }
-    c.Apply(TNComposerCmd::SetGateway{Cislo(TNBranaId::Placena)});
-  }
-  const TNUcetBrany ucet = PodminkyBrany(BranaId(c.Stav().brana)).ucet;
-  if (ucet == TNUcetBrany::Domovsky && s.GetText("SmsUcet_Username").Length() < 3) {
-    w.Show(
-        "Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
-        "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
-        "Uživatelský účet.\"",
-        "Placená SMS", TNMsgIcon::Error, TNMsgButtons::Ok);
-    return;
-  }
   TNString heslo;
-  if (ucet == TNUcetBrany::Domovsky) {
-    if (s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav") || PoRestartu.load()) {
-      heslo = s.GetText("SmsUcet_Pass");
-    } else {
-      TNDialogAnswer a = w.DialogPage(TNStrankaDialogu::ZadatHesloSmsUctu);
-      if (!a.confirmed) return;
-      heslo = W(a.text);
-    }
-  }
-  if (ucet == TNUcetBrany::SMSmanager &&
-      (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty())) {
-    w.Show(
-        "Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
-        "Účet nastavíte v menu Nastavení - SMSmanager účet...",
-        "Účet není nastaven", TNMsgIcon::Warning, TNMsgButtons::Ok);
-    w.DialogPage(TNStrankaDialogu::SMSmanager);
+  if (!PodminkyOdeslani({c.Stav().brana}, {fallback}, heslo, nullptr,
+                        [&c] { c.Apply(TNComposerCmd::SetGateway{Cislo(TNBranaId::Placena)}); }))
     return;
-  }
   if (!z.Napln(c.ToMessage(), w)) return;
   if (z.ZtratovyText) {
-    TNMsgResult r = w.Show(
-        "Text zprávy obsahuje znaky, které SMS nedokáže přenést. Budou odeslány jako otazník "
-        "(?).\n\nPřejete si zprávu přesto odeslat?",
-        "Nepodporované znaky", TNMsgIcon::Question, TNMsgButtons::OkCancel);
+    TNMsgResult r =
+        w.Show(kZtratovyText, "Nepodporované znaky", TNMsgIcon::Question, TNMsgButtons::OkCancel);
     if (r != TNMsgResult::Ok) return;
   }
-  if (fallback) {
-    for (const char* line :
-         {"Bezplatná SMS brána není k dispozici.",
-          "Negarantovaná bezplatná SMS brána je omezena maximálním možným počtem odeslaných SMS "
-          "na den.",
-          "Brána bude znovu otevřena v následující hodinu.",
-          "Informace o tomto systému naleznete v menu \"Nápověda - Systém dotovaných SMS\"",
-          "Zpráva byla automaticky nastavena jako placená SMS.",
-          "Automatickou volbu můžete změnit v menu Nastavení."})
-      z.PridejRadek(line);
-  }
+  if (fallback) PridejRadkyPrechodu(z);
   z.UcetHeslo = heslo;
-  z.CisloOdesilatele.Clear();
-  switch (s.GetInt("SmsUcet_NastaveniOdesilatele")) {
-    case 1:
-      if (s.GetBool("SmsUcet_OdesilatelAutorizovan"))
-        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele");
-      break;
-    case 2:
-      if (s.GetBool("SmsUcet_Odesilatel2Autorizovan"))
-        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele2");
-      break;
-    case 3:
-      if (s.GetBool("SmsUcet_Odesilatel3Autorizovan"))
-        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele3");
-      break;
-    default:
-      break;
-  }
+  z.CisloOdesilatele = CisloOdesilatele();
   z.RozdelNaCasti(c.Stav().maxJedna, c.Stav().velikostCasti);
   w.PlaySound(3);
   const std::string cislo = "+420 " + U(z.Prijemce);
@@ -290,8 +236,97 @@ void TNGlobal::OdeslatZpravu() {
   if (worker_) worker_->Odesli();
 }
 
+bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector<bool>& mimoProvoz,
+                                TNString& heslo, const TNString* zadaneHeslo,
+                                const std::function<void()>& poPrechodu) {
+  TNWindowPort& w = *port_;
+  TNSetup& s = Setup();
+  bool odesilatel = false, prechod = false, domovsky = false, smsmanager = false;
+  for (size_t i = 0; i < brany.size(); ++i) {
+    odesilatel = odesilatel || PodminkyBrany(BranaId(brany[i])).odesilatel;
+    const bool placena = i < mimoProvoz.size() && mimoProvoz[i];
+    prechod = prechod || placena;
+    const TNUcetBrany ucet = PodminkyBrany(placena ? TNBranaId::Placena : BranaId(brany[i])).ucet;
+    domovsky = domovsky || ucet == TNUcetBrany::Domovsky;
+    smsmanager = smsmanager || ucet == TNUcetBrany::SMSmanager;
+  }
+  if (odesilatel && s.GetText("VodafoneSender").Length() != 12) {
+    w.Show(
+        "Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
+        "Toto nastavíte v menu Nastavení - Uživatelský účet...",
+        "Nastavte číslo odesílatele.", TNMsgIcon::None, TNMsgButtons::Ok);
+    UzivatelskyUcet();
+    return false;
+  }
+  if (prechod) {
+    if (!s.GetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS")) {
+      TNMsgResult r = w.Show(
+          "Bezplatná brána tohoto operátora pro odeslání SMS není dostupná.\n"
+          "Zpráva bude automaticky nastavena jako placená SMS.\n"
+          "Automatickou volbu můžete změnit v menu Nastavení.\n\n"
+          "Přejete si odeslat zprávu?\n"
+          "Po kliknutí na tlačítko OK se tento dotaz již nebude zobrazovat.",
+          "Bezplatná brána není dostupná", TNMsgIcon::Question, TNMsgButtons::OkCancel);
+      if (r != TNMsgResult::Ok) return false;
+      s.SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
+    }
+    if (poPrechodu) poPrechodu();
+  }
+  if (domovsky && s.GetText("SmsUcet_Username").Length() < 3) {
+    w.Show(
+        "Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
+        "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
+        "Uživatelský účet.\"",
+        "Placená SMS", TNMsgIcon::Error, TNMsgButtons::Ok);
+    return false;
+  }
+  if (domovsky) {
+    if (zadaneHeslo) {
+      heslo = *zadaneHeslo;
+    } else if (s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav") || PoRestartu.load()) {
+      heslo = s.GetText("SmsUcet_Pass");
+    } else {
+      TNDialogAnswer a = w.DialogPage(TNStrankaDialogu::ZadatHesloSmsUctu);
+      if (!a.confirmed) return false;
+      heslo = W(a.text);
+    }
+  }
+  if (smsmanager &&
+      (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty())) {
+    w.Show(
+        "Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
+        "Účet nastavíte v menu Nastavení - SMSmanager účet...",
+        "Účet není nastaven", TNMsgIcon::Warning, TNMsgButtons::Ok);
+    w.DialogPage(TNStrankaDialogu::SMSmanager);
+    return false;
+  }
+  return true;
+}
+
+TNString TNGlobal::CisloOdesilatele() {
+  TNSetup& s = Setup();
+  switch (s.GetInt("SmsUcet_NastaveniOdesilatele")) {
+    case 1:
+      if (s.GetBool("SmsUcet_OdesilatelAutorizovan")) return s.GetText("SmsUcet_CisloOdesilatele");
+      break;
+    case 2:
+      if (s.GetBool("SmsUcet_Odesilatel2Autorizovan"))
+        return s.GetText("SmsUcet_CisloOdesilatele2");
+      break;
+    case 3:
+      if (s.GetBool("SmsUcet_Odesilatel3Autorizovan"))
+        return s.GetText("SmsUcet_CisloOdesilatele3");
+      break;
+    default:
+      break;
+  }
+  return TNString();
+}
+
 void TNGlobal::ZrusitOdesilani() {
   TNOdesilanaZprava& z = Zprava();
+  // Of several recipients, the rest is not sent (also between two messages).
+  if (hromadne_) hromadne_->Zrus();
   z.PridejRadek("Zadávám příkaz pro ukončení odesílání...");
   z.Aktivni.store(false);
   z.Zruseno.store(true);
@@ -365,20 +400,10 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
   z.Aktivni.store(false);
   if (port_) {
     TNWindowPort& w = *port_;
-    if (kod == TNVysledek::kDoruceno) {
-      if (z.Archivovat && kontext_.archiv) {
-        TNArchiv& a = *kontext_.archiv;
-        if (a.Pridej(z.Predvolba, z.Prijemce, true, z.Text, z.JmenoKontaktu, z.Brana) < 0) {
-          w.Show("Odeslanou SMS se nepodařilo uložit do archívu!", "Chyba archívu",
-                 TNMsgIcon::Error, TNMsgButtons::Ok);
-        } else {
-          a.Serad(a.pozadovaneRazeni, a.pozadovaneOdNejstarsi);
-          if (UlozitArchiv && kontext_.dirs && !a.Uloz(*kontext_.dirs)) {
-            w.Show("Odeslanou SMS se nepodařilo uložit do archívu!\n" + WriteFailureSentence(),
-                   "Chyba archívu", TNMsgIcon::Error, TNMsgButtons::Ok);
-          }
-        }
-      }
+    if (hromadne_) {
+      VysledekHromadneho(kod);
+    } else if (kod == TNVysledek::kDoruceno) {
+      Archivuj();
       Composer().Apply(Vypadky(*this));
       Composer().Apply(TNComposerCmd::Delivered{z.VymazatText, z.VymazatCislo});
       if (z.VymazatCislo) ZobrazKredit();
@@ -396,6 +421,23 @@ void TNGlobal::ZpracujVysledek(int32_t kod) {
   if (PodminkyBrany(BranaId(z.Brana)).ucet == TNUcetBrany::SMSmanager)
     PozadavekUcetSMSmanager.store(true);
   if (NaVysledek) NaVysledek(kod);
+}
+
+void TNGlobal::Archivuj() {
+  TNOdesilanaZprava& z = Zprava();
+  if (!port_ || !z.Archivovat || !kontext_.archiv) return;
+  TNWindowPort& w = *port_;
+  TNArchiv& a = *kontext_.archiv;
+  if (a.Pridej(z.Predvolba, z.Prijemce, true, z.Text, z.JmenoKontaktu, z.Brana) < 0) {
+    w.Show("Odeslanou SMS se nepodařilo uložit do archívu!", "Chyba archívu", TNMsgIcon::Error,
+           TNMsgButtons::Ok);
+    return;
+  }
+  a.Serad(a.pozadovaneRazeni, a.pozadovaneOdNejstarsi);
+  if (UlozitArchiv && kontext_.dirs && !a.Uloz(*kontext_.dirs)) {
+    w.Show("Odeslanou SMS se nepodařilo uložit do archívu!\n" + WriteFailureSentence(),
+           "Chyba archívu", TNMsgIcon::Error, TNMsgButtons::Ok);
+  }
 }
 
 void TNGlobal::PoVysledku(int32_t kod) {

@@ -22,6 +22,10 @@ class TNDomovskyServer;
 class TNOdesilanaZprava;
 class TNComposer;
 class TNKontakty;
+class TNHromadneOdeslani;
+struct TNAdresat;
+struct TNSlozenaZprava;
+struct TNComposerState;
 
 // An entry of the birthday check for the information queue (type 1).
 struct TNNarozeniny {
@@ -92,6 +96,13 @@ class TNGlobal : public TOnlineHost {
   bool VymazKontakt(int32_t index);
   // "Nelze přidat další kontakty..." when the limit is reached; true when one more may be added.
   bool MuzePridatKontakt();
+  // "Poslat skupině": the group's contacts, in the address book's order, become the recipients
+  // (each with its own gateway). Their number; 0 (and a box saying so) for a group without any.
+  int32_t PoslatSkupine(const TNString& skupina);
+
+  // --- a send to several recipients (TNGlobalHromadne.cpp) -----------------------------
+  // True while one runs (between its messages too).
+  bool HromadneBezi() const { return hromadne_ != nullptr; }
 
   // --- results, status panels, home-server requests of the send path ------------------
   void ZpracujVysledek(int32_t kod) override;
@@ -168,8 +179,37 @@ class TNGlobal : public TOnlineHost {
   TNSetup& Setup();
   TNComposer& Composer();
 
+  // The checks and prompts of a send's start that depend on the gateway (sender number, the
+  // paid fallback, the accounts, the password), once for every gateway in brany (mimoProvoz:
+  // the matching one falls back to paid SMS). False when the send may not start.
+  // poPrechodu runs once the fallback is accepted.
+  bool PodminkyOdeslani(const std::vector<int>& brany, const std::vector<bool>& mimoProvoz,
+                        TNString& heslo, const TNString* zadaneHeslo,
+                        const std::function<void()>& poPrechodu);
+  // The question before a text with characters SMS cannot carry, and the lines of a message
+  // that falls back to paid SMS.
+  static const char* const kZtratovyText;
+  static void PridejRadkyPrechodu(TNOdesilanaZprava& z);
+  // The sender number the home account's setting chooses (empty for none).
+  TNString CisloOdesilatele();
+  // Archives the delivered message when it asks for it; a failure is shown.
+  void Archivuj();
+  void OdeslatVice();
+  void SpustVice(const TNSlozenaZprava& zaklad, const std::vector<TNAdresat>& prijemci,
+                 std::vector<std::string> chyby, const TNString* zadaneHeslo);
+  void DalsiZHromadneho();
+  void VysledekHromadneho(int32_t kod);
+  void KonecHromadneho();
+
   TNKontext& kontext_;
   TNWindowPort* port_ = nullptr;
+  // The send to several recipients that runs, the gateway of each message (the paid one for
+  // those that fall back), which fall back, and the password given for it.
+  std::unique_ptr<TNHromadneOdeslani> hromadne_;
+  std::vector<TNComposerState> hromadneStavy_;
+  TNString hromadneHeslo_;
+  // False while the next message of several starts: its lines go below those of the last.
+  bool vymazatPrubeh_ = true;
   TNHlavniVlakno hlavni_;
   std::unique_ptr<TNDomovskyServer> domov_;
   std::unique_ptr<TOnline> worker_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The controller's contact operations the windows share: putting a contact into the composer,
 // removing one after asking, and the limit of the address book.
+#include <algorithm>
+
 #include "core/TNDirs.h"
 #include "core/TNMessageSink.h"
 #include "core/TNText.h"
@@ -8,6 +10,7 @@
 #include "online/TNKontext.h"
 #include "sending/TNBrana.h"
 #include "sending/TNComposer.h"
+#include "sending/TNHromadneOdeslani.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSkupiny.h"
@@ -63,4 +66,30 @@ bool TNGlobal::MuzePridatKontakt() {
              ".\n\nPokud Vám kapacita nestačí, kontaktujte, prosíme, naši technickou podporu.",
          "Nelze přidat další kontakty", TNMsgIcon::Info, TNMsgButtons::Ok);
   return false;
+}
+
+int32_t TNGlobal::PoslatSkupine(const TNString& skupina) {
+  const TNKontakty& k = *kontext_.kontakty;
+  const std::vector<int32_t> clenove = kontext_.skupiny->Clenove(skupina);
+  std::vector<int32_t> poradi = k.poradi;
+  if (static_cast<int32_t>(poradi.size()) != k.Pocet()) {
+    poradi.clear();
+    for (int32_t i = 0; i < k.Pocet(); ++i) poradi.push_back(i);
+  }
+  std::vector<TNAdresat> prijemci;
+  for (int32_t i : poradi) {
+    if (i < 0 || i >= k.Pocet()) continue;
+    if (std::find(clenove.begin(), clenove.end(), k[i].cislo) == clenove.end()) continue;
+    prijemci.push_back({TNText::ToUtf8(k[i].mobil), TNText::ToUtf8(k[i].jmeno)});
+  }
+  if (prijemci.empty()) {
+    Zeptej(port_, "Skupina \"" + TNText::ToUtf8(skupina) + "\" nemá žádné kontakty.",
+           "Poslat skupině", TNMsgIcon::Info, TNMsgButtons::Ok);
+    return 0;
+  }
+  // None chosen: each contact's own gateway, or its number's.
+  TNComposer& c = Composer();
+  c.Apply(TNComposerCmd::SetGateway{Cislo(TNBranaId::Zadna)});
+  c.Apply(TNComposerCmd::SetRecipient{TNHromadneOdeslani::Pole(prijemci, &k)});
+  return static_cast<int32_t>(prijemci.size());
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/TNText.h"
+#include "sending/TNHromadneOdeslani.h"
 #include "stores/TNArchiv.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
@@ -357,6 +358,18 @@ void TNComposer::Proved(const TNComposerCommand& command) {
 
 // combo0PrijemceChange. The first run after start-up keeps the restored gateway.
 void TNComposer::ZmenaPrijemce(bool prvni) {
+  if (TNHromadneOdeslani::JeSeznam(stav_.prijemce)) {
+    // No one contact's name, and no one prefix's gateway: with none chosen each recipient
+    // gets its own.
+    stav_.jmenoPopisek.clear();
+    stav_.jmenoHint.clear();
+    stav_.kontakt = -2;
+    stav_.upravitPrijemce = false;
+    if (!prvni && setup_.GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"))
+      stav_.brana = Cislo(TNBranaId::Zadna);
+    ZmenaBrany();
+    return;
+  }
   int32_t index = -1;
   if (!stav_.prijemce.empty() && kontakty_)
     index = kontakty_->NajdiCislo(TNText::FromUtf8(stav_.prijemce), 7, 0);
@@ -437,6 +450,7 @@ void TNComposer::Odvod() {
   stav_.cena = s.cena;
   stav_.stavovyRadek = TNSkladani::StavovyRadek(s);
   stav_.odeslaniPovoleno = TNSkladani::PovolOdeslani(stav_.prijemce, stav_.text);
+  stav_.vicePrijemcu = TNHromadneOdeslani::JeSeznam(stav_.prijemce);
 }
 
 void TNComposer::Zverejni() {
@@ -471,9 +485,22 @@ TNSlozenaZprava TNComposer::ToMessage() const {
 }
 
 std::string TNComposer::ChybaDelky() const {
-  if (stav_.delka <= stav_.maxDelka) return std::string();
+  return ChybaDelky(stav_);
+}
+
+std::string TNComposer::ChybaDelky(const TNComposerState& stav) {
+  if (stav.delka <= stav.maxDelka) return std::string();
   char buf[200];
   std::snprintf(buf, sizeof buf, "Text zprávy má %d znaků, zvolená brána jich dovoluje nejvýše %d.",
-                stav_.delka, stav_.maxDelka);
+                stav.delka, stav.maxDelka);
   return buf;
+}
+
+TNComposerState TNComposer::ProPrijemce(const std::string& cislo, int brana) const {
+  TNComposer k(setup_, kontakty_, archiv_);
+  k.vypadky_ = vypadky_;
+  k.stav_ = stav_;
+  k.Proved(TNComposerCmd::SetRecipient{cislo});
+  if (brana > 0) k.Proved(TNComposerCmd::SetGateway{brana});
+  return k.stav_;
 }

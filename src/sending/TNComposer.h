@@ -123,6 +123,8 @@ struct TNComposerState {
   std::string jmenoHint;
   int32_t kontakt = -2;
   bool upravitPrijemce = false;  // mnuUpravitAktualnihoPrijemce enabled
+  // The box holds several recipients (label0Prijemce says "Příjemci:").
+  bool vicePrijemcu = false;
   // combo0CisloOdesilatele: items, selected index, enabled.
   std::vector<std::string> odesilatele;
   int odesilatel = 0;
@@ -220,6 +222,10 @@ class TNComposer {
   // A text longer than the gateway allows for typing: the message for a user who handed the
   // text over whole (kurk3-cli); empty when it fits.
   std::string ChybaDelky() const;
+  static std::string ChybaDelky(const TNComposerState& stav);
+  // The state this message would have for one recipient of several: the recipient as if typed
+  // alone, then the gateway brana when it is > 0 (one chosen for all). Nothing is published.
+  TNComposerState ProPrijemce(const std::string& cislo, int brana) const;
 
  private:
   void Proved(const TNComposerCommand& command);

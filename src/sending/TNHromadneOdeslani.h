@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sending/TNSlozenaZprava.h"
+
+class TNKontakty;
 
 struct TNAdresat {
   std::string cislo;  // as given: a number in any form TNSkladani::DevetCislic takes
@@ -18,6 +21,19 @@ struct TNAdresat {
 class TNHromadneOdeslani {
  public:
   static constexpr size_t kMaxPrijemcu = 100;
+
+  // The recipient box holds several recipients: commas or semicolons separate them.
+  static bool JeSeznam(std::string_view pole);
+  // The recipients of such a box in the order typed, spaces around each ignored, empty ones
+  // skipped. A number stays as typed (popis: the name of its contact, when there is one); a
+  // contact's name becomes that contact's number with the name in popis. A name no contact has,
+  // or several have, is named in chyby.
+  static std::vector<TNAdresat> Rozloz(std::string_view pole, const TNKontakty* kontakty,
+                                       std::vector<std::string>& chyby);
+  // The box text of these recipients: a contact's name where it stands for that contact
+  // alone and holds no separator, else the number. A lone recipient is its number, which the
+  // box takes as one recipient does.
+  static std::string Pole(const std::vector<TNAdresat>& prijemci, const TNKontakty* kontakty);
 
   // The messages that may not be sent at all: too many recipients, then one line per number
   // that is no mobile number. Empty when the send may start.
@@ -29,6 +45,7 @@ class TNHromadneOdeslani {
   TNHromadneOdeslani(TNSlozenaZprava zprava, const std::vector<TNAdresat>& prijemci);
 
   size_t Celkem() const { return prijemci_.size(); }
+  const TNSlozenaZprava& Zaklad() const { return zprava_; }
   size_t Odeslano() const;
   // True once every message had its turn or the send was cancelled.
   bool Hotovo() const { return zruseno_ || dalsi_ >= prijemci_.size(); }

@@ -2,8 +2,12 @@
 // The order and outcomes of a send to several recipients.
 #include <gtest/gtest.h>
 
+#include "core/TNText.h"
 #include "sending/TNBrana.h"
+#include "sending/TNComposer.h"
 #include "sending/TNHromadneOdeslani.h"
+#include "stores/TNKontakty.h"
+#include "stores/TNSetup.h"
 
 namespace {
 
@@ -69,6 +73,95 @@ TEST(MultiSend, ACancelLeavesTheRestUnsent) {
   ASSERT_EQ(rest.size(), 2u);
   EXPECT_EQ(rest[0].cislo, "777000001");
   EXPECT_EQ(rest[1].cislo, "777000002");
+}
+
+// The recipient box of the window: numbers and contacts' names, commas or semicolons between.
+TEST(MultiSend, TheRecipientBoxIsSplitIntoNumbersAndContacts) {
+  TNKontakty k;
+  auto add = [&k](const char* jmeno, const char* mobil) {
+    const int32_t i = k.Pridej(TNText::FromUtf8(jmeno));
+    k[i].mobil = TNText::FromUtf8(mobil);
+  };
+  add("Jana Malá", "777111222");
+  add("Petr", "608111222");
+  add("Petr", "608333444");
+  add("A, B", "777555666");
+  EXPECT_FALSE(TNHromadneOdeslani::JeSeznam("777111222"));
+  EXPECT_FALSE(TNHromadneOdeslani::JeSeznam("+420 777 111 222"));
+  EXPECT_TRUE(TNHromadneOdeslani::JeSeznam("777111222,"));
+  EXPECT_TRUE(TNHromadneOdeslani::JeSeznam("a;b"));
+
+  struct Case {
+    const char* pole;
+    std::vector<std::pair<std::string, std::string>> prijemci;  // number, name
+    std::vector<std::string> chyby;
+  } cases[] = {
+      {" 777000001 ,Jana Malá;; +420 608 111 222 ,",
+       {{"777000001", ""}, {"777111222", "Jana Malá"}, {"+420 608 111 222", "Petr"}},
+       {}},
+      {"Petr, Nikdo, jana malá, 60123",
+       {{"60123", ""}},
+       {"Jméno \"Petr\" má v adresáři více kontaktů, zadejte raději jejich čísla.",
+        "\"Nikdo\" není číslo ani jméno kontaktu z adresáře.",
+        "\"jana malá\" není číslo ani jméno kontaktu z adresáře."}},
+      {" , ;", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pole);
+    std::vector<std::string> chyby;
+    std::vector<std::pair<std::string, std::string>> prijemci;
+    for (const TNAdresat& a : TNHromadneOdeslani::Rozloz(c.pole, &k, chyby))
+      prijemci.emplace_back(a.cislo, a.popis);
+    EXPECT_EQ(prijemci, c.prijemci);
+    EXPECT_EQ(chyby, c.chyby);
+  }
+
+  // Back into the box: a name where it names one contact, else the number; one alone is its
+  // number, which the box takes as a single recipient.
+  EXPECT_EQ(TNHromadneOdeslani::Pole({{"777111222", "Jana Malá"},
+                                      {"608111222", "Petr"},
+                                      {"777555666", "A, B"},
+                                      {"777000001", ""}},
+                                     &k),
+            "Jana Malá, 608111222, 777555666, 777000001");
+  EXPECT_EQ(TNHromadneOdeslani::Pole({{"777111222", "Jana Malá"}}, &k), "777111222");
+}
+
+// Each recipient of several as if typed alone: the contact's gateway, else the prefix's, unless
+// one is chosen for all; the box itself shows "Příjemci:" and no one gateway.
+TEST(MultiSend, TheComposerDerivesEachRecipientAsIfTypedAlone) {
+  TNSetup s;
+  TNKontakty k;
+  const int32_t i = k.Pridej(TNText::FromUtf8("Jana"));
+  k[i].mobil = "777111222";
+  k[i].brana = 6;
+  TNComposer c(s, &k);
+  c.Apply(TNComposerCmd::SetText{std::string(120, 'a')});
+  c.Apply(TNComposerCmd::SetRecipient{"601000001"});
+  EXPECT_EQ(c.Stav().brana, 2);
+  EXPECT_FALSE(c.Stav().vicePrijemcu);
+  c.Apply(TNComposerCmd::SetRecipient{"601000001, Jana"});
+  EXPECT_TRUE(c.Stav().vicePrijemcu);
+  EXPECT_EQ(c.Stav().brana, 0);
+  EXPECT_EQ(c.Stav().jmenoPopisek, "");
+  EXPECT_FALSE(c.Stav().upravitPrijemce);
+
+  EXPECT_EQ(c.ProPrijemce("777111222", 0).brana, 6);
+  const TNComposerState o2 = c.ProPrijemce("601000001", 0);
+  EXPECT_EQ(o2.brana, 2);
+  EXPECT_EQ(TNComposer::ChybaDelky(o2),
+            "Text zprávy má 120 znaků, zvolená brána jich dovoluje nejvýše 112.");
+  EXPECT_EQ(c.ProPrijemce("123456789", 0).brana, 0);
+  EXPECT_EQ(c.ProPrijemce("601000001", 5).brana, 5);
+  EXPECT_EQ(TNComposer::ChybaDelky(c.ProPrijemce("601000001", 5)), "");
+  // Nothing of that reached the box.
+  EXPECT_EQ(c.Stav().prijemce, "601000001, Jana");
+  EXPECT_EQ(c.Stav().brana, 0);
+  // With the automatic gateway off, a gateway chosen stays for several as for one.
+  s.SetBool("AutomatickeNastaveniOperatoraPodlePredvolby", false);
+  c.Apply(TNComposerCmd::SetGateway{4});
+  c.Apply(TNComposerCmd::SetRecipient{"601000001; 777000002"});
+  EXPECT_EQ(c.Stav().brana, 4);
 }
 
 }  // namespace

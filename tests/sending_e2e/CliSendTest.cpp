@@ -32,7 +32,7 @@ class CliSend : public StandinTest {
     ASSERT_TRUE(k->UlozNastaveni());
     ASSERT_TRUE(k->archiv->Uloz(*k->dirs));  // an empty archive on disk
   }
-  int Run(std::vector<std::string> args, const std::string& input = "") {
+  int Run(std::vector<std::string> args, const std::string& input = "", bool terminal = false) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -41,6 +41,7 @@ class CliSend : public StandinTest {
     err.str("");
     kurk3cli::SendOptions o;
     o.interrupt = &interrupt;
+    o.terminal = terminal;
     return kurk3cli::RunSend(static_cast<int>(args.size()), argv.data(), in, out, err, o);
   }
   std::string Query() {
@@ -393,10 +394,67 @@ TEST_F(CliSendSeveral, OneFailingInTheMiddleIsListedAndTheRestSent) {
             1);
   EXPECT_EQ(SentTo(), (std::vector<std::string>{"420777000001", "420777000002", "420777000003"}));
   EXPECT_NE(out.str().find("Neodesláno! Došlo k chybě číslo 103.\n"), std::string::npos);
-  const std::string end = "\nOdesláno 2 z 3\nNeodesláno:\n  +420 777000002\n";
+  // Nobody to ask: the command that sends to the failed one only.
+  const std::string end =
+      "\nOdesláno 2 z 3\nNeodesláno:\n  +420 777000002\n"
+      "Znovu jen neodeslaným: kurk3-cli send --to 777000002 --gateway 5 --text 'x'\n";
   ASSERT_GE(out.str().size(), end.size());
   EXPECT_EQ(out.str().substr(out.str().size() - end.size()), end) << out.str();
   EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001  5", "777000003  5"}));
+}
+
+TEST_F(CliSendSeveral, OnATerminalTheFailedOnesAreOfferedAgain) {
+  struct Case {
+    const char* answer;
+    std::vector<std::string> options;
+    int status;
+    std::vector<std::string> sent;
+    std::string end;
+  } cases[] = {
+      {"a\n",
+       {},
+       0,
+       {"420777000001", "420777000002", "420777000003", "420777000002"},
+       "\nOdesláno 2 z 3\nNeodesláno:\n  +420 777000002\n"
+       "[Neodeslané zprávy] Přejete si zprávu odeslat znovu jen neodeslaným příjemcům?\n"
+       "Ano/Ne? [a/n] \n"
+       "Příjemce: +420 777000002\nOdesílám SMS...\nZpráva byla úspěšně odeslána.\n"
+       "\nOdesláno 1 z 1\n"},
+      {"n\n",
+       {},
+       1,
+       {"420777000001", "420777000002", "420777000003"},
+       "\nOdesláno 2 z 3\nNeodesláno:\n  +420 777000002\n"
+       "[Neodeslané zprávy] Přejete si zprávu odeslat znovu jen neodeslaným příjemcům?\n"
+       "Ano/Ne? [a/n] "},
+      // --yes answers the send's questions, not this one: the command is printed instead.
+      {"",
+       {"--yes"},
+       1,
+       {"420777000001", "420777000002", "420777000003"},
+       "\nOdesláno 2 z 3\nNeodesláno:\n  +420 777000002\n"
+       "Znovu jen neodeslaným: kurk3-cli send --to 777000002 --gateway 5 --text 'Sraz '\\''U "
+       "Lípy'\\'''\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Standin().Reset();
+    Standin().Reply("/Send", 200, "OK|1|420777000001", {}, 1);
+    Standin().Reply("/Send", 401, "ERROR|103", {}, 1);
+    std::vector<std::string> args = {"send",         "--to", "777000001, 777000002; 777000003",
+                                     "--gateway",    "5",    "--text",
+                                     "Sraz 'U Lípy'"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(Run(args, c.answer, true), c.status) << err.str();
+    EXPECT_EQ(SentTo(), c.sent);
+    ASSERT_GE(out.str().size(), c.end.size()) << out.str();
+    EXPECT_EQ(out.str().substr(out.str().size() - c.end.size()), c.end) << out.str();
+  }
+  // Every delivery is one archive entry: 2 in each round and 1 more after the "a".
+  const auto archived = Archived();
+  EXPECT_EQ(std::count(archived.begin(), archived.end(), "777000001  5"), 3);
+  EXPECT_EQ(std::count(archived.begin(), archived.end(), "777000002  5"), 1);
+  EXPECT_EQ(std::count(archived.begin(), archived.end(), "777000003  5"), 3);
 }
 
 TEST_F(CliSendSeveral, AGroupGetsOneMessagePerContactThroughItsOwnGateway) {

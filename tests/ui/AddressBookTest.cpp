@@ -425,10 +425,12 @@ TEST_F(AddressBookTest, ARightPressSelectsAndOffersTheMenuWithoutChoosing) {
   std::vector<std::string> items;
   for (QAction* a : popup->actions())
     if (!a->isSeparator()) items.push_back(a->text().toStdString());
-  EXPECT_EQ(items,
-            (std::vector<std::string>{"Nastavit jako příjemce SMS", "Otevřít Adresář kontaktů...",
-                                      "Přidat nový kontakt...", "Upravit kontakt / Detail...",
-                                      "Vymazat kontakt", "O programu..."}));
+  EXPECT_EQ(items, (std::vector<std::string>{
+                       "Nastavit jako příjemce SMS", "Poslat skupině",
+                       "Otevřít Adresář kontaktů...", "Přidat nový kontakt...",
+                       "Upravit kontakt / Detail...", "Vymazat kontakt", "O programu..."}));
+  // No group is chosen above the list: nothing to send to.
+  EXPECT_FALSE(Menu("mnuPoslatSkupine")->isEnabled());
   popup->close();
   EXPECT_EQ(Child<QListWidget>("listKontakty")->currentRow(), 1);
   EXPECT_EQ(Prijemce(), "123456789");

@@ -14,6 +14,7 @@
 
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
+#include "stores/TNArchiv.h"
 
 namespace kurk3uitest {
 namespace {
@@ -99,6 +100,45 @@ TEST_F(CaptchaTest, ClosingThePageEndsTheSendAsInterrupted) {
   EXPECT_EQ(w->ActivePage(), "PrubehOdesilani");
   EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("memo00Text"))->toPlainText(),
             QStringLiteral("Ahoj"));
+}
+
+// Several recipients on a free portal: one picture code for each message.
+TEST_F(CaptchaTest, SeveralRecipientsAreAskedOneCodeEach) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+    s.SetBool("Archivovat", true);
+    s.SetBool("Podpis_Vkladat", false);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* recipient = w->findChild<QComboBox*>(QStringLiteral("combo0Prijemce"));
+  recipient->lineEdit()->setFocus();
+  QTest::keyClicks(recipient->lineEdit(), QStringLiteral("601234567, 601234568"));
+  auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("memo00Text"));
+  memo->setFocus();
+  QTest::keyClicks(memo, QStringLiteral("Ahoj"));
+  // Every page that opens gets the code once.
+  int pages = 0;
+  auto* poll = new QTimer(w.get());
+  QObject::connect(poll, &QTimer::timeout, w.get(), [&pages] {
+    auto* page = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!page || page->objectName() != QStringLiteral("Captcha") ||
+        page->property("answered").toBool())
+      return;
+    page->setProperty("answered", true);
+    ++pages;
+    QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("edit30Captcha")),
+                     QStringLiteral("K7M2P"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnUlozit")), Qt::LeftButton);
+  });
+  poll->start(20);
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "ZpravaOdeslana"; }, 30000));
+  poll->stop();
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("label2Odeslano"))->text(),
+            QStringLiteral("Odesláno 2 z 2"));
+  const auto lines = ProgressLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Zadán kryptogram K7M2P"), 2);
+  EXPECT_EQ(kontext->archiv->Pocet(), 2);
 }
 
 }  // namespace

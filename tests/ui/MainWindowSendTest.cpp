@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +19,10 @@
 #include "core/TNJobLane.h"
 #include "core/TNText.h"
 #include "sending/TOnline.h"
+#include "stores/TNArchiv.h"
+#include "stores/TNKontakty.h"
+#include "stores/TNSkupiny.h"
+#include "tabledb/TNDatabase.h"
 
 namespace kurk3uitest {
 namespace {
@@ -165,6 +170,261 @@ TEST_F(SendTest, ASendWithoutRecipientIsRefusedWithItsMessage) {
   EXPECT_EQ(shown.back().text, "Telefonní číslo příjemce musí obsahovat přesně 9 číslic!");
   EXPECT_EQ(w->ActivePage(), "Message");
   EXPECT_TRUE(Standin().RequestsFor("/Send").empty());
+}
+
+// ----- several recipients ---------------------------------------------------------------------
+
+class SeveralTest : public SendTest {
+ protected:
+  static void Setup(TNSetup& s) {
+    SmsManagerAccount(s);
+    s.SetBool("Archivovat", true);
+    s.SetBool("VymazatText", false);
+    s.SetInt("PoziceSidebaru", 4, kSetupInt8);
+  }
+  // The numbers the SMSmanager requests went to and their routes, in order.
+  static std::vector<std::string> Sent() {
+    std::vector<std::string> r;
+    for (const auto& q : Standin().RequestsFor("/Send")) {
+      const size_t n = q.query.find("number=");
+      const size_t g = q.query.find("gateway=");
+      r.push_back(
+          (n == std::string::npos ? "?" : q.query.substr(n + 7, 12)) + " " +
+          (g == std::string::npos ? "?" : q.query.substr(g + 8, q.query.find('&', g) - g - 8)));
+    }
+    return r;
+  }
+  // The archive on disk as "number name gateway", in the order sent.
+  std::vector<std::string> Archived() {
+    TNArchiv a;
+    EXPECT_TRUE(a.Nacti(*kontext->dirs));
+    std::vector<std::string> r;
+    for (int32_t i = 0; i < a.Pocet(); ++i)
+      r.push_back(TNText::ToUtf8(a[i].mobil) + " " + TNText::ToUtf8(a[i].jmeno) + " " +
+                  std::to_string(a[i].brana));
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+  QString Label(const char* name) { return Child<QLabel>(name)->text(); }
+};
+
+TEST_F(SeveralTest, TwoNumbersTypedWithACommaGetOneMessageAndOneArchiveEntryEach) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(Setup));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Compose("777000001, 777000002", "Sraz v sedm");
+  // Several recipients: no one contact's name, and each its own gateway.
+  EXPECT_EQ(Label("label0Prijemce"), QStringLiteral("Příjemci:"));
+  EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), 0);
+  EXPECT_TRUE(Label("label0RecipientName").isEmpty());
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "ZpravaOdeslana"; }, 15000));
+  EXPECT_EQ(Label("label2Odeslano"), QStringLiteral("Odesláno 2 z 2"));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"420777000001 high", "420777000002 high"}));
+  const auto lines = ProgressLines();
+  // One block per message, in order, then the summary.
+  const auto first = std::find(lines.begin(), lines.end(), "Příjemce 1 z 2: +420 777000001");
+  const auto second = std::find(lines.begin(), lines.end(), "Příjemce 2 z 2: +420 777000002");
+  ASSERT_NE(first, lines.end());
+  ASSERT_NE(second, lines.end());
+  EXPECT_LT(first, second);
+  EXPECT_EQ(std::count(first, second, "Zpráva byla úspěšně odeslána."), 1);
+  EXPECT_EQ(lines.back(), "Odesláno 2 z 2");
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001  5", "777000002  5"}));
+  EXPECT_EQ(kontext->archiv->Pocet(), 2);
+  // The text stays when the settings keep it; the recipients too.
+  ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "Message"; }, 10000));
+  EXPECT_EQ(w->Prijemce(), "777000001, 777000002");
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("Sraz v sedm"));
+  // A single recipient afterwards is one as before: its own label and gateway.
+  Child<QComboBox>("combo0Prijemce")->lineEdit()->selectAll();
+  QTest::keyClicks(Child<QComboBox>("combo0Prijemce")->lineEdit(), QStringLiteral("777000003"));
+  EXPECT_EQ(Label("label0Prijemce"), QStringLiteral("Příjemce:"));
+  EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), 5);
+}
+
+TEST_F(SeveralTest, OneFailingInTheMiddleIsListedAndSentAgainAfterYes) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(Setup));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Standin().Reply("/Send", 200, "OK|1|420777000001", {}, 1);
+  Standin().Reply("/Send", 401, "ERROR|103", {}, 1);
+  Compose("777000001;777000002 ; 777000003", "Ahoj");
+  Child<QComboBox>("combo0Brana")->setCurrentIndex(6);  // one gateway chosen for all
+  TNMessageBox::PushAnswer(TNMsgResult::Yes);
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "ZpravaOdeslana"; }, 20000));
+  // The first round: the rest sent, the failed one named and offered again.
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"420777000001 lowcost", "420777000002 lowcost",
+                                              "420777000003 lowcost", "420777000002 lowcost"}));
+  const auto shown = TNMessageBox::History();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().text,
+            "Odesláno 2 z 3.\nNeodesláno:\n+420 777000002\n\n"
+            "Přejete si zprávu odeslat znovu jen těmto příjemcům?");
+  EXPECT_EQ(shown.back().buttons, TNMsgButtons::YesNo);
+  // The second round went to that one only.
+  EXPECT_EQ(Label("label2Odeslano"), QStringLiteral("Odesláno 1 z 1"));
+  EXPECT_EQ(ProgressLines().front(), "Příjemce 1 z 1: +420 777000002");
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001  6", "777000002  6", "777000003  6"}));
+}
+
+TEST_F(SeveralTest, AfterNoTheFailedOnesStayInTheBoxAndTheTextStays) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) {
+    Setup(s);
+    s.SetBool("VymazatText", true);
+    s.SetBool("VymazatCislo", true);
+  }));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Standin().Reply("/Send", 401, "ERROR|103", {}, 1);
+  Standin().Reply("/Send", 200, "OK|2|420777000002", {}, 1);
+  Standin().Reply("/Send", 401, "ERROR|103", {}, 1);
+  Compose("777000001, 777000002, 777000003", "Ahoj");
+  TNMessageBox::PushAnswer(TNMsgResult::No);
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return HasLine(ProgressLines(), "Odesláno 1 z 3"); }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return TNMessageBox::History().size() == 1; }));
+  EXPECT_EQ(Sent().size(), 3u);
+  EXPECT_EQ(Label("label1Neodeslano"),
+            QStringLiteral("Odesláno 1 z 3, neodeslaní příjemci zůstali v poli příjemce."));
+  const auto lines = ProgressLines();
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"Neodesláno:", "  +420 777000001", "  +420 777000003"}));
+  EXPECT_FALSE(Child<QPushButton>("btn1ZrusitOdesilaniSMS")->isEnabled());
+  EXPECT_EQ(Child<QWidget>("p1Tlacitka")->height(), 29);
+  ASSERT_TRUE(WaitFor([&] { return !Sounds().empty() && Sounds().back() == 2; }));
+  QTest::mouseClick(Child<QPushButton>("btn1Zpet"), Qt::LeftButton);
+  EXPECT_EQ(w->ActivePage(), "Message");
+  EXPECT_EQ(w->Prijemce(), "777000001, 777000003");
+  EXPECT_EQ(Child<QPlainTextEdit>("memo00Text")->toPlainText(), QStringLiteral("Ahoj"));
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000002  5"}));
+}
+
+TEST_F(SeveralTest, TheCancelStopsTheRestAndOffersNothing) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(Setup));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Standin().Reply("/Send", 200, "OK|1|420777000001", {}, 1);
+  kurk3standin::ScriptedReply slow;
+  slow.path = "/Send";
+  slow.action = kurk3standin::ReplyAction::Hang;
+  slow.delayMs = 4000;
+  slow.times = 1;
+  ASSERT_TRUE(Standin().Script(slow));
+  Compose("777000001, 777000002, 777000003", "Ahoj");
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return Standin().RequestsFor("/Send").size() == 2; }, 15000));
+  EXPECT_EQ(Child<QLabel>("label1Prijemce")->text(), QStringLiteral("+420 777000002 (2 z 3)"));
+  QTest::mouseClick(Child<QPushButton>("btn1ZrusitOdesilaniSMS"), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return HasLine(ProgressLines(), "Odesláno 1 z 3"); }, 15000));
+  const auto lines = ProgressLines();
+  EXPECT_TRUE(HasLine(lines, "Přerušeno uživatelem."));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"Neodesláno:", "  +420 777000002", "  +420 777000003"}));
+  // A later event than the end: the page's buttons are there, and no question was asked.
+  ASSERT_TRUE(WaitFor([&] { return !Sounds().empty() && Sounds().back() == 2; }));
+  EXPECT_TRUE(TNMessageBox::History().empty());
+  EXPECT_EQ(Standin().RequestsFor("/Send").size(), 2u);
+  QTest::mouseClick(Child<QPushButton>("btn1Zpet"), Qt::LeftButton);
+  EXPECT_EQ(w->Prijemce(), "777000002, 777000003");
+  EXPECT_EQ(Archived(), (std::vector<std::string>{"777000001  5"}));
+}
+
+TEST_F(SeveralTest, BadRecipientsAreNamedBeforeAnythingIsSent) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(Setup));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  struct Case {
+    const char* recipients;
+    const char* text;
+    std::string box;
+  } cases[] = {
+      {"777000001, 7770x0002; 60123, Nikdo", "x",
+       "\"Nikdo\" není číslo ani jméno kontaktu z adresáře.\n"
+       "Číslo \"7770x0002\" není devítimístné číslo mobilního telefonu.\n"
+       "Číslo \"60123\" není devítimístné číslo mobilního telefonu.\n"
+       "\nNebyla odeslána žádná zpráva."},
+      // No gateway for a number of no known prefix when none is chosen.
+      {"777000001, 123456789", "x",
+       "+420 123456789: Není nastaven operátor příjemcova mobilního telefonu!\n"
+       "\nNebyla odeslána žádná zpráva."},
+      // The text must fit each message's gateway.
+      {"777000001, 601000002", "", ""},
+  };
+  std::string dlouhy(200, 'a');
+  cases[2].text = dlouhy.c_str();
+  cases[2].box =
+      "+420 601000002: Text zprávy má 200 znaků, zvolená brána jich dovoluje nejvýše 112.\n"
+      "\nNebyla odeslána žádná zpráva.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recipients);
+    Child<QComboBox>("combo0Prijemce")->lineEdit()->clear();
+    Child<QPlainTextEdit>("memo00Text")->clear();
+    Compose(c.recipients, c.text);
+    TNMessageBox::ClearHistory();
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    const auto shown = TNMessageBox::History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, c.box);
+    EXPECT_EQ(w->ActivePage(), "Message");
+  }
+  EXPECT_TRUE(Standin().RequestsFor("/Send").empty());
+  EXPECT_TRUE(Standin().RequestsFor("/sms/send").empty());
+}
+
+TEST_F(SeveralTest, AGroupFromTheSidebarsMenuGetsOneMessagePerContact) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(Setup));
+  {
+    TNDirs dirs;
+    dirs.company = "Quenlor";
+    dirs.product = "KURK3";
+    dirs.profile = "Admin";
+    TNKontakty k;
+    struct Kontakt {
+      const char* jmeno;
+      const char* mobil;
+      int brana;
+    };
+    for (const Kontakt& c :
+         {Kontakt{"Petr Velký", "608111222", 5}, Kontakt{"Jana Malá", "777111222", 6},
+          Kontakt{"Mimo Skupinu", "777333444", 6}}) {
+      const int32_t i = k.Pridej(TNText::FromUtf8(c.jmeno));
+      k[i].mobil = TNText::FromUtf8(c.mobil);
+      k[i].brana = c.brana;
+    }
+    ASSERT_TRUE(k.Uloz(dirs));
+    TNDatabase db;
+    TNSkupiny g(db);
+    ASSERT_GE(g.Pridej(TNText::FromUtf8("Rodina")), 0);
+    ASSERT_TRUE(g.PridejClena(k[0].cislo, TNText::FromUtf8("Rodina")));
+    ASSERT_TRUE(g.PridejClena(k[1].cislo, TNText::FromUtf8("Rodina")));
+    ASSERT_TRUE(g.Uloz(dirs));
+  }
+  ASSERT_NO_FATAL_FAILURE(Start());
+  QAction* poslat = Menu("mnuPoslatSkupine");
+  EXPECT_FALSE(poslat->isEnabled());  // no group chosen yet
+  auto* box = Child<QComboBox>("combo0Groups");
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down);
+  ASSERT_EQ(box->currentText(), QStringLiteral("Rodina"));
+  EXPECT_TRUE(poslat->isEnabled());
+  // The list's menu, opened by the right button, holds the command.
+  auto* list = Child<QListWidget>("listKontakty");
+  QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, 9));
+  auto* popup = Child<QMenu>("popupRKontakty");
+  ASSERT_TRUE(WaitFor([&] { return popup->isVisible(); }));
+  ASSERT_TRUE(popup->actions().contains(poslat));
+  QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(poslat).center());
+  ASSERT_TRUE(WaitFor([&] { return !popup->isVisible(); }));
+  // The members in the list's order by their names, each with its own gateway.
+  EXPECT_EQ(w->Prijemce(), "Jana Malá, Petr Velký");
+  EXPECT_EQ(Label("label0Prijemce"), QStringLiteral("Příjemci:"));
+  EXPECT_EQ(Child<QComboBox>("combo0Brana")->currentIndex(), 0);
+  Child<QPlainTextEdit>("memo00Text")->setFocus();
+  QTest::keyClicks(Child<QPlainTextEdit>("memo00Text"), QStringLiteral("Vecere v sedm"));
+  QTest::keyClick(w.get(), Qt::Key_F2);
+  ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "ZpravaOdeslana"; }, 15000));
+  EXPECT_EQ(Label("label2Odeslano"), QStringLiteral("Odesláno 2 z 2"));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"420777111222 lowcost", "420608111222 high"}));
+  EXPECT_TRUE(HasLine(ProgressLines(), "Příjemce 1 z 2: Jana Malá [+420 777111222]"));
+  EXPECT_EQ(Archived(),
+            (std::vector<std::string>{"608111222 Petr Velký 5", "777111222 Jana Malá 6"}));
 }
 
 }  // namespace

@@ -244,8 +244,9 @@ void TfrmMain::BuildComposer() {
   nadpis_ = m_ui->labelMessageTitle->text();
   connect(m_ui->pMessageTitle, &TNPanel::Resized, this, &TfrmMain::RozvrhniNadpis);
 
-  // Room for a number as people copy it ("+420 601 234 567"); the nine digits go on.
-  m_ui->combo0Prijemce->lineEdit()->setMaxLength(20);
+  // Room for a number as people copy it ("+420 601 234 567"; the nine digits go on), or for
+  // up to a hundred numbers and contacts' names.
+  m_ui->combo0Prijemce->lineEdit()->setMaxLength(4000);
   m_ui->label0RecipientName->installEventFilter(this);
   m_ui->label0CisloOdesilatele->installEventFilter(this);
   connect(m_ui->p0Prijemce, &TNPanel::Resized, this, &TfrmMain::RozvrhniPrijemce);
@@ -299,6 +300,8 @@ void TfrmMain::BuildProgressPages() {
           [this] { kontext_.global->ZrusitOdesilani(); });
   connect(m_ui->btn1Zpet, &QPushButton::clicked, this, [this] { kontext_.global->Zpet(); });
 
+  neodeslano_ = m_ui->label1Neodeslano->text();
+  odeslano_ = m_ui->label2Odeslano->text();
   QFont big = m_ui->label2Odeslano->font();
   big.setPointSize(big.pointSize() + 6);
   big.setBold(true);
@@ -473,6 +476,12 @@ void TfrmMain::BuildMenus() {
     UniDialog(TNStrankaDialogu::Groups);
     NactiSeznamKontaktu();
   });
+  // The group chosen above the contacts becomes the recipients; also in the list's menu.
+  QAction* skupine = Akce(kontakty, "mnuPoslatSkupine", QStringLiteral("Poslat skupině"), none,
+                          [this] { mnuPoslatSkupineClick(); });
+  skupine->setEnabled(m_ui->combo0Groups->currentIndex() > 0);
+  const QList<QAction*> polozky = popupRKontakty->actions();
+  popupRKontakty->insertAction(polozky.size() > 1 ? polozky[1] : nullptr, skupine);
 
   QMenu* nastaveni = sub("mnuNastaveni", QStringLiteral("Nastavení"));
   Akce(nastaveni, "mnuLogin", QStringLiteral("Odhlásit / Přihlásit uživatele..."), K(Qt::Key_F9),
@@ -918,6 +927,8 @@ void TfrmMain::NactiKoncept() {
 void TfrmMain::Vykresli(const TNComposerState& s) {
   // Only what differs from the control is set, so the cursor stays where the user has it.
   if (Prijemce() != s.prijemce) SetPrijemce(s.prijemce);
+  m_ui->label0Prijemce->setText(s.vicePrijemcu ? QStringLiteral("Příjemci:")
+                                               : QStringLiteral("Příjemce:"));
   if (Brana() != s.brana) SetBrana(s.brana);
   if (Text() != s.text) SetText(s.text);
   SetPoOdeslani(s.archivovat, s.vymazatText, s.vymazatCislo);
@@ -953,6 +964,7 @@ void TfrmMain::DisableKomponentOkna(bool disable) {
                            "mnuArchiv", "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText",
                            "mnuPoOdeslaniVymazatCislo", "mnuAdresarKontaktu"})
     menu[name]->setEnabled(on);
+  menu["mnuPoslatSkupine"]->setEnabled(on && m_ui->combo0Groups->currentIndex() > 0);
 }
 
 void TfrmMain::NastavFocus() {
@@ -1525,11 +1537,14 @@ void TfrmMain::Udalost(const TNSendEvent& u) {
       m_ui->list1Stav->scrollToItem(m_ui->list1Stav->currentItem());
       break;
     case D::Selhani:
+      // Of several recipients, how many got theirs.
+      m_ui->label1Neodeslano->setText(u.text.empty() ? neodeslano_ : Q(u.text));
       m_ui->btn1ZrusitOdesilaniSMS->setEnabled(false);
       m_ui->p1Tlacitka->setFixedHeight(29);
       m_ui->btn1Zpet->setFocus();
       break;
     case D::Doruceno:
+      m_ui->label2Odeslano->setText(u.text.empty() ? odeslano_ : Q(u.text));
       KrokOdpoctu(odpocet_.Spust());
       break;
   }

@@ -142,6 +142,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void mnuUpravitKontaktClick();
   void mnuVymazatKontaktClick();
   void mnuNastavitJakoPrijemceClick();
+  void mnuPoslatSkupineClick();  // "Poslat skupině": the chosen group becomes the recipients
   void label0RecipientNameClick();
 
   // Portable mode switch of the File menu.
@@ -279,6 +280,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   int odber_ = -1;         // the composer subscription
   TNOdpocet odpocet_;      // timerOdeslano's countdown
   QString nadpis_;         // the whole title of the composer; the labels may show less
+  QString neodeslano_;     // label1Neodeslano's and label2Odeslano's own texts, shown again
+  QString odeslano_;       // after several recipients' summary
   QFont nadpisFont_;       // the title's own font, before it is made smaller to fit
   bool updating_ = false;  // a change drawn from the model: it is not handed back to it
   bool firstActivation_ = true;

@@ -220,6 +220,15 @@ void TfrmMain::NaplnSkupiny() {
   // A group renamed or deleted meanwhile leaves every contact shown.
   const int znovu = vybrana.isEmpty() ? 0 : box->findText(vybrana, Qt::MatchExactly);
   box->setCurrentIndex(znovu > 0 ? znovu : 0);
+  if (auto a = menu.find("mnuPoslatSkupine"); a != menu.end())
+    a->second->setEnabled(box->currentIndex() > 0 && m_ui->listKontakty->isEnabled());
+}
+
+void TfrmMain::mnuPoslatSkupineClick() {
+  const int skupina = m_ui->combo0Groups->currentIndex();
+  if (skupina <= 0 || skupina > kontext_.skupiny->Pocet()) return;
+  if (kontext_.global->PoslatSkupine(kontext_.skupiny->Jmeno(skupina - 1)) <= 0) return;
+  ShowPage("Message");
 }
 
 void TfrmMain::NastavKontaktniPolozky(bool enabled) {
