@@ -16,6 +16,7 @@
 #include "sending/TNSMSmanager.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNArchiv.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 
@@ -158,7 +159,7 @@ void TNGlobal::UzivatelskyUcet() {
 void TNGlobal::SMSmanagerUcet() {
   if (!port_) return;
   port_->DialogPage(TNStrankaDialogu::SMSmanager);
-  Setup().SetInt("SMSmanagerSenderID", 1, kSetupInt8);
+  Zmen(Setup(), TNKlice::SMSmanagerSenderID, 1);
   Composer().Apply(TNComposerCmd::SetGateway{Composer().Stav().brana});
   ZobrazKredit();
   PozadejUcetSMSmanager();
@@ -191,7 +192,7 @@ void TNGlobal::OdeslatZpravu() {
   ZobrazKredit();
 
   if (PodminkyBrany(BranaId(c.Stav().brana)).odesilatel &&
-      s.GetText("VodafoneSender").Length() != 12) {
+      Cti(s, TNKlice::VodafoneSender).Length() != 12) {
     w.Show(
         "Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
         "Toto nastavíte v menu Nastavení - Uživatelský účet...",
@@ -201,7 +202,7 @@ void TNGlobal::OdeslatZpravu() {
   }
   const bool fallback = c.Stav().mimoProvoz;
   if (fallback) {
-    if (!s.GetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS")) {
+    if (!Cti(s, TNKlice::Dotaz_PriVypadkuOdeslatPlacenouSMS)) {
       TNMsgResult r = w.Show(
           "Bezplatná brána tohoto operátora pro odeslání SMS není dostupná.\n"
           "Zpráva bude automaticky nastavena jako placená SMS.\n"
@@ -210,12 +211,12 @@ void TNGlobal::OdeslatZpravu() {
           "Po kliknutí na tlačítko OK se tento dotaz již nebude zobrazovat.",
           "Bezplatná brána není dostupná", TNMsgIcon::Question, TNMsgButtons::OkCancel);
       if (r != TNMsgResult::Ok) return;
-      s.SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
+      Zmen(s, TNKlice::Dotaz_PriVypadkuOdeslatPlacenouSMS, true);
     }
     c.Apply(TNComposerCmd::SetGateway{Cislo(TNBranaId::Placena)});
   }
   const TNUcetBrany ucet = PodminkyBrany(BranaId(c.Stav().brana)).ucet;
-  if (ucet == TNUcetBrany::Domovsky && s.GetText("SmsUcet_Username").Length() < 3) {
+  if (ucet == TNUcetBrany::Domovsky && Cti(s, TNKlice::SmsUcet_Username).Length() < 3) {
     w.Show(
         "Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
         "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
@@ -225,8 +226,8 @@ void TNGlobal::OdeslatZpravu() {
   }
   TNString heslo;
   if (ucet == TNUcetBrany::Domovsky) {
-    if (s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav") || PoRestartu.load()) {
-      heslo = s.GetText("SmsUcet_Pass");
+    if (Cti(s, TNKlice::SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav) || PoRestartu.load()) {
+      heslo = Cti(s, TNKlice::SmsUcet_Pass);
     } else {
       TNDialogAnswer a = w.DialogPage(TNStrankaDialogu::ZadatHesloSmsUctu);
       if (!a.confirmed) return;
@@ -234,7 +235,7 @@ void TNGlobal::OdeslatZpravu() {
     }
   }
   if (ucet == TNUcetBrany::SMSmanager &&
-      (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty())) {
+      (Cti(s, TNKlice::SMSmanagerLogin).IsEmpty() || Cti(s, TNKlice::SMSmanagerPass).IsEmpty())) {
     w.Show(
         "Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
         "Účet nastavíte v menu Nastavení - SMSmanager účet...",
@@ -263,18 +264,18 @@ void TNGlobal::OdeslatZpravu() {
   }
   z.UcetHeslo = heslo;
   z.CisloOdesilatele.Clear();
-  switch (s.GetInt("SmsUcet_NastaveniOdesilatele")) {
+  switch (Cti(s, TNKlice::SmsUcet_NastaveniOdesilatele)) {
     case 1:
-      if (s.GetBool("SmsUcet_OdesilatelAutorizovan"))
-        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele");
+      if (Cti(s, TNKlice::SmsUcet_OdesilatelAutorizovan))
+        z.CisloOdesilatele = Cti(s, TNKlice::SmsUcet_CisloOdesilatele);
       break;
     case 2:
-      if (s.GetBool("SmsUcet_Odesilatel2Autorizovan"))
-        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele2");
+      if (Cti(s, TNKlice::SmsUcet_Odesilatel2Autorizovan))
+        z.CisloOdesilatele = Cti(s, TNKlice::SmsUcet_CisloOdesilatele2);
       break;
     case 3:
-      if (s.GetBool("SmsUcet_Odesilatel3Autorizovan"))
-        z.CisloOdesilatele = s.GetText("SmsUcet_CisloOdesilatele3");
+      if (Cti(s, TNKlice::SmsUcet_Odesilatel3Autorizovan))
+        z.CisloOdesilatele = Cti(s, TNKlice::SmsUcet_CisloOdesilatele3);
       break;
     default:
       break;
@@ -321,7 +322,7 @@ void TNGlobal::TimerHodiny() {
       worker_ = std::make_unique<TOnline>(*this);
   }
   if (!port_ || !z.Aktivni.load() || necinnost < 120 || z.HlidaniZobrazeno.load()) return;
-  if (!Setup().GetBool("PovolitAutomatickyRestart3")) {
+  if (!Cti(Setup(), TNKlice::PovolitAutomatickyRestart3)) {
     z.HlidaniZobrazeno.store(true);
     port_->Show(
         "Vážený uživateli!\nProces odesílání již dlouhou dobu neohlásil žádnou aktivitu. Je tedy "
@@ -413,12 +414,12 @@ void TNGlobal::PoVysledku(int32_t kod) {
 void TNGlobal::ZobrazKredit() {
   if (!port_) return;
   TNSetup& s = Setup();
-  if (s.GetBool("CreditOK"))
-    port_->SetCreditPanel(Castka(s.GetInt("Kredit")),
+  if (Cti(s, TNKlice::CreditOK))
+    port_->SetCreditPanel(Castka(Cti(s, TNKlice::Kredit)),
                           "Váš kredit pro odesílání placených SMS\nKlikněte pro nastavení účtu");
   else
     port_->SetCreditPanel("Kredit", "Klikněte pro nastavení účtu");
-  int32_t c = s.GetInt("SMSmanagerCredit");
+  int32_t c = Cti(s, TNKlice::SMSmanagerCredit);
   if (c < 0)
     port_->SetSMSmanagerPanel("SMSmanager", "Klikněte pro nastavení SMSmanager účtu");
   else
@@ -465,7 +466,7 @@ bool TNGlobal::PauzaDomovskeLinky(int32_t ms) {
 void TNGlobal::Kredit() {
   if (!port_) return;
   TNSetup& s = Setup();
-  if (s.GetText("SmsUcet_Username").Length() < 3 || s.GetInt("SmsUcet_ID") == -1)
+  if (Cti(s, TNKlice::SmsUcet_Username).Length() < 3 || Cti(s, TNKlice::SmsUcet_ID) == -1)
     port_->DialogPage(TNStrankaDialogu::SmsUcet);
   OtevriOdkaz(domov_->AdresaKreditu(), true);
   PozadejUcet();
