@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "online/TNDomovskyServer.h"
 
+#include <string_view>
+
 #include "core/TNCommon.h"
 #include "core/TNDeployment.h"
 #include "core/TNText.h"
@@ -537,15 +539,16 @@ bool TNDomovskyServer::PrepniReklamuVInformacich() {
   return v;
 }
 
-std::string TNDomovskyServer::AdresaWebu(const char* klic) {
-  const std::string adresa = U(Setup().GetText(klic));
+std::string TNDomovskyServer::AdresaWebu(const TNKlicText& klic) {
+  const std::string adresa = U(Cti(Setup(), klic));
   if (!adresa.empty()) return adresa;
   // Before a login has named them: the support page is the one the support panel opens.
   const std::string produkt = TNDeployment::Current().ProductPage();
-  if (std::string(klic) == "WebSupport" && !produkt.empty()) return produkt + "?go=support";
+  if (std::string_view(klic.Nazev()) == TNKlice::WebSupport.Nazev() && !produkt.empty())
+    return produkt + "?go=support";
   return produkt;
 }
 
 std::string TNDomovskyServer::AdresaKreditu() {
-  return AdresaWebu("WebShop") + "?code=qncredit";
+  return AdresaWebu(TNKlice::WebShop) + "?code=qncredit";
 }
