@@ -12,6 +12,7 @@
 #include "core/TNDirs.h"
 #include "platform/TNCrypto.h"
 #include "platform/TNTerminal.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNSetup.h"
 
 namespace kurk3cli {
@@ -76,12 +77,12 @@ int SmsManager(CliContext& cx) {
   if (!cx.BeginChange()) return kLocked;
   TNSetup setup;
   setup.Load(cx.Dirs());
-  setup.SetText("SMSmanagerLogin", login, kSetupText16);
-  if (setup.SetText("SMSmanagerPass", pass, kSetupText16) < 0)
+  Zmen(setup, TNKlice::SMSmanagerLogin, login);
+  if (!Zmen(setup, TNKlice::SMSmanagerPass, pass))
     return cx.Fail("Heslo nelze uložit; nic se nezměnilo.");
-  if (withSender) setup.SetText("SMSmanagerSender", sender, kSetupText16);
+  if (withSender) Zmen(setup, TNKlice::SMSmanagerSender, sender);
   // The sender is chosen anew from the account, as after the account page.
-  setup.SetInt("SMSmanagerSenderID", 1, kSetupInt8);
+  Zmen(setup, TNKlice::SMSmanagerSenderID, 1);
   if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   cx.out << "Účet SMSmanager byl uložen.\n";
   return kOk;
@@ -122,13 +123,14 @@ int Home(CliContext& cx) {
   if (!cx.BeginChange()) return kLocked;
   TNSetup setup;
   setup.Load(cx.Dirs());
-  setup.SetText("SmsUcet_Username", user, kSetupText8);
-  if (setup.SetText("SmsUcet_Pass", pass, kSetupText8) < 0)
+  Zmen(setup, TNKlice::SmsUcet_Username, user);
+  if (!Zmen(setup, TNKlice::SmsUcet_Pass, pass))
     return cx.Fail("Heslo nelze uložit; nic se nezměnilo.");
-  if (remember >= 0) setup.SetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav", remember);
+  if (remember >= 0)
+    Zmen(setup, TNKlice::SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav, remember == 1);
   if (withSender) {
-    setup.SetText("VodafoneSender", sender, kSetupText8);
-    setup.SetInt("VodafoneSenderID", 0, kSetupInt8);
+    Zmen(setup, TNKlice::VodafoneSender, sender);
+    Zmen(setup, TNKlice::VodafoneSenderID, 0);
   }
   if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   cx.out << "Uživatelský účet byl uložen.\n";

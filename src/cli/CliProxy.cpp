@@ -10,7 +10,9 @@
 #include "core/TNDeployment.h"
 #include "core/TNText.h"
 #include "platform/TNTerminal.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNSetup.h"
+#include "web/TNProxy.h"
 #include "web/TNWeb.h"
 
 namespace kurk3cli {
@@ -90,12 +92,12 @@ int ProxySet(CliContext& cx) {
   if (!cx.BeginChange()) return kLocked;
   TNSetup setup;
   setup.Load(cx.Dirs());
-  if (cx.Has("use")) setup.SetBool("Proxy_Pouzivat", use);
-  if (cx.Has("host")) setup.SetText("Proxy_Host", host);
-  if (cx.Has("port")) setup.SetText("Proxy_Port", port);
-  if (cx.Has("auth")) setup.SetBool("Proxy_Overovat", auth);
-  if (cx.Has("user")) setup.SetText("Proxy_User", user);
-  if (cx.Has("password") && setup.SetText("Proxy_Pass", pass) < 0)
+  if (cx.Has("use")) Zmen(setup, TNKlice::Proxy_Pouzivat, use);
+  if (cx.Has("host")) Zmen(setup, TNKlice::Proxy_Host, host);
+  if (cx.Has("port")) Zmen(setup, TNKlice::Proxy_Port, port);
+  if (cx.Has("auth")) Zmen(setup, TNKlice::Proxy_Overovat, auth);
+  if (cx.Has("user")) Zmen(setup, TNKlice::Proxy_User, user);
+  if (cx.Has("password") && !Zmen(setup, TNKlice::Proxy_Pass, pass))
     return cx.Fail("Heslo nelze uložit; nic se nezměnilo.");
   if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   return kOk;
@@ -106,20 +108,17 @@ int ProxyTest(CliContext& cx) {
     return cx.Fail("Použití: kurk3-cli proxy test", kUsage);
   TNSetup setup;
   setup.Load(cx.Dirs());
-  const bool use = setup.GetBool("Proxy_Pouzivat");
-  const bool auth = use && setup.GetBool("Proxy_Overovat");
+  const TNProxy proxy = TNProxy::FromSettings(setup);
   if (TNDeployment::Current().BaseAddress().empty())
     return cx.Fail("Adresa domovského serveru není nastavena (home_server v deployment.conf).",
                    kBezSpojeni);
-  if (use)
+  if (proxy.use)
     cx.err << "Ověřuji spojení přes proxy server "
-           << CliContext::Visible(TNText::ToUtf8(setup.GetText("Proxy_Host"))) << ":"
-           << CliContext::Visible(TNText::ToUtf8(setup.GetText("Proxy_Port"))) << "...\n";
+           << CliContext::Visible(TNText::ToUtf8(proxy.host)) << ":"
+           << CliContext::Visible(TNText::ToUtf8(proxy.port)) << "...\n";
   else
     cx.err << "Ověřuji spojení se serverem bez proxy serveru...\n";
-  const int32_t r =
-      TNWeb::ZkusProxy(use, setup.GetText("Proxy_Host"), setup.GetText("Proxy_Port"), auth,
-                       setup.GetText("Proxy_User"), setup.GetText("Proxy_Pass"));
+  const int32_t r = TNWeb::ZkusProxy(proxy);
   const char* text = TNWeb::TextOvereniProxy(r);
   (r == 1 ? cx.out : cx.err) << text << "\n";
   return r == 1 ? kOk : r == 0 ? kSpatnaOdpoved : kBezSpojeni;
@@ -166,8 +165,8 @@ int RunSignature(CliContext& cx) {
   if (!cx.BeginChange()) return kLocked;
   TNSetup setup;
   setup.Load(cx.Dirs());
-  if (cx.Has("insert")) setup.SetBool("Podpis_Vkladat", insert);
-  if (texts == 1) setup.SetText("Podpis_Text", stored, kSetupText16);
+  if (cx.Has("insert")) Zmen(setup, TNKlice::Podpis_Vkladat, insert);
+  if (texts == 1) Zmen(setup, TNKlice::Podpis_Text, stored);
   if (!setup.Save(cx.Dirs())) return cx.SaveFailed("Nastavení");
   return kOk;
 }

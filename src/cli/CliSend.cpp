@@ -31,6 +31,7 @@
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNFronta.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 #include "stores/TNSkupiny.h"
@@ -589,9 +590,9 @@ int RunSend(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
   TNSlozenaZprava zaklad;
   zaklad.text = NormaliseText(text);
   zaklad.brana = gateway > 0 ? gateway : 0;
-  zaklad.archivovat = s.GetBool("Archivovat");
-  zaklad.vymazatText = s.GetBool("VymazatText");
-  zaklad.vymazatCislo = s.GetBool("VymazatCislo");
+  zaklad.archivovat = Cti(s, TNKlice::Archivovat);
+  zaklad.vymazatText = Cti(s, TNKlice::VymazatText);
+  zaklad.vymazatCislo = Cti(s, TNKlice::VymazatCislo);
   TNHromadneOdeslani odeslani(zaklad, prijemci);
   if (!sezeni.Zkontroluj(odeslani, hromadne, haveAt, err)) return 1;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "online/TNDomovskyServer.h"
 
+#include <string_view>
+
 #include "core/TNCommon.h"
 #include "core/TNDeployment.h"
 #include "core/TNText.h"
@@ -10,6 +12,7 @@
 #include "online/TNUpdate.h"
 #include "sending/TNComposer.h"
 #include "sending/TNWindowPort.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNSetup.h"
 #include "tabledb/TNAppDatabases.h"
 #include "tabledb/TNTable.h"
@@ -95,9 +98,9 @@ void TNDomovskyServer::NactiUcet(bool busyCursor, bool showErrors) {
   global_.NaHlavnimVlakne([this] { global_.NastavAktivitu("Zjišťuji kredit...", true); });
   TNSetup& s = Setup();
   const std::string url = kontext_.ZakladniAdresa.Str() + "get-user-account-info.php?Username=" +
-                          s.GetTextEncoded("SmsUcet_Username").Str() +
-                          "&Password=" + s.GetTextEncoded("SmsUcet_Pass").Str() +
-                          "&UserID=" + s.GetTextEncoded("SmsUcet_ID").Str() +
+                          CtiKodovane(s, TNKlice::SmsUcet_Username).Str() +
+                          "&Password=" + CtiKodovane(s, TNKlice::SmsUcet_Pass).Str() +
+                          "&UserID=" + CtiJakoTextKodovane(s, TNKlice::SmsUcet_ID).Str() +
                           "&AppPrefix=" + kontext_.PrefixAplikace.Str() +
                           "&InstID=" + std::to_string(global_.InstID.load()) +
                           "&Version=" + std::to_string(global_.CisloVerze) + "&sul=kvt";
@@ -118,23 +121,25 @@ void TNDomovskyServer::NactiUcet(bool busyCursor, bool showErrors) {
       });
     }
     int32_t i = find("UserID");
-    s.SetInt("SmsUcet_ID", i >= 0 ? d[i].Cislo : -1, kSetupInt32);
+    Zmen(s, TNKlice::SmsUcet_ID, i >= 0 ? d[i].Cislo : -1);
     i = find("Credit");
-    s.SetInt("Kredit", i >= 0 ? d[i].Cislo : -1, kSetupInt32);
-    s.SetBool("CreditOK", i >= 0);
-    static const char* const kPhone[] = {"PhoneNo1", "PhoneNo2", "PhoneNo3"};
-    static const char* const kNumber[] = {"SmsUcet_CisloOdesilatele", "SmsUcet_CisloOdesilatele2",
-                                          "SmsUcet_CisloOdesilatele3"};
-    static const char* const kAuth[] = {"SmsUcet_OdesilatelAutorizovan",
-                                        "SmsUcet_Odesilatel2Autorizovan",
-                                        "SmsUcet_Odesilatel3Autorizovan"};
-    for (int n = 0; n < 3; ++n) {
-      i = find(kPhone[n]);
-      if (i >= 0) s.SetText(kNumber[n], d[i].Hodnota, kSetupText8);
-      s.SetBool(kAuth[n], i >= 0);
+    Zmen(s, TNKlice::Kredit, i >= 0 ? d[i].Cislo : -1);
+    Zmen(s, TNKlice::CreditOK, i >= 0);
+    static constexpr struct {
+      const char* polozka;
+      const TNKlicText& cislo;
+      const TNKlicBool& autorizovan;
+    } kOdesilatele[] = {
+        {"PhoneNo1", TNKlice::SmsUcet_CisloOdesilatele, TNKlice::SmsUcet_OdesilatelAutorizovan},
+        {"PhoneNo2", TNKlice::SmsUcet_CisloOdesilatele2, TNKlice::SmsUcet_Odesilatel2Autorizovan},
+        {"PhoneNo3", TNKlice::SmsUcet_CisloOdesilatele3, TNKlice::SmsUcet_Odesilatel3Autorizovan}};
+    for (const auto& o : kOdesilatele) {
+      i = find(o.polozka);
+      if (i >= 0) Zmen(s, o.cislo, d[i].Hodnota);
+      Zmen(s, o.autorizovan, i >= 0);
     }
     i = find("Email");
-    s.SetText("SmsUcet_Email", i >= 0 ? d[i].Hodnota : TNString(), kSetupText16);
+    Zmen(s, TNKlice::SmsUcet_Email, i >= 0 ? d[i].Hodnota : TNString());
   }
   global_.NaHlavnimVlakne([this] {
     global_.NastavAktivitu("", false);
@@ -180,17 +185,20 @@ void TNDomovskyServer::PrihlasKServeru() {
     if (i >= 0) aktualizacePovolena_.store(d[i].Cislo != 0);
     i = find("Version");
     if (i >= 0) PouzijVerzi(d[i].Cislo);
-    static const char* const kWeb[][2] = {{"Homepage", "Homepage"},
-                                          {"UserWeb", "UserWeb"},
-                                          {"WebPhoneAuth", "WebAutorizaceOdesilatele"},
-                                          {"WebSupport", "WebSupport"},
-                                          {"WebShop", "WebShop"}};
-    for (const auto& w : kWeb) {
-      i = find(w[0]);
-      if (i >= 0) s.SetText(w[1], d[i].Hodnota, kSetupText32);
+    static constexpr struct {
+      const char* polozka;
+      const TNKlicText& klic;
+    } kWeby[] = {{"Homepage", TNKlice::Homepage},
+                 {"UserWeb", TNKlice::UserWeb},
+                 {"WebPhoneAuth", TNKlice::WebAutorizaceOdesilatele},
+                 {"WebSupport", TNKlice::WebSupport},
+                 {"WebShop", TNKlice::WebShop}};
+    for (const auto& w : kWeby) {
+      i = find(w.polozka);
+      if (i >= 0) Zmen(s, w.klic, d[i].Hodnota);
     }
     i = find("SMSPayment");
-    if (i >= 0) s.SetInt("SMSPayment", d[i].Cislo, kSetupInt16);
+    if (i >= 0) Zmen(s, TNKlice::SMSPayment, d[i].Cislo);
     StrihPruhu();
     struct {
       const char* name;
@@ -260,7 +268,7 @@ TNString TNDomovskyServer::SekceReklam() const {
 void TNDomovskyServer::PouzijVerzi(int32_t verze) {
   if (verze <= global_.CisloVerze) return;
   bool spusteno = false;
-  if (aktualizacePovolena_.load() && Setup().GetBool("PovolitAutomatickouAktualizaci") &&
+  if (aktualizacePovolena_.load() && Cti(Setup(), TNKlice::PovolitAutomatickouAktualizaci) &&
       SpustitAktualizaci)
     spusteno = SpustitAktualizaci();
   if (spusteno || upozorneniZobrazeno_.exchange(true)) return;
@@ -317,33 +325,39 @@ TNUpdate* TNDomovskyServer::Update() {
 
 void TNDomovskyServer::NactiNovinky(int32_t typ) {
   TNSetup& s = Setup();
-  const std::string uzivatel = s.GetTextEncoded("SmsUcet_Username").Str();
+  const std::string uzivatel = CtiKodovane(s, TNKlice::SmsUcet_Username).Str();
   const std::string url =
       kontext_.ZakladniAdresa.Str() + "get-news.php?" + Identita(false) + "&username=" + uzivatel +
-      "&cas=" + std::to_string(s.GetInt("Novinky_Cas")) +
-      "&id=" + std::to_string(s.GetInt("Novinky_ID")) + "&Type=" + std::to_string(typ) +
-      "&Username=" + uzivatel + "&UserID=" + s.GetTextEncoded("SmsUcet_ID").Str() +
-      "&ShowType=0&ShowAds=" + (s.GetBool("ShowInfoPanelAds") ? "1" : "0");
+      "&cas=" + std::to_string(Cti(s, TNKlice::Novinky_Cas)) +
+      "&id=" + std::to_string(Cti(s, TNKlice::Novinky_ID)) + "&Type=" + std::to_string(typ) +
+      "&Username=" + uzivatel + "&UserID=" + CtiJakoTextKodovane(s, TNKlice::SmsUcet_ID).Str() +
+      "&ShowType=0&ShowAds=" + (Cti(s, TNKlice::ShowInfoPanelAds) ? "1" : "0");
   TNWebData d;
   if (HttpSend(url, false, &d).empty()) return;
   int pocet = 0;
-  static const char* const kCisla[][2] = {{"Novinky_ID", "Novinky_ID2"},
-                                          {"Novinky_Cas", "Novinky_Cas2"},
-                                          {"Novinky_Typ", "Novinky_Typ"}};
+  // The new item's id and time wait in their second keys until it is confirmed (PotvrdNovinku).
+  static constexpr struct {
+    const char* polozka;
+    const TNKlicCislo& klic;
+  } kCisla[] = {{"Novinky_ID", TNKlice::Novinky_ID2},
+                {"Novinky_Cas", TNKlice::Novinky_Cas2},
+                {"Novinky_Typ", TNKlice::Novinky_Typ}};
   for (const auto& c : kCisla) {
-    const int32_t i = d.Najdi(c[0], 0);
+    const int32_t i = d.Najdi(c.polozka, 0);
     if (i < 0) continue;
-    s.SetInt(c[1], d[i].Cislo, kSetupInt32);
+    Zmen(s, c.klic, d[i].Cislo);
     ++pocet;
   }
-  static const char* const kTexty[][2] = {{"Novinky_Nadpis", "Novinky_Nadpis"},
-                                          {"Novinky_Text", "Novinky_Text"},
-                                          {"Novinky_Odkaz", "Novinky_Odkaz"}};
-  static const uint8_t kDruh[] = {kSetupText8, kSetupText16, kSetupText16};
-  for (int n = 0; n < 3; ++n) {
-    const int32_t i = d.Najdi(kTexty[n][0], 0);
+  static constexpr struct {
+    const char* polozka;
+    const TNKlicText& klic;
+  } kTexty[] = {{"Novinky_Nadpis", TNKlice::Novinky_Nadpis},
+                {"Novinky_Text", TNKlice::Novinky_Text},
+                {"Novinky_Odkaz", TNKlice::Novinky_Odkaz}};
+  for (const auto& t : kTexty) {
+    const int32_t i = d.Najdi(t.polozka, 0);
     if (i < 0) continue;
-    s.SetText(kTexty[n][1], d[i].Hodnota, kDruh[n]);
+    Zmen(s, t.klic, d[i].Hodnota);
     ++pocet;
   }
   if (pocet >= 5) ZobrazNovinku();
@@ -351,17 +365,17 @@ void TNDomovskyServer::NactiNovinky(int32_t typ) {
 
 void TNDomovskyServer::PotvrdNovinku() {
   TNSetup& s = Setup();
-  s.SetInt("Novinky_ID", s.GetInt("Novinky_ID2"), kSetupInt32);
-  s.SetInt("Novinky_Cas", s.GetInt("Novinky_Cas2"), kSetupInt32);
+  Zmen(s, TNKlice::Novinky_ID, Cti(s, TNKlice::Novinky_ID2));
+  Zmen(s, TNKlice::Novinky_Cas, Cti(s, TNKlice::Novinky_Cas2));
 }
 
 void TNDomovskyServer::ZobrazNovinku() {
   TNSetup& s = Setup();
-  if (s.GetInt("PocetSpusteni2") <= 5) return;
-  const std::string nadpis = U(s.GetText("Novinky_Nadpis"));
-  const std::string text = U(s.GetText("Novinky_Text"));
-  const std::string odkaz = U(s.GetText("Novinky_Odkaz"));
-  const int32_t typ = s.GetInt("Novinky_Typ");
+  if (Cti(s, TNKlice::PocetSpusteni2) <= 5) return;
+  const std::string nadpis = U(Cti(s, TNKlice::Novinky_Nadpis));
+  const std::string text = U(Cti(s, TNKlice::Novinky_Text));
+  const std::string odkaz = U(Cti(s, TNKlice::Novinky_Odkaz));
+  const int32_t typ = Cti(s, TNKlice::Novinky_Typ);
   if (typ == 0) {
     Udalost([nadpis, text](const TNDomovskeUdalosti& u) {
       if (u.Informace) u.Informace(4, nadpis, text);
@@ -369,7 +383,7 @@ void TNDomovskyServer::ZobrazNovinku() {
     return;
   }
   if (typ != 1 && typ != 2) return;
-  if (s.GetBool("ZakazatDialogovouReklamu")) {
+  if (Cti(s, TNKlice::ZakazatDialogovouReklamu)) {
     PotvrdNovinku();
     return;
   }
@@ -491,13 +505,14 @@ std::string TNDomovskyServer::OdkazReklamy() {
       return U(odkaz);
     }
   }
-  std::string web = U(Setup().GetText("ProducerWeb"));
+  std::string web = U(Cti(Setup(), TNKlice::ProducerWeb));
   if (web.empty()) web = TNDeployment::Current().MakerWeb();
   return web + "adver/";
 }
 
 int32_t TNDomovskyServer::VyskaReklamnihoPruhu() {
-  return Setup().GetBool("ZavritHorniReklamniPruh") || !reklamyDostupne_.load() ? 0 : kVyskaPruhu;
+  return Cti(Setup(), TNKlice::ZavritHorniReklamniPruh) || !reklamyDostupne_.load() ? 0
+                                                                                    : kVyskaPruhu;
 }
 
 void TNDomovskyServer::StrihPruhu() {
@@ -507,35 +522,33 @@ void TNDomovskyServer::StrihPruhu() {
 }
 
 bool TNDomovskyServer::PrepniZavritPruh() {
-  const bool v = !Setup().GetBool("ZavritHorniReklamniPruh");
-  Setup().SetBool("ZavritHorniReklamniPruh", v);
+  const bool v = Prepni(Setup(), TNKlice::ZavritHorniReklamniPruh);
   if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
   return v;
 }
 
 bool TNDomovskyServer::PrepniDialogovouReklamu() {
-  const bool v = !Setup().GetBool("ZakazatDialogovouReklamu");
-  Setup().SetBool("ZakazatDialogovouReklamu", v);
+  const bool v = Prepni(Setup(), TNKlice::ZakazatDialogovouReklamu);
   if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
   return v;
 }
 
 bool TNDomovskyServer::PrepniReklamuVInformacich() {
-  const bool v = !Setup().GetBool("ShowInfoPanelAds");
-  Setup().SetBool("ShowInfoPanelAds", v);
+  const bool v = Prepni(Setup(), TNKlice::ShowInfoPanelAds);
   if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
   return v;
 }
 
-std::string TNDomovskyServer::AdresaWebu(const char* klic) {
-  const std::string adresa = U(Setup().GetText(klic));
+std::string TNDomovskyServer::AdresaWebu(const TNKlicText& klic) {
+  const std::string adresa = U(Cti(Setup(), klic));
   if (!adresa.empty()) return adresa;
   // Before a login has named them: the support page is the one the support panel opens.
   const std::string produkt = TNDeployment::Current().ProductPage();
-  if (std::string(klic) == "WebSupport" && !produkt.empty()) return produkt + "?go=support";
+  if (std::string_view(klic.Nazev()) == TNKlice::WebSupport.Nazev() && !produkt.empty())
+    return produkt + "?go=support";
   return produkt;
 }
 
 std::string TNDomovskyServer::AdresaKreditu() {
-  return AdresaWebu("WebShop") + "?code=qncredit";
+  return AdresaWebu(TNKlice::WebShop) + "?code=qncredit";
 }

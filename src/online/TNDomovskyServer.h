@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/TNString.h"
+#include "stores/TNKliceNastaveni.h"
 
 class TNGlobal;
 class TNKontext;
@@ -120,9 +121,9 @@ class TNDomovskyServer {
   std::string OdkazReklamy();
   // 0 when "ZavritHorniReklamniPruh" is on or there are no advertisements, 30 otherwise.
   int32_t VyskaReklamnihoPruhu();
-  // The address of a web page the login delivers ("Homepage", "WebSupport", "UserWeb",
-  // "WebShop", "WebAutorizaceOdesilatele"); the deployment's product page while it is unknown.
-  std::string AdresaWebu(const char* klic);
+  // The address of a web page the login delivers (TNKlice::Homepage, WebSupport, UserWeb,
+  // WebShop, WebAutorizaceOdesilatele); the deployment's product page while it is unknown.
+  std::string AdresaWebu(const TNKlicText& klic);
   // The three switches of the "Nastavení" menu: the setting toggled, the strip's height
   // drawn anew; the new state of the setting.
   bool PrepniZavritPruh();

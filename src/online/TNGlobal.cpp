@@ -17,6 +17,7 @@
 #include "sending/TNSMSmanager.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNArchiv.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 
@@ -176,7 +177,7 @@ void TNGlobal::UzivatelskyUcet() {
 void TNGlobal::SMSmanagerUcet() {
   if (!port_) return;
   port_->DialogPage(TNStrankaDialogu::SMSmanager);
-  Setup().SetInt("SMSmanagerSenderID", 1, kSetupInt8);
+  Zmen(Setup(), TNKlice::SMSmanagerSenderID, 1);
   Composer().Apply(TNComposerCmd::SetGateway{Composer().Stav().brana});
   ZobrazKredit();
   PozadejUcetSMSmanager();
@@ -250,7 +251,7 @@ bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector
     domovsky = domovsky || ucet == TNUcetBrany::Domovsky;
     smsmanager = smsmanager || ucet == TNUcetBrany::SMSmanager;
   }
-  if (odesilatel && s.GetText("VodafoneSender").Length() != 12) {
+  if (odesilatel && Cti(s, TNKlice::VodafoneSender).Length() != 12) {
     w.Show(
         "Bezplatná SMS brána do Vodafone vyžaduje nastavení čísla odesílatele.\n"
         "Toto nastavíte v menu Nastavení - Uživatelský účet...",
@@ -259,7 +260,7 @@ bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector
     return false;
   }
   if (prechod) {
-    if (!s.GetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS")) {
+    if (!Cti(s, TNKlice::Dotaz_PriVypadkuOdeslatPlacenouSMS)) {
       TNMsgResult r = w.Show(
           "Bezplatná brána tohoto operátora pro odeslání SMS není dostupná.\n"
           "Zpráva bude automaticky nastavena jako placená SMS.\n"
@@ -268,11 +269,11 @@ bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector
           "Po kliknutí na tlačítko OK se tento dotaz již nebude zobrazovat.",
           "Bezplatná brána není dostupná", TNMsgIcon::Question, TNMsgButtons::OkCancel);
       if (r != TNMsgResult::Ok) return false;
-      s.SetBool("Dotaz_PriVypadkuOdeslatPlacenouSMS", true);
+      Zmen(s, TNKlice::Dotaz_PriVypadkuOdeslatPlacenouSMS, true);
     }
     if (poPrechodu) poPrechodu();
   }
-  if (domovsky && s.GetText("SmsUcet_Username").Length() < 3) {
+  if (domovsky && Cti(s, TNKlice::SmsUcet_Username).Length() < 3) {
     w.Show(
         "Placenou SMS zprávu nelze odeslat, protože nemáte dosud nastaven žádný Uživatelský "
         "účet!\nNastavení i vytvoření Uživatelského účtu můžete provést v menu \"Nastavení - "
@@ -283,8 +284,8 @@ bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector
   if (domovsky) {
     if (zadaneHeslo) {
       heslo = *zadaneHeslo;
-    } else if (s.GetBool("SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav") || PoRestartu.load()) {
-      heslo = s.GetText("SmsUcet_Pass");
+    } else if (Cti(s, TNKlice::SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav) || PoRestartu.load()) {
+      heslo = Cti(s, TNKlice::SmsUcet_Pass);
     } else {
       TNDialogAnswer a = w.DialogPage(TNStrankaDialogu::ZadatHesloSmsUctu);
       if (!a.confirmed) return false;
@@ -292,7 +293,7 @@ bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector
     }
   }
   if (smsmanager &&
-      (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty())) {
+      (Cti(s, TNKlice::SMSmanagerLogin).IsEmpty() || Cti(s, TNKlice::SMSmanagerPass).IsEmpty())) {
     w.Show(
         "Pro odeslání zpráv přes bránu SMSmanager musíte mít nastaven účet.\n"
         "Účet nastavíte v menu Nastavení - SMSmanager účet...",
@@ -305,17 +306,17 @@ bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector
 
 TNString TNGlobal::CisloOdesilatele() {
   TNSetup& s = Setup();
-  switch (s.GetInt("SmsUcet_NastaveniOdesilatele")) {
+  switch (Cti(s, TNKlice::SmsUcet_NastaveniOdesilatele)) {
     case 1:
-      if (s.GetBool("SmsUcet_OdesilatelAutorizovan")) return s.GetText("SmsUcet_CisloOdesilatele");
+      if (Cti(s, TNKlice::SmsUcet_OdesilatelAutorizovan)) return Cti(s, TNKlice::SmsUcet_CisloOdesilatele);
       break;
     case 2:
-      if (s.GetBool("SmsUcet_Odesilatel2Autorizovan"))
-        return s.GetText("SmsUcet_CisloOdesilatele2");
+      if (Cti(s, TNKlice::SmsUcet_Odesilatel2Autorizovan))
+        return Cti(s, TNKlice::SmsUcet_CisloOdesilatele2);
       break;
     case 3:
-      if (s.GetBool("SmsUcet_Odesilatel3Autorizovan"))
-        return s.GetText("SmsUcet_CisloOdesilatele3");
+      if (Cti(s, TNKlice::SmsUcet_Odesilatel3Autorizovan))
+        return Cti(s, TNKlice::SmsUcet_CisloOdesilatele3);
       break;
     default:
       break;
@@ -356,7 +357,7 @@ void TNGlobal::TimerHodiny() {
       worker_ = std::make_unique<TOnline>(*this);
   }
   if (!port_ || !z.Aktivni.load() || necinnost < 120 || z.HlidaniZobrazeno.load()) return;
-  if (!Setup().GetBool("PovolitAutomatickyRestart3")) {
+  if (!Cti(Setup(), TNKlice::PovolitAutomatickyRestart3)) {
     z.HlidaniZobrazeno.store(true);
     port_->Show(
         "Vážený uživateli!\nProces odesílání již dlouhou dobu neohlásil žádnou aktivitu. Je tedy "
@@ -455,12 +456,12 @@ void TNGlobal::PoVysledku(int32_t kod) {
 void TNGlobal::ZobrazKredit() {
   if (!port_) return;
   TNSetup& s = Setup();
-  if (s.GetBool("CreditOK"))
-    port_->SetCreditPanel(Castka(s.GetInt("Kredit")),
+  if (Cti(s, TNKlice::CreditOK))
+    port_->SetCreditPanel(Castka(Cti(s, TNKlice::Kredit)),
                           "Váš kredit pro odesílání placených SMS\nKlikněte pro nastavení účtu");
   else
     port_->SetCreditPanel("Kredit", "Klikněte pro nastavení účtu");
-  int32_t c = s.GetInt("SMSmanagerCredit");
+  int32_t c = Cti(s, TNKlice::SMSmanagerCredit);
   if (c < 0)
     port_->SetSMSmanagerPanel("SMSmanager", "Klikněte pro nastavení SMSmanager účtu");
   else
@@ -507,7 +508,7 @@ bool TNGlobal::PauzaDomovskeLinky(int32_t ms) {
 void TNGlobal::Kredit() {
   if (!port_) return;
   TNSetup& s = Setup();
-  if (s.GetText("SmsUcet_Username").Length() < 3 || s.GetInt("SmsUcet_ID") == -1)
+  if (Cti(s, TNKlice::SmsUcet_Username).Length() < 3 || Cti(s, TNKlice::SmsUcet_ID) == -1)
     port_->DialogPage(TNStrankaDialogu::SmsUcet);
   OtevriOdkaz(domov_->AdresaKreditu(), true);
   PozadejUcet();

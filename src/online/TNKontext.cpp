@@ -21,6 +21,7 @@
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNArchiv.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 #include "stores/TNSkupiny.h"
@@ -109,7 +110,7 @@ void TNKontext::Spust(int argc, char** argv) {
   databases->Prepare();
   dirs->ReadPortable();
   setup->Load(*dirs);
-  setup->SetBool("CreditOK", false);
+  Zmen(*setup, TNKlice::CreditOK, false);
   common->ReadReferrer(program);
   if (global->UlozitArchiv) archiv->NactiPozdeji(*dirs);  // read on first use
   if (global->UlozitKontakty) {

@@ -8,15 +8,15 @@
 #include "stores/TNUsers.h"
 
 bool TNNastaveni::Cti(const TNKlicBool& klic) const {
-  return kontext_.setup->GetBool(klic.Nazev());
+  return ::Cti(*kontext_.setup, klic);
 }
 
 int32_t TNNastaveni::Cti(const TNKlicCislo& klic) const {
-  return kontext_.setup->GetInt(klic.Nazev());
+  return ::Cti(*kontext_.setup, klic);
 }
 
 TNString TNNastaveni::Cti(const TNKlicText& klic) const {
-  return kontext_.setup->GetText(klic.Nazev());
+  return ::Cti(*kontext_.setup, klic);
 }
 
 std::string TNNastaveni::CtiUtf8(const TNKlicText& klic) const {
@@ -24,19 +24,19 @@ std::string TNNastaveni::CtiUtf8(const TNKlicText& klic) const {
 }
 
 TNString TNNastaveni::CtiKodovane(const TNKlicText& klic) const {
-  return kontext_.setup->GetTextEncoded(klic.Nazev());
+  return ::CtiKodovane(*kontext_.setup, klic);
 }
 
 void TNNastaveni::Zmen(const TNKlicBool& klic, bool hodnota) {
-  kontext_.setup->SetInt(klic.Nazev(), hodnota ? 1 : 0, klic.Typ());
+  ::Zmen(*kontext_.setup, klic, hodnota);
 }
 
 void TNNastaveni::Zmen(const TNKlicCislo& klic, int32_t hodnota) {
-  kontext_.setup->SetInt(klic.Nazev(), hodnota, klic.Typ());
+  ::Zmen(*kontext_.setup, klic, hodnota);
 }
 
 bool TNNastaveni::Zmen(const TNKlicText& klic, const TNString& hodnota) {
-  return kontext_.setup->SetText(klic.Nazev(), hodnota, klic.Typ()) >= 0;
+  return ::Zmen(*kontext_.setup, klic, hodnota);
 }
 
 bool TNNastaveni::ZmenUtf8(const TNKlicText& klic, const std::string& hodnota) {
@@ -44,9 +44,7 @@ bool TNNastaveni::ZmenUtf8(const TNKlicText& klic, const std::string& hodnota) {
 }
 
 bool TNNastaveni::Prepni(const TNKlicBool& klic) {
-  const bool zapnuto = !Cti(klic);
-  Zmen(klic, zapnuto);
-  return zapnuto;
+  return ::Prepni(*kontext_.setup, klic);
 }
 
 int32_t TNNastaveni::PocetProfilu() const {

@@ -22,6 +22,7 @@
 #include "platform/TNFileSystem.h"
 #include "platform/TNFolder.h"
 #include "stores/TNSetup.h"
+#include "web/TNProxy.h"
 #include "web/TNWeb.h"
 #include "web/TNWebData.h"
 
@@ -313,11 +314,7 @@ void TNUpdate::Upozorni() {
 
 TNString TNUpdate::Pozadavek(const std::string& url, TNWebData& odpoved) {
   TNWeb web;
-  if (okoli_.nastaveni != nullptr) {
-    const TNSetup& s = *okoli_.nastaveni;
-    web.NastavProxy(s.GetBool("Proxy_Pouzivat"), s.GetText("Proxy_Host"), s.GetText("Proxy_Pass"),
-                    s.GetText("Proxy_User"), s.GetBool("Proxy_Overovat"), s.GetText("Proxy_Port"));
-  }
+  if (okoli_.nastaveni != nullptr) web.Proxy = TNProxy::FromSettings(*okoli_.nastaveni);
   web.Preruseni = &Ukoncit;
   web.Posli(TNString(url.c_str(), static_cast<int32_t>(url.size())), "GET", true, false, false,
             false);

@@ -150,17 +150,17 @@ Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup) {
   Odesilatele o;
   switch (BranaId(brana)) {
     case TNBranaId::Vodafone: {
-      const TNString c = setup.GetText("VodafoneSender");
+      const TNString c = Cti(setup, TNKlice::VodafoneSender);
       o.polozky = {c.IsEmpty() ? std::string("1) NENASTAVENO") : "1) " + TNText::ToUtf8(c)};
-      o.vybrana = setup.GetInt("VodafoneSenderID");
+      o.vybrana = Cti(setup, TNKlice::VodafoneSenderID);
       o.povoleno = true;
       break;
     }
     case TNBranaId::SMSmanagerHigh: {
-      const TNString c = setup.GetText("SMSmanagerSender");
+      const TNString c = Cti(setup, TNKlice::SMSmanagerSender);
       o.polozky = {"Nezasílat příjemci",
                    c.IsEmpty() ? std::string("1) NEAUTORIZOVÁNO") : "1) " + TNText::ToUtf8(c)};
-      o.vybrana = setup.GetInt("SMSmanagerSenderID");
+      o.vybrana = Cti(setup, TNKlice::SMSmanagerSenderID);
       o.povoleno = true;
       break;
     }
@@ -173,14 +173,14 @@ Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup) {
   return o;
 }
 
-const char* KlicOdesilatele(int brana) {
+const TNKlicCislo& KlicOdesilatele(int brana) {
   switch (BranaId(brana)) {
     case TNBranaId::Vodafone:
-      return "VodafoneSenderID";
+      return TNKlice::VodafoneSenderID;
     case TNBranaId::SMSmanagerHigh:
-      return "SMSmanagerSenderID";
+      return TNKlice::SMSmanagerSenderID;
     default:
-      return "SmsUcet_NastaveniOdesilatele";
+      return TNKlice::SmsUcet_NastaveniOdesilatele;
   }
 }
 
@@ -215,8 +215,8 @@ std::string TextPredvolby(int predvolba) {
 }
 
 std::string NovyText(const TNSetup& setup) {
-  if (!setup.GetBool("Podpis_Vkladat")) return std::string();
-  return "\r\n" + TNText::ToUtf8(setup.GetText("Podpis_Text"));
+  if (!Cti(setup, TNKlice::Podpis_Vkladat)) return std::string();
+  return "\r\n" + TNText::ToUtf8(Cti(setup, TNKlice::Podpis_Text));
 }
 
 }  // namespace TNSkladani
@@ -232,12 +232,6 @@ struct Visit : F... {
 };
 template <class... F>
 Visit(F...) -> Visit<F...>;
-
-// The stored type of a choice is kept when the key has an integer type already.
-void UlozCislo(TNSetup& s, const char* key, int32_t value) {
-  const uint8_t type = s.GetType(key);
-  s.SetInt(key, value, TNSetupItem::IsIntType(type) ? type : static_cast<uint8_t>(kSetupInt32));
-}
 
 }  // namespace
 
@@ -304,7 +298,9 @@ void TNComposer::Proved(const TNComposerCommand& command) {
                    stav_.vymazatCislo = c.vymazatCislo;
                  },
                  [&](const C::ChooseSender& c) {
-                   UlozCislo(setup_, TNSkladani::KlicOdesilatele(stav_.brana), c.index);
+                   // The choice keeps the integer code its item has in the file.
+                   ZmenVKoduSouboru(setup_, TNSkladani::KlicOdesilatele(stav_.brana), c.index,
+                                    kSetupInt32);
                    stav_.odesilatel = c.index;
                  },
                  [&](const C::NewText&) {
@@ -323,7 +319,7 @@ void TNComposer::Proved(const TNComposerCommand& command) {
                  [&](const C::UseArchived& c) {
                    if (archiv_ && c.index >= 0 && c.index < archiv_->Pocet()) {
                      const TNZprava& z = (*archiv_)[c.index];
-                     if (setup_.GetBool("DoNoveZpravyPouzitCisloPrijemce")) {
+                     if (Cti(setup_, TNKlice::DoNoveZpravyPouzitCisloPrijemce)) {
                        stav_.prijemce = TNText::ToUtf8(z.mobil);
                        stav_.brana = z.brana;
                      }
@@ -365,7 +361,7 @@ void TNComposer::ZmenaPrijemce(bool prvni) {
     stav_.jmenoHint.clear();
     stav_.kontakt = -2;
     stav_.upravitPrijemce = false;
-    if (!prvni && setup_.GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"))
+    if (!prvni && Cti(setup_, TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby))
       stav_.brana = Cislo(TNBranaId::Zadna);
     ZmenaBrany();
     return;
@@ -397,7 +393,8 @@ void TNComposer::ZmenaPrijemce(bool prvni) {
   }
   if (!branaZKontaktu && !prvni)
     stav_.brana = TNSkladani::VyberOperatora(
-        stav_.prijemce, stav_.brana, setup_.GetBool("AutomatickeNastaveniOperatoraPodlePredvolby"));
+        stav_.prijemce, stav_.brana,
+        Cti(setup_, TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby));
   ZmenaBrany();
 }
 
@@ -439,11 +436,11 @@ void TNComposer::Odvod() {
       break;
   }
   stav_.mimoProvoz = PodminkyBrany(BranaId(stav_.brana)).placenaPriVypadku && vypadek &&
-                     setup_.GetBool("PriVypadkuOdeslatPlacenouSMS");
+                     Cti(setup_, TNKlice::PriVypadkuOdeslatPlacenouSMS);
   const bool placena = stav_.mimoProvoz || BranaId(stav_.brana) == TNBranaId::Placena;
   const TNSkladani::Souhrn s = TNSkladani::SpoctiSouhrn(
       TNSkladani::DelkaTextu(stav_.text), stav_.velikostCasti, stav_.maxJedna,
-      placena ? setup_.GetInt("SMSPayment") : TNSkladani::CenaSMSmanageru(stav_.brana));
+      placena ? Cti(setup_, TNKlice::SMSPayment) : TNSkladani::CenaSMSmanageru(stav_.brana));
   stav_.delka = s.delka;
   stav_.pocetZprav = s.pocet;
   stav_.zbyva = s.zbyva;

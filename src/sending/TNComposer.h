@@ -17,6 +17,7 @@
 
 #include "sending/TNBrana.h"
 #include "sending/TNSlozenaZprava.h"
+#include "stores/TNKliceNastaveni.h"
 
 class TNSetup;
 class TNKontakty;
@@ -78,7 +79,7 @@ struct Odesilatele {
 // NaplnOdesilatele: the sender box of a gateway, from the settings.
 Odesilatele NaplnOdesilatele(int brana, const TNSetup& setup);
 // The setting that keeps the sender box's choice for a gateway.
-const char* KlicOdesilatele(int brana);
+const TNKlicCislo& KlicOdesilatele(int brana);
 
 // PovolOdeslani: a send may start when both the recipient and the text are not empty.
 bool PovolOdeslani(std::string_view prijemce, std::string_view text);

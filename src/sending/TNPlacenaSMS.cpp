@@ -3,6 +3,7 @@
 
 #include "core/TNCommon.h"
 #include "sending/TNOdesilanaZprava.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNSetup.h"
 #include "web/TNWeb.h"
 #include "web/TNWebData.h"
@@ -27,8 +28,8 @@ std::string TNPlacenaSMS::Adresa(const TNOdesilaciKontext& k, const TNString& te
   return k.zakladniAdresa + "sms-payed.php?Recipient=" + Enc(z.Prijemce) + "&Text=" + Enc(text) +
          "&AppID=" + std::to_string(k.cisloAplikace) +
          "&AppPrefix=" + Enc(k.prefixAplikace.c_str()) + "&InstID=" + std::to_string(k.instId) +
-         "&Username=" + Enc(s.GetText("SmsUcet_Username")) +
-         "&UserID=" + Enc(s.GetText("SmsUcet_ID")) + "&Password=" + Enc(z.UcetHeslo) +
+         "&Username=" + Enc(Cti(s, TNKlice::SmsUcet_Username)) +
+         "&UserID=" + Enc(CtiJakoText(s, TNKlice::SmsUcet_ID)) + "&Password=" + Enc(z.UcetHeslo) +
          "&Sender=" + Enc(z.CisloOdesilatele);
 }
 
@@ -43,9 +44,7 @@ int32_t TNPlacenaSMS::Odesli(const TNOdesilaciKontext& k, TNBranaId /*brana*/) {
   }
   z.PridejRadek("Zahajuji odesílání zprávy...");
   TNWeb web;
-  TNSetup& s = *k.setup;
-  web.NastavProxy(s.GetBool("Proxy_Pouzivat"), s.GetText("Proxy_Host"), s.GetText("Proxy_Pass"),
-                  s.GetText("Proxy_User"), s.GetBool("Proxy_Overovat"), s.GetText("Proxy_Port"));
+  web.Proxy = TNProxy::FromSettings(*k.setup);
   web.Preruseni = &z.Zruseno;
   web.NejvetsiOdpoved = 64u << 10;  // the reply is a few tagged items
   if (!z.Aktivni.load()) {

@@ -10,6 +10,7 @@
 #include "platform/TNCrypto.h"
 #include "platform/TNHttpClient.h"
 #include "sending/TNOdesilanaZprava.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNSetup.h"
 #include "web/TNDownload.h"
 
@@ -100,12 +101,13 @@ std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, TNBranaId 
   TNSetup& s = *k.setup;
   const TNOdesilanaZprava& z = *k.zprava;
   std::string url = Koncovy(k.smsmanagerEndpoint) +
-                    "/Send?username=" + Enc(s.GetText("SMSmanagerLogin")) +
-                    "&password=" + HesloOtisk(s.GetText("SMSmanagerPass")) + "&number=420" +
+                    "/Send?username=" + Enc(Cti(s, TNKlice::SMSmanagerLogin)) +
+                    "&password=" + HesloOtisk(Cti(s, TNKlice::SMSmanagerPass)) + "&number=420" +
                     Enc(z.Prijemce) + "&message=" + Enc(text);
   if (brana == TNBranaId::SMSmanagerHigh) {
-    TNString sender = s.GetText("SMSmanagerSender");
-    if (!sender.IsEmpty() && s.GetInt("SMSmanagerSenderID") > 0) url += "&sender=" + Enc(sender);
+    TNString sender = Cti(s, TNKlice::SMSmanagerSender);
+    if (!sender.IsEmpty() && Cti(s, TNKlice::SMSmanagerSenderID) > 0)
+      url += "&sender=" + Enc(sender);
   }
   url += brana == TNBranaId::SMSmanagerHigh ? "&gateway=high" : "&gateway=lowcost";
   return url;
@@ -114,8 +116,8 @@ std::string TNSMSmanager::AdresaOdeslani(const TNOdesilaciKontext& k, TNBranaId 
 std::string TNSMSmanager::AdresaUctu(const TNOdesilaciKontext& k) {
   TNSetup& s = *k.setup;
   return Koncovy(k.smsmanagerEndpoint) +
-         "/GetUserInfo?username=" + Enc(s.GetText("SMSmanagerLogin")) +
-         "&password=" + HesloOtisk(s.GetText("SMSmanagerPass"));
+         "/GetUserInfo?username=" + Enc(Cti(s, TNKlice::SMSmanagerLogin)) +
+         "&password=" + HesloOtisk(Cti(s, TNKlice::SMSmanagerPass));
 }
 
 int32_t TNSMSmanager::Odesli(const TNOdesilaciKontext& k, TNBranaId brana) {
@@ -226,7 +228,8 @@ int32_t TNSMSmanager::ChybaSMSmanager(const TNOdesilaciKontext& k, const TNStrin
 
 bool TNSMSmanager::ZjistiUcet(const TNOdesilaciKontext& k) {
   TNSetup& s = *k.setup;
-  if (s.GetText("SMSmanagerLogin").IsEmpty() || s.GetText("SMSmanagerPass").IsEmpty()) return true;
+  if (Cti(s, TNKlice::SMSmanagerLogin).IsEmpty() || Cti(s, TNKlice::SMSmanagerPass).IsEmpty())
+    return true;
   // Asked on the worker: the program's close ends it like any other request there.
   const Odpoved o = Ziskej(k, AdresaUctu(k), k.ukoncit);
   if (!o.ok) return false;
@@ -235,17 +238,13 @@ bool TNSMSmanager::ZjistiUcet(const TNOdesilaciKontext& k) {
   if (Najdi(body, "ERROR|") >= 0) return false;
   const int32_t prvni = Najdi(body, "|");
   if (prvni >= 0) {
-    uint8_t type = s.GetType("SMSmanagerCredit");
-    s.SetInt("SMSmanagerCredit", Cislice(body, 0, prvni),
-             TNSetupItem::IsIntType(type) ? type : static_cast<uint8_t>(kSetupInt32));
+    ZmenVKoduSouboru(s, TNKlice::SMSmanagerCredit, Cislice(body, 0, prvni), kSetupInt32);
     const int32_t druhy = Najdi(body, "|", prvni + 1);
-    if (s.GetText("SMSmanagerSender").IsEmpty() && druhy > prvni + 1) {
+    if (Cti(s, TNKlice::SMSmanagerSender).IsEmpty() && druhy > prvni + 1) {
       TNString sender;
       body.Substring(prvni + 1, druhy - prvni - 1, sender);
-      s.SetText("SMSmanagerSender", sender, kSetupText16);
-      uint8_t t = s.GetType("SMSmanagerSenderID");
-      s.SetInt("SMSmanagerSenderID", 1,
-               TNSetupItem::IsIntType(t) ? t : static_cast<uint8_t>(kSetupInt8));
+      Zmen(s, TNKlice::SMSmanagerSender, sender);
+      ZmenVKoduSouboru(s, TNKlice::SMSmanagerSenderID, 1, kSetupInt8);
     }
   }
   return true;

@@ -5,6 +5,7 @@
 #include "platform/TNPicture.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "sending/TNPortal.h"
+#include "stores/TNKliceNastaveni.h"
 #include "stores/TNSetup.h"
 #include "web/TNDownload.h"
 
@@ -43,7 +44,8 @@ int32_t TNVodafoneSMS::Odesli(const TNOdesilaciKontext& k, TNBranaId) {
   CastiBezDiakritiky(z, casti);
   const std::string portal = Zaklad(k.vodafonePortal);
   const std::string home = k.zakladniAdresa;
-  const std::string odesilatel = k.setup != nullptr ? Text(k.setup->GetText("VodafoneSender")) : "";
+  const std::string odesilatel =
+      k.setup != nullptr ? Text(Cti(*k.setup, TNKlice::VodafoneSender)) : "";
   TNDownload a(k.setup), h(k.setup), f(k.setup), p(k.setup), s(k.setup);
   for (TNDownload* d : {&a, &h, &f, &p, &s}) Priprav(k, *d);
   int pokusy = 0;

@@ -4,9 +4,10 @@
 // the type code it is stored with. A key is a typed object: a call site that reads a switch gets
 // a bool, and a change is stored with the key's own code, so neither can be mixed up.
 //
-// A key whose stored code is decided elsewhere at run time (the sender choices keep an integer
-// code already in the file, see TNComposer and TNSMSmanager) is listed with the code a fresh
-// file gives it. kurk3-cli's "settings set" may store any key with any code; that is its own.
+// A key whose stored code is decided at run time (the sender choices and the SMSmanager credit
+// keep an integer code already in the file, see ZmenVKoduSouboru) is listed with the code a
+// fresh file gives it. kurk3-cli's "settings get/set" may read and store any key with any code
+// by its name; that is its own, as is the store's.
 #include <cstdint>
 
 #include "core/TNString.h"
@@ -52,6 +53,56 @@ consteval bool TNKlic<TNString>::Sedi(TNSetupType typ) {
 using TNKlicBool = TNKlic<bool>;
 using TNKlicCislo = TNKlic<int32_t>;
 using TNKlicText = TNKlic<TNString>;
+
+// Reads and writes by key on a store, for the code that holds the store itself (the window goes
+// through TNNastaveni, which uses these). An absent key reads as false, 0 or the empty text.
+inline bool Cti(const TNSetup& s, const TNKlicBool& klic) {
+  return s.GetBool(klic.Nazev());
+}
+inline int32_t Cti(const TNSetup& s, const TNKlicCislo& klic) {
+  return s.GetInt(klic.Nazev());
+}
+inline TNString Cti(const TNSetup& s, const TNKlicText& klic) {
+  return s.GetText(klic.Nazev());
+}
+inline TNString CtiKodovane(const TNSetup& s, const TNKlicText& klic) {  // query-encoded
+  return s.GetTextEncoded(klic.Nazev());
+}
+inline void Zmen(TNSetup& s, const TNKlicBool& klic, bool hodnota) {
+  s.SetInt(klic.Nazev(), hodnota ? 1 : 0, klic.Typ());
+}
+inline void Zmen(TNSetup& s, const TNKlicCislo& klic, int32_t hodnota) {
+  s.SetInt(klic.Nazev(), hodnota, klic.Typ());
+}
+// False, the old value kept, for a protected value too long for its stored type.
+inline bool Zmen(TNSetup& s, const TNKlicText& klic, const TNString& hodnota) {
+  return s.SetText(klic.Nazev(), hodnota, klic.Typ()) >= 0;
+}
+// The text reading of a number key, which is empty for a number kept as a number (it has text
+// only when a file holds the key as a text). The home server's requests send the account number
+// so, and identify the account by its name and password.
+inline TNString CtiJakoText(const TNSetup& s, const TNKlicCislo& klic) {
+  return s.GetText(klic.Nazev());
+}
+inline TNString CtiJakoTextKodovane(const TNSetup& s, const TNKlicCislo& klic) {
+  return s.GetTextEncoded(klic.Nazev());
+}
+// No conversions: a number is not a switch, nor a switch a number.
+template <typename T, typename V>
+void Zmen(TNSetup& s, const TNKlic<T>& klic, V hodnota) = delete;
+// The switch turned over; returns its new value.
+inline bool Prepni(TNSetup& s, const TNKlicBool& klic) {
+  const bool zapnuto = !Cti(s, klic);
+  Zmen(s, klic, zapnuto);
+  return zapnuto;
+}
+// A number stored with the integer code its item has in the file already (a file may hold a
+// choice in a wider code than a fresh one gives); an item without one gets `jinak`.
+inline void ZmenVKoduSouboru(TNSetup& s, const TNKlicCislo& klic, int32_t hodnota,
+                             TNSetupType jinak) {
+  const uint8_t typ = s.GetType(klic.Nazev());
+  s.SetInt(klic.Nazev(), hodnota, TNSetupItem::IsIntType(typ) ? typ : static_cast<uint8_t>(jinak));
+}
 
 namespace TNKlice {
 

@@ -12,6 +12,7 @@
 #include "platform/TNHttpClient.h"
 #include "platform/TNPicture.h"
 #include "platform/TNUserFolders.h"
+#include "web/TNProxy.h"
 #include "web/TNWeb.h"
 
 namespace {
@@ -166,7 +167,7 @@ bool TNDownload::Krok(const std::string& metoda, std::string url, const std::str
   for (int presmerovani = 0;; ++presmerovani) {
     TNHttpClient client;
     client.Clear();
-    TNWeb::NastavKlienta(client, nastaveni_);
+    TNWeb::NastavKlienta(client, nastaveni_ ? TNProxy::FromSettings(*nastaveni_) : TNProxy());
     client.Cancel = Preruseni;
     client.MaxBody = NejvetsiOdpoved;
 

@@ -7,7 +7,6 @@
 #include "core/TNDeployment.h"
 #include "core/TNMessageSink.h"
 #include "platform/TNHttpClient.h"
-#include "stores/TNSetup.h"
 
 namespace {
 
@@ -47,46 +46,21 @@ const char* const kSpojeniSelhalo =
 TNWeb::TNWeb() = default;
 TNWeb::~TNWeb() = default;
 
-void TNWeb::NastavProxy(bool pouzit, const TNString& host, const TNString& heslo,
-                        const TNString& uzivatel, bool overit, const TNString& port) {
-  ProxyPouzit = pouzit;
-  ProxyHost.AssignFrom(host);
-  ProxyHeslo.AssignFrom(heslo);
-  ProxyUzivatel.AssignFrom(uzivatel);
-  ProxyOverit = overit;
-  ProxyPort.AssignFrom(port);
-}
-
-void TNWeb::NastavKlienta(TNHttpClient& client, bool pouzit, const TNString& host,
-                          const TNString& port, bool overit, const TNString& uzivatel,
-                          const TNString& heslo) {
+void TNWeb::NastavKlienta(TNHttpClient& client, const TNProxy& proxy) {
   client.ProxyHost.clear();
   client.ProxyPort.clear();
   client.ProxyUser.clear();
   client.ProxyPass.clear();
-  if (pouzit) {
-    client.ProxyHost = host.Str();
-    client.ProxyPort = port.Str();
-    if (overit) {
-      client.ProxyUser = uzivatel.Str();
-      client.ProxyPass = heslo.Str();
+  if (proxy.use) {
+    client.ProxyHost = proxy.host.Str();
+    client.ProxyPort = proxy.port.Str();
+    if (proxy.authenticate) {
+      client.ProxyUser = proxy.user.Str();
+      client.ProxyPass = proxy.password.Str();
     }
   }
   const std::string caFile = TNDeployment::Current().CaFile();
   if (!caFile.empty()) client.CaFile = caFile;
-}
-
-void TNWeb::NastavKlienta(TNHttpClient& client, const TNSetup* nastaveni) {
-  if (nastaveni == nullptr) {
-    NastavKlienta(client, false, TNString(), TNString(), false, TNString(), TNString());
-    return;
-  }
-  const bool pouzit = nastaveni->GetBool("Proxy_Pouzivat");
-  const bool overit = pouzit && nastaveni->GetBool("Proxy_Overovat");
-  NastavKlienta(client, pouzit, pouzit ? nastaveni->GetText("Proxy_Host") : TNString(),
-                pouzit ? nastaveni->GetText("Proxy_Port") : TNString(), overit,
-                overit ? nastaveni->GetText("Proxy_User") : TNString(),
-                overit ? nastaveni->GetText("Proxy_Pass") : TNString());
 }
 
 int32_t TNWeb::Posli(const TNString& url, const char* metoda, bool parsovat, bool ulozitCookies,
@@ -100,8 +74,7 @@ int32_t TNWeb::Posli(const TNString& url, const char* metoda, bool parsovat, boo
     client.MaxBody = NejvetsiOdpoved;
     client.Cookies = Cookies.Str();
     if (poslatHlavicky) client.Headers = Hlavicky.Str();
-    NastavKlienta(client, ProxyPouzit, ProxyHost, ProxyPort, ProxyOverit, ProxyUzivatel,
-                  ProxyHeslo);
+    NastavKlienta(client, Proxy);
 
     if (!client.HTTPMethod(metoda != nullptr ? metoda : "GET", url.Str())) {
       Vysledek.Clear();
@@ -143,9 +116,7 @@ TNString TNWeb::HttpSend(const TNSetup& nastaveni, const TNString& url, bool kur
                          TNWebData* data, bool parsovat, const std::atomic<bool>* preruseni) {
   TNWeb web;
   web.Preruseni = preruseni;
-  web.NastavProxy(nastaveni.GetBool("Proxy_Pouzivat"), nastaveni.GetText("Proxy_Host"),
-                  nastaveni.GetText("Proxy_Pass"), nastaveni.GetText("Proxy_User"),
-                  nastaveni.GetBool("Proxy_Overovat"), nastaveni.GetText("Proxy_Port"));
+  web.Proxy = TNProxy::FromSettings(nastaveni);
   {
     BusyCursor busy(kurzor);
     web.Posli(url, "GET", parsovat, false, false, false);
@@ -210,26 +181,23 @@ int32_t TNWeb::ZjistitProxy(TNString& host, TNString& port) {
   return 1;
 }
 
-int32_t TNWeb::OveritProxy(const TNString& host, const TNString& port, bool overit,
-                           const TNString& uzivatel, const TNString& heslo) {
+int32_t TNWeb::OveritProxy(const TNProxy& proxy) {
   int32_t vysledek;
   {
     BusyCursor busy(true);
-    vysledek = ZkusProxy(!host.IsEmpty(), host, port, overit, uzivatel, heslo);
+    vysledek = ZkusProxy(proxy);
   }
   OznamOvereniProxy(vysledek);
   return vysledek;
 }
 
-int32_t TNWeb::ZkusProxy(bool pouzit, const TNString& host, const TNString& port, bool overit,
-                         const TNString& uzivatel, const TNString& heslo,
-                         const std::atomic<bool>* preruseni) {
+int32_t TNWeb::ZkusProxy(const TNProxy& proxy, const std::atomic<bool>* preruseni) {
   try {
     TNHttpClient client;
     client.Clear();
     client.UserAgent = kUserAgent;
     client.Cancel = preruseni;
-    NastavKlienta(client, pouzit, host, port, overit, uzivatel, heslo);
+    NastavKlienta(client, proxy);
     const std::string url = TNDeployment::Current().BaseAddress() + "test.php";
     if (!client.HTTPMethod("get", url)) return -1;
     return client.Document == "[ServerCheck:1:]" ? 1 : 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/TNString.h"
+#include "web/TNProxy.h"
 #include "web/TNWebData.h"
 
 class TNHttpClient;
@@ -22,14 +23,12 @@ class TNWeb {
   TNWeb(const TNWeb&) = delete;
   TNWeb& operator=(const TNWeb&) = delete;
 
-  void NastavProxy(bool pouzit, const TNString& host, const TNString& heslo,
-                   const TNString& uzivatel, bool overit, const TNString& port);
   // 1 done, -1 the request did not complete or the answer was not 2xx (Pricina says why),
   // -2 an exception occurred.
   int32_t Posli(const TNString& url, const char* metoda, bool parsovat, bool ulozitCookies,
                 bool ulozitHlavicky, bool poslatHlavicky);
 
-  // One GET through a fresh TNWeb with the proxy settings of `nastaveni`; returns the body
+  // One GET through a fresh TNWeb with the proxy of the settings `nastaveni`; returns the body
   // ("OK" for an empty one, empty after a failure). When parsing is asked and data is given,
   // the parsed items are copied into it; a failed request leaves data untouched. A raised
   // preruseni ends the request at once (as a failed one).
@@ -45,26 +44,21 @@ class TNWeb {
   // Proxy detection from http_proxy / HTTP_PROXY: 1 found (host and port filled), 0 none,
   // -1 unreadable; the user is told through the message sink either way.
   static int32_t ZjistitProxy(TNString& host, TNString& port);
-  // Connection test with the values on the page: 1 "[ServerCheck:1:]" came back, 0 another
-  // body, -1 no connection, -2 an exception; the user is told through the message sink.
-  static int32_t OveritProxy(const TNString& host, const TNString& port, bool overit,
-                             const TNString& uzivatel, const TNString& heslo);
+  // Connection test through a proxy (none when it is not used): 1 "[ServerCheck:1:]" came
+  // back, 0 another body, -1 no connection, -2 an exception; the user is told through the
+  // message sink.
+  static int32_t OveritProxy(const TNProxy& proxy);
   // The same test without telling anyone and without the cursor, for a caller that runs it
-  // off the main thread: pouzit false tries the connection without a proxy; a raised preruseni
-  // ends it at once (-1). OznamOvereniProxy then tells the outcome through the message sink.
-  static int32_t ZkusProxy(bool pouzit, const TNString& host, const TNString& port, bool overit,
-                           const TNString& uzivatel, const TNString& heslo,
-                           const std::atomic<bool>* preruseni = nullptr);
+  // off the main thread; a raised preruseni ends it at once (-1). OznamOvereniProxy then tells
+  // the outcome through the message sink.
+  static int32_t ZkusProxy(const TNProxy& proxy, const std::atomic<bool>* preruseni = nullptr);
   static void OznamOvereniProxy(int32_t vysledek);
   // The text (and caption) that tells the outcome of a connection test.
   static const char* TextOvereniProxy(int32_t vysledek, const char** caption = nullptr);
 
-  // Applies the proxy of the settings store (none when nastaveni is null) and the deployment's
-  // CA file to a client.
-  static void NastavKlienta(TNHttpClient& client, const TNSetup* nastaveni);
-  static void NastavKlienta(TNHttpClient& client, bool pouzit, const TNString& host,
-                            const TNString& port, bool overit, const TNString& uzivatel,
-                            const TNString& heslo);
+  // Applies a proxy (its host and port only when it is used, its login only when it
+  // authenticates too) and the deployment's CA file to a client.
+  static void NastavKlienta(TNHttpClient& client, const TNProxy& proxy);
 
   static constexpr const char* kUserAgent =
       "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 2.0.50727)";
@@ -73,12 +67,7 @@ class TNWeb {
   TNString Cookies;
   TNString Hlavicky;
   std::unique_ptr<TNWebData> Odpoved;
-  bool ProxyPouzit = false;
-  TNString ProxyHost;
-  TNString ProxyPort;
-  bool ProxyOverit = false;
-  TNString ProxyUzivatel;
-  TNString ProxyHeslo;
+  TNProxy Proxy;  // none by default
   // Set from another thread to end the running request.
   const std::atomic<bool>* Preruseni = nullptr;
   // The home server's tagged texts (an update chunk of 250,000 bytes escaped among them) stay

@@ -30,5 +30,17 @@ while IFS= read -r f; do
   head -3 "$f" | grep -q '^# SPDX-License-Identifier: GPL-3.0-or-later$' ||
     { echo "no SPDX line: $f"; fail=1; }
 done < <(find "$SRC" -path "$SRC/build" -prune -o -path "$SRC/.git" -prune -o -name '*.sh' -print | sort)
+# Settings are read and written by their typed keys (src/stores/TNKliceNastaveni.h) outside the
+# store and the command line's generic "settings get/set": no call of the store names one by
+# its text. A table's column calls name a row as well and are let through.
+keys=$(grep -oP 'TNKlic(Bool|Cislo|Text) \w+\{"\K\w+' "$SRC/src/stores/TNKliceNastaveni.h" | paste -sd'|')
+[ -n "$keys" ] || { echo "no setting keys found in TNKliceNastaveni.h"; fail=1; }
+access='\b(Get(Bool|Int|Text|TextEncoded|TextLength|Time|Type|ListInt|ListText)|Set(Bool|Int|Text|Time|ListInt|ListText))\s*\('
+typed=("$SRC/src/online" "$SRC/src/sending" "$SRC/src/web" "$SRC/src/cli")
+if grep -rnP "$access|\b(Find|FindOrAdd)\s*\(\s*\"($keys)\"" "${typed[@]}" --include='*.cpp' \
+    --include='*.h' | grep -v '/src/cli/CliSettings\.cpp:' |
+    grep -P "$access\s*\"($keys)\"|$access(?!\s*\"\w+\",\s*[^,]+,)|\b(Find|FindOrAdd)\s*\("; then
+  echo "a setting is named by its text above: use its key in TNKlice"; fail=1
+fi
 [ "$fail" = 0 ] && echo "texts checked"
 exit "$fail"

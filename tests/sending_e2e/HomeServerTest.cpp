@@ -233,7 +233,7 @@ TEST_F(HomeLogin, ReplyFieldsAreApplied) {
   EXPECT_EQ(s().GetInt("SMSPayment"), 300);
   EXPECT_EQ(s().GetType("SMSPayment"), kSetupInt16);
   EXPECT_TRUE(g().VypadekO2.load());
-  EXPECT_EQ(g().Domov().AdresaWebu("WebSupport"), "http://example.invalid/s");
+  EXPECT_EQ(g().Domov().AdresaWebu(TNKlice::WebSupport), "http://example.invalid/s");
   EXPECT_EQ(g().Domov().AdresaKreditu(), "http://example.invalid/shop?code=qncredit");
   // No "xml" element: no advertisements asked for again.
   EXPECT_TRUE(g().Domov().PozadovatReklamy());
@@ -289,9 +289,10 @@ TEST_F(HomeLogin, AdvertisementsRotateAndOpenTheShownLink) {
 }
 
 TEST_F(HomeLogin, HelpLinksFallBackToTheProductPage) {
-  EXPECT_EQ(g().Domov().AdresaWebu("Homepage"), Standin().HttpBase() + "/products/sms-kuryrek/");
+  EXPECT_EQ(g().Domov().AdresaWebu(TNKlice::Homepage),
+            Standin().HttpBase() + "/products/sms-kuryrek/");
   // The support page is one address, the one the support panel opens.
-  EXPECT_EQ(g().Domov().AdresaWebu("WebSupport"),
+  EXPECT_EQ(g().Domov().AdresaWebu(TNKlice::WebSupport),
             Standin().HttpBase() + "/products/sms-kuryrek/?go=support");
 }
 

@@ -753,6 +753,42 @@ TEST(Setup, ProtectedValuesThroughTheSettingsApiAreStoredAsTheStoreStoresThem) {
   EXPECT_TRUE(n.Cti(TNKlice::SMSmanagerPass).IsEmpty());
 }
 
+TEST(Setup, ANumberKeepsTheIntegerCodeItsItemHasInTheFile) {
+  struct Case {
+    const char* label;
+    uint8_t before;  // 0: the fresh default (a byte)
+    TNSetupType otherwise;
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {"fresh byte", 0, kSetupInt32, kSetupInt8},
+      {"a wider code from an older file", kSetupInt32, kSetupInt32, kSetupInt32},
+      {"a word", kSetupInt16, kSetupInt8, kSetupInt16},
+      {"a switch is an integer code too", kSetupBool, kSetupInt32, kSetupBool},
+      {"held as a text: the code given", kSetupText8, kSetupInt32, kSetupInt32},
+      {"held as a text: another code given", kSetupText8, kSetupInt8, kSetupInt8},
+  };
+  for (const Case& c : cases) {
+    TNSetup s;
+    if (TNSetupItem::IsIntType(c.before)) s.SetInt("VodafoneSenderID", 0, c.before);
+    if (TNSetupItem::IsTextType(c.before)) s.SetText("VodafoneSenderID", "1", c.before);
+    ZmenVKoduSouboru(s, TNKlice::VodafoneSenderID, 1, c.otherwise);
+    EXPECT_EQ(s.GetType("VodafoneSenderID"), c.after) << c.label;
+    EXPECT_EQ(Cti(s, TNKlice::VodafoneSenderID), 1) << c.label;
+  }
+}
+
+TEST(Setup, ANumberKeyReadAsATextIsEmptyUnlessTheFileHoldsItAsOne) {
+  TNSetup s;
+  Zmen(s, TNKlice::SmsUcet_ID, 42);
+  EXPECT_EQ(Cti(s, TNKlice::SmsUcet_ID), 42);
+  EXPECT_TRUE(CtiJakoText(s, TNKlice::SmsUcet_ID).IsEmpty());
+  EXPECT_TRUE(CtiJakoTextKodovane(s, TNKlice::SmsUcet_ID).IsEmpty());
+  s.SetText("SmsUcet_ID", "4 2", kSetupText8);
+  EXPECT_EQ(CtiJakoText(s, TNKlice::SmsUcet_ID).Str(), "4 2");
+  EXPECT_EQ(CtiJakoTextKodovane(s, TNKlice::SmsUcet_ID).Str(), "4+2");
+}
+
 TEST(Setup, TheKeyTableNamesEveryDefaultWithItsStoredType) {
   TNSetup fresh;
   int defaults = 0;

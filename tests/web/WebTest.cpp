@@ -8,6 +8,7 @@
 #include "StandinHarness.h"
 #include "core/TNDeployment.h"
 #include "core/TNMessageSink.h"
+#include "core/TNText.h"
 #include "platform/TNHttpClient.h"
 #include "stores/TNSetup.h"
 #include "web/TNDownload.h"
@@ -240,6 +241,69 @@ TEST_F(Web, NoProxyUnlessTheSettingSaysSo) {
   EXPECT_EQ(trap.Received().size(), 3u);
 }
 
+TEST_F(Web, TheSettingsGiveOneProxyValueThatEveryClientTakes) {
+  struct Case {
+    const char* label;
+    bool use;
+    bool authenticate;
+    TNProxy expected;
+  };
+  const Case cases[] = {
+      {"off, with a login stored", false, true, {}},
+      {"off", false, false, {}},
+      {"without authentication",
+       true,
+       false,
+       {.use = true,
+        .host = "proxy.firma.cz",
+        .port = "3128",
+        .authenticate = false,
+        .user = "",
+        .password = ""}},
+      {"with authentication",
+       true,
+       true,
+       {.use = true,
+        .host = "proxy.firma.cz",
+        .port = "3128",
+        .authenticate = true,
+        .user = "franta",
+        .password = TNText::FromUtf8("tajné heslo")}},
+  };
+  for (const Case& c : cases) {
+    TNSetup setup;
+    setup.SetText("Proxy_Host", "proxy.firma.cz", kSetupText16);
+    setup.SetText("Proxy_Port", "3128", kSetupText16);
+    setup.SetText("Proxy_User", "franta", kSetupText16);
+    setup.SetText("Proxy_Pass", TNText::FromUtf8("tajné heslo"), kSetupText16);
+    setup.SetBool("Proxy_Pouzivat", c.use);
+    setup.SetBool("Proxy_Overovat", c.authenticate);
+    const TNProxy p = TNProxy::FromSettings(setup);
+    EXPECT_EQ(p.use, c.expected.use) << c.label;
+    EXPECT_EQ(p.host.Str(), c.expected.host.Str()) << c.label;
+    EXPECT_EQ(p.port.Str(), c.expected.port.Str()) << c.label;
+    EXPECT_EQ(p.authenticate, c.expected.authenticate) << c.label;
+    EXPECT_EQ(p.user.Str(), c.expected.user.Str()) << c.label;
+    EXPECT_EQ(p.password.Str(), c.expected.password.Str()) << c.label;
+
+    // A client is given exactly what is in effect, whatever it held before.
+    TNHttpClient client;
+    client.ProxyHost = "stale";
+    client.ProxyUser = "stale";
+    TNWeb::NastavKlienta(client, p);
+    EXPECT_EQ(client.ProxyHost, c.expected.host.Str()) << c.label;
+    EXPECT_EQ(client.ProxyPort, c.expected.port.Str()) << c.label;
+    EXPECT_EQ(client.ProxyUser, c.expected.user.Str()) << c.label;
+    EXPECT_EQ(client.ProxyPass, c.expected.password.Str()) << c.label;
+  }
+  // A fresh store uses none.
+  TNSetup fresh;
+  const TNProxy none = TNProxy::FromSettings(fresh);
+  EXPECT_FALSE(none.use);
+  EXPECT_TRUE(none.host.IsEmpty());
+  EXPECT_FALSE(none.authenticate);
+}
+
 TEST_F(Web, AServerThatNeverAnswersEndsInAFailureNotAHang) {
   RawServer silent;
   ASSERT_TRUE(silent.Start(RawServer::Mode::Silent));
@@ -363,9 +427,11 @@ TEST_F(Web, OveritProxyTellsTheFourOutcomes) {
     standin_->Reset();
     if (!c.body.empty()) standin_->Reply(check, 200, c.body);
     sink_.shown.clear();
-    EXPECT_EQ(TNWeb::OveritProxy(TNString(c.host.c_str()), TNString(c.port.c_str()), false, "", ""),
-              c.result)
-        << c.label;
+    TNProxy proxy;
+    proxy.use = !c.host.empty();
+    proxy.host = c.host.c_str();
+    proxy.port = c.port.c_str();
+    EXPECT_EQ(TNWeb::OveritProxy(proxy), c.result) << c.label;
     ASSERT_EQ(sink_.shown.size(), 1u) << c.label;
     EXPECT_EQ(sink_.shown[0].caption, c.caption) << c.label;
     EXPECT_EQ(sink_.shown[0].text, c.text) << c.label;

@@ -151,6 +151,15 @@ class Proxy : public ::testing::Test {
   static TNString Url(const std::string& path) {
     return TNString((standin_->HttpBase() + path).c_str());
   }
+  // The connection test's own values, with the user's password or another.
+  static TNProxy ThroughTheProxy(const char* password) {
+    return TNProxy{.use = true,
+                   .host = "127.0.0.1",
+                   .port = TNString(std::to_string(proxy_->Port()).c_str()),
+                   .authenticate = true,
+                   .user = kUser,
+                   .password = password};
+  }
   static bool ViaProxy(const kurk3standin::RecordedRequest& r) {
     return r.Header("Via").find("tinyproxy") != std::string::npos;
   }
@@ -181,9 +190,7 @@ TEST_F(Proxy, WithTheSettingOnEveryRequestGoesThroughTheProxy) {
   ASSERT_TRUE(form.PosliFormular(Url("/portal/send"), "a=1", false));
   EXPECT_EQ(form.Dokument.Str(), "sent");
 
-  EXPECT_EQ(TNWeb::OveritProxy("127.0.0.1", TNString(std::to_string(proxy_->Port()).c_str()), true,
-                               kUser, kPassword),
-            1);
+  EXPECT_EQ(TNWeb::OveritProxy(ThroughTheProxy(kPassword)), 1);
 
   auto requests = standin_->Requests();
   ASSERT_EQ(requests.size(), 5u);
@@ -218,9 +225,7 @@ TEST_F(Proxy, WrongCredentialsAreRefusedByTheProxy) {
   EXPECT_TRUE(noAuth.KodVysledku == 401 || noAuth.KodVysledku == 407) << noAuth.KodVysledku;
   EXPECT_EQ(noAuth.Pricina.rfind("server odpověděl stavem HTTP 40", 0), 0u) << noAuth.Pricina;
 
-  EXPECT_EQ(TNWeb::OveritProxy("127.0.0.1", TNString(std::to_string(proxy_->Port()).c_str()), true,
-                               kUser, "wrong"),
-            0);
+  EXPECT_EQ(TNWeb::OveritProxy(ThroughTheProxy("wrong")), 0);
   EXPECT_TRUE(standin_->Requests().empty());
 }
 

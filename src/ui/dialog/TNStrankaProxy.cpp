@@ -95,18 +95,20 @@ void TNStrankaProxy::btnAutoProxyClick() {
 void TNStrankaProxy::btnNastaveniProxyClick() {
   if (overeni_.joinable()) return;
   // The values on the page, saved or not.
-  const bool pouzit = m_ui->checkPouzivatProxy->isChecked();
-  const bool overit = m_ui->checkPouzivatOvereniProxy->isChecked();
-  const TNString host = T(m_ui->editProxyHost->text()), port = T(m_ui->editProxyPort->text()),
-                 user = T(m_ui->editProxyUser->text()), pass = T(m_ui->editProxyPass->text());
+  const TNProxy proxy{.use = m_ui->checkPouzivatProxy->isChecked(),
+                      .host = T(m_ui->editProxyHost->text()),
+                      .port = T(m_ui->editProxyPort->text()),
+                      .authenticate = m_ui->checkPouzivatOvereniProxy->isChecked(),
+                      .user = T(m_ui->editProxyUser->text()),
+                      .password = T(m_ui->editProxyPass->text())};
   m_ui->btnNastaveniProxy->setEnabled(false);
   m_ui->labelProxyStav->setText(QStringLiteral("Ověřuji spojení se serverem..."));
   Dialog().setCursor(Qt::BusyCursor);
   zrusit_ = false;
   QPointer<TNStrankaProxy> self(this);
   TNHlavniVlakno& hlavni = Kontext().global->Hlavni();
-  overeni_ = std::thread([this, self, &hlavni, pouzit, overit, host, port, user, pass] {
-    const int32_t r = TNWeb::ZkusProxy(pouzit, host, port, overit, user, pass, &zrusit_);
+  overeni_ = std::thread([this, self, &hlavni, proxy] {
+    const int32_t r = TNWeb::ZkusProxy(proxy, &zrusit_);
     if (zrusit_) return;
     // Dropped when the page is gone before the main thread gets to it.
     hlavni.Posli([self, r] {

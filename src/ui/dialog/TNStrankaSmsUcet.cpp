@@ -107,7 +107,7 @@ void TNStrankaSmsUcet::btn16Vysvetlit16VodafoneSenderClick() {
 
 void TNStrankaSmsUcet::OtevriUcet(const char* stranka, bool sJmenem) {
   TNKontext& k = Kontext();
-  std::string url = k.global->Domov().AdresaWebu("UserWeb") + stranka;
+  std::string url = k.global->Domov().AdresaWebu(TNKlice::UserWeb) + stranka;
   // The name as typed, encoded so that it stays one query value.
   if (sJmenem) url += TNCommon::UrlEncode(T(m_ui->edit16Username->text()).Str().c_str()).Str();
   k.global->OtevriOdkaz(url, true);

@@ -225,7 +225,7 @@ void TfrmUnidlg::BuildMenus() {
   a->setObjectName(QStringLiteral("mnuNapovedaPrirucka"));
   a->setVisible(false);
   a = mnuNapoveda->addAction(QStringLiteral("Domovská www stránka..."), this,
-                             [this] { main_.OtevriWeb("Homepage"); });
+                             [this] { main_.OtevriWeb(TNKlice::Homepage); });
   a->setObjectName(QStringLiteral("mnuHomepage"));
   a = mnuNapoveda->addAction(QStringLiteral("Diskusní fórum..."), this,
                              [this] { main_.OtevriForum(); });

@@ -565,9 +565,9 @@ void TfrmMain::BuildMenus() {
   Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrkem..."), none,
        [this] { UniDialog(TNStrankaDialogu::UvitaciDialog); });
   Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."),
-       K(Qt::CTRL | Qt::Key_H), [this] { OtevriWeb("Homepage"); });
+       K(Qt::CTRL | Qt::Key_H), [this] { OtevriWeb(TNKlice::Homepage); });
   Akce(napoveda, "mnuPodpora", QStringLiteral("Technická podpora a řešení problémů..."), none,
-       [this] { OtevriWeb("WebSupport"); });
+       [this] { OtevriWeb(TNKlice::WebSupport); });
   Akce(napoveda, "mnuDoporucit", QStringLiteral("Doporučit program známému..."), none,
        [this] { Doporucit(); });
   napoveda->addSeparator();
@@ -1142,7 +1142,7 @@ QWidget* TfrmMain::DialogWindow(int slot) {
 }
 
 void TfrmMain::OtevriForum() {
-  OtevriWeb("WebSupport");
+  OtevriWeb(TNKlice::WebSupport);
 }
 
 QRect TfrmMain::NormalniMisto() const {

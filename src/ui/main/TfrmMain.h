@@ -86,7 +86,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void OtevriForum();
   // A web address of the home server's list (the product page until it is known), with the
   // referrer; a link that cannot open says so in a box.
-  void OtevriWeb(const char* klic);
+  void OtevriWeb(const TNKlicText& klic);
   // After a successful login: the profile's settings and data read again and shown.
   void NactiProfil();
   // The profile the new-profile page has just created (the login page preselects it), or -1.

@@ -200,7 +200,7 @@ void TfrmMain::InfoClick() {
   const TNInformace entry = fronta_[index];
   switch (entry.typ) {
     case 0:
-      OtevriOdkaz(kontext_.global->Domov().AdresaWebu("Homepage"), true);
+      OtevriOdkaz(kontext_.global->Domov().AdresaWebu(TNKlice::Homepage), true);
       break;
     case 1: {
       // The entry names the contact by its number; a contact deleted since has no page.
@@ -275,7 +275,7 @@ void TfrmMain::PrepniReklamu(const char* polozka, bool (TNDomovskyServer::*prepn
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TfrmMain::OtevriWeb(const char* klic) {
+void TfrmMain::OtevriWeb(const TNKlicText& klic) {
   OtevriOdkaz(kontext_.global->Domov().AdresaWebu(klic), true);
 }
 
@@ -290,7 +290,7 @@ void TfrmMain::Doporucit() {
     return;
   }
   // Encoded, so that a "&" or "#" in a value cannot add to or cut the query.
-  OtevriOdkaz(kontext_.global->Domov().AdresaWebu("Homepage") +
+  OtevriOdkaz(kontext_.global->Domov().AdresaWebu(TNKlice::Homepage) +
                   "recommend.php?Username=" + s.CtiKodovane(TNKlice::SmsUcet_Username).Str() +
                   "&Email=" + s.CtiKodovane(TNKlice::SmsUcet_Email).Str(),
               true);
