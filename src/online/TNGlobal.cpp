@@ -441,13 +441,12 @@ void TNGlobal::Archivuj() {
   }
 }
 
-void TNGlobal::PoVysledku(int32_t kod) {
+void TNGlobal::PoVysledku(int32_t kod, bool placena) {
   // Requests that follow a result; they run on the home lane so the next send need not wait.
   if (Ukoncit.load()) return;
-  TNOdesilanaZprava& z = Zprava();
   if (kod == TNVysledek::kDoruceno) NactiNovinky(1);
   NactiVypadky();
-  if (z.Predvolba == 0 && BranaId(z.Brana) == TNBranaId::Placena) NactiUcet(false, true);
+  if (placena) NactiUcet(false, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ class TNGlobal : public TOnlineHost {
   void ZpracujVysledek(int32_t kod) override;
   // The requests that follow a result (outages, news after a delivery, the home credit after a
   // paid message); the home lane runs them after the result handling.
-  void PoVysledku(int32_t kod) override;
+  void PoVysledku(int32_t kod, bool placena) override;
   // Called at the end of every result handling, on the main thread (kurk3-cli ends there).
   std::function<void(int32_t)> NaVysledek;
   void ZobrazKredit();

@@ -170,10 +170,11 @@ void TOnline::PosliZpravu() {
     z.PridejRadek("Pokud jste si svou volbou příjemce jisti, kontaktujte nás.");
     kod = TNVysledek::kNeodeslano;
   }
+  const bool placena = z.Predvolba == 0 && BranaId(z.Brana) == TNBranaId::Placena;
   host_.NaHlavnimVlakne([&] { host_.ZpracujVysledek(kod); });
   // The fetches that follow a result, then the account check the result may have asked for:
   // the home lane's business, so the next send need not wait for them.
-  Domov([this, kod] { host_.PoVysledku(kod); });
+  Domov([this, kod, placena] { host_.PoVysledku(kod, placena); });
   UcetSMSmanager();
   int32_t prevzato = 1;
   z.Prevzeti.compare_exchange_strong(prevzato, 0);

@@ -51,8 +51,9 @@ class TOnlineHost {
   virtual void NaHlavnimVlakne(const std::function<void()>& fn) = 0;
   // Result handling on the main thread (the send lane waits for it).
   virtual void ZpracujVysledek(int32_t kod) = 0;
-  // Home-lane follow-up of a handled result.
-  virtual void PoVysledku(int32_t kod) = 0;
+  // Home-lane follow-up of a handled result; `placena`: the message went as a paid one. Taken
+  // from the message before the result is handled, as the next send may refill it meanwhile.
+  virtual void PoVysledku(int32_t kod, bool placena) = 0;
   // The gateway box drawn again after the SMSmanager account check (a refresh, not a change
   // by the user: the "sent" strip stays).
   virtual void ObnovBranu() = 0;

@@ -4,6 +4,7 @@
 // home request, the order on the home lane, the stop, and a lane whose duty threw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -29,6 +30,9 @@ class Host : public TOnlineHost {
   int gatewayChanges = 0;
   int accountFailures = 0;  // the first n account requests fail
   int32_t flowResult = 1;
+  // The gateway the main thread puts into the message while handling a result, as the next
+  // message of a send to several recipients does; 0 leaves it.
+  int32_t nextGateway = 0;
   bool throwOnLogin = false;
   int logins = 0;
   // The login hangs like a request without a reply until released; the stop ends it as it
@@ -81,6 +85,7 @@ class Host : public TOnlineHost {
     zprava.Aktivni.store(false);
     // As the controller does after an SMSmanager send.
     if (zprava.Brana == 5 || zprava.Brana == 6) PozadavekUcetSMSmanager.store(true);
+    if (nextGateway != 0) zprava.Brana = nextGateway;
     {
       std::lock_guard<std::mutex> g(lock);
       results.push_back(kod);
@@ -88,7 +93,9 @@ class Host : public TOnlineHost {
     }
     changed.notify_all();
   }
-  void PoVysledku(int32_t kod) override { Event("after result " + std::to_string(kod)); }
+  void PoVysledku(int32_t kod, bool placena) override {
+    Event("after result " + std::to_string(kod) + (placena ? " paid" : ""));
+  }
   void ObnovBranu() override {
     {
       std::lock_guard<std::mutex> g(lock);
@@ -267,6 +274,39 @@ TEST(Worker, ASendDoesNotWaitForAHangingHomeRequest) {
                                                 "after result 1", "smsmanager account"}));
   EXPECT_FALSE(h.PozadavekUcetSMSmanager.load());
   w.Zastav();
+}
+
+// The home lane's follow-up of a paid message fetches the home credit even when the next
+// message (another gateway) has been put in place before the follow-up runs; and a free one
+// does not, whatever comes next.
+TEST(Worker, TheFollowUpOfAResultKnowsTheGatewayItWentThrough) {
+  struct Case {
+    int32_t brana;
+    int32_t next;
+    const char* followUp;
+  };
+  for (const Case& c : {Case{4, 6, "after result 1 paid"}, Case{6, 4, "after result 1"}}) {
+    SCOPED_TRACE(c.brana);
+    Host h;
+    h.PozadavekUcetSMSmanager.store(false);
+    h.PozadavekPrihlaseni.store(false);
+    h.StavAplikace.store(1);
+    h.nextGateway = c.next;
+    TOnline w(h);
+    h.zprava.Brana = c.brana;
+    h.zprava.Aktivni.store(true);
+    w.Odesli();
+    ASSERT_TRUE(h.WaitFor([&] {
+      return std::find_if(h.events.begin(), h.events.end(), [](const std::string& e) {
+               return e.rfind("after result", 0) == 0;
+             }) != h.events.end();
+    }));
+    {
+      std::lock_guard<std::mutex> g(h.lock);
+      EXPECT_NE(std::find(h.events.begin(), h.events.end(), c.followUp), h.events.end());
+    }
+    w.Zastav();
+  }
 }
 
 // The program's stop ends both lanes at once, a request that hangs on the home lane included,
