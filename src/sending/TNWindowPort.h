@@ -31,6 +31,8 @@ enum class TNStrankaDialogu {
   Podpis,
   Captcha,
   Log,
+  Fronta,
+  OdeslatPozdeji,
 };
 
 constexpr const char* NazevStranky(TNStrankaDialogu stranka) {
@@ -69,6 +71,10 @@ constexpr const char* NazevStranky(TNStrankaDialogu stranka) {
       return "Captcha";
     case TNStrankaDialogu::Log:
       return "Log";
+    case TNStrankaDialogu::Fronta:
+      return "Fronta";
+    case TNStrankaDialogu::OdeslatPozdeji:
+      return "OdeslatPozdeji";
   }
   return "";
 }

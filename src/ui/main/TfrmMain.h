@@ -34,7 +34,9 @@ class TZvuk;
 class TNComposer;
 class TNDomovskyServer;
 class TNNastaveni;
+class TNFrontaOkna;
 struct TNComposerState;
+struct TNInformace;
 enum class TNBarvaVerze;
 namespace Ui {
 class TfrmMain;
@@ -147,6 +149,14 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
 
   // Portable mode switch of the File menu.
   void mnuPortableClick();
+
+  // --- sending later (TfrmMainFronta.cpp) ----------------------------------------------
+  // "Odeslat později…": the composed message, checked as for a send, into the queue at the time
+  // the page "OdeslatPozdeji" asks for.
+  void OdeslatPozdeji();
+  // The queue changed elsewhere (its page): that message is tried again when due, and the
+  // queue is checked again.
+  void ZmenaFronty(int32_t cislo);
 
   // Test hook: quit as soon as the window has been shown (start-up measurement).
   void SetQuitWhenShown(bool on) { quitWhenShown_ = on; }
@@ -300,6 +310,12 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   QLabel* labelKontaktyStin_ = nullptr;
   QMenu* popupRKontakty = nullptr;
   std::vector<int32_t> radkyKontaktu_;  // the contact index of each row of the sidebar
+  // The queue's sends (TfrmMainFronta.cpp).
+  friend class TNFrontaOkna;
+  std::unique_ptr<TNFrontaOkna> frontaOkna_;
+  void SpustFrontu();
+  void ZastavFrontu();
+  void FrontaInfoClick(const TNInformace& entry);
   // Last member: gone before the rest of the window, so no event reaches a window half destroyed.
   std::unique_ptr<QObject> kontaktyFiltr_;
 };

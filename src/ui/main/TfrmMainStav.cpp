@@ -225,6 +225,7 @@ void TfrmMain::InfoClick() {
           "Automatická aktualizace", TNMsgIcon::Info);
       break;
     default:
+      FrontaInfoClick(entry);
       break;
   }
   VymazAktivniInformaci(index);
