@@ -864,7 +864,7 @@ TEST_F(AddressBookTest, TheAddressBookSelectsItsRememberedRowOrTheFirst) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}, {"Bohumil", "730111222", 3}}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remembered);
-    kontext->kontakty->pozice[TNKontakty::kDialogRadek] = c.remembered;
+    w->AddressBookSelection().row = c.remembered;
     int row = -2;
     bool saveEnabled = false;
     std::string status;
@@ -880,7 +880,7 @@ TEST_F(AddressBookTest, TheAddressBookSelectsItsRememberedRowOrTheFirst) {
     EXPECT_EQ(row, c.row);
     EXPECT_TRUE(saveEnabled);
     EXPECT_EQ(status, "Počet kontaktů ve Vašem adresáři: 2");
-    EXPECT_EQ(kontext->kontakty->pozice[TNKontakty::kDialogKontakt],
+    EXPECT_EQ(w->AddressBookSelection().item,
               kontext->kontakty->poradi[static_cast<size_t>(c.row)]);
   }
 }

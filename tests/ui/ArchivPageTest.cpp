@@ -168,6 +168,33 @@ TEST_F(ArchivPageTest, ListsNewestFirstAndPreviewsTheChosenMessage) {
   EXPECT_TRUE(checked);
 }
 
+TEST_F(ArchivPageTest, TheArchiveOpenedAgainFindsTheMessageLeftSelected) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  struct Opening {
+    int clicked;  // the row clicked before closing, -1 none
+    int shown;    // the row current when the page is open
+    const char* preview;
+  } openings[] = {{2, 0, "Druhá"}, {-1, 2, "Třetí"}, {1, 2, "Třetí"}, {-1, 1, "Ahoj\nJak se máš?"}};
+  for (const Opening& o : openings) {
+    SCOPED_TRACE(o.shown);
+    int row = -2;
+    std::string preview;
+    WhenDialog("Archiv", [&](TfrmUnidlg* d) {
+      auto* list = In<QListWidget>(d, "list12Archiv");
+      row = list->currentRow();
+      preview = Str(In<QPlainTextEdit>(d, "memo12Nahled")->toPlainText());
+      if (o.clicked >= 0) ClickRow(list, o.clicked);
+      d->close();
+    });
+    EXPECT_EQ(w->UniDialog("Archiv"), 0);
+    EXPECT_EQ(row, o.shown);
+    EXPECT_EQ(preview, o.preview);
+  }
+  EXPECT_EQ(w->ArchiveSelection().row, 1);
+}
+
 TEST_F(ArchivPageTest, EachItemNamesTheGatewayItWasSentThrough) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
