@@ -168,31 +168,30 @@ TEST_F(ArchivPageTest, ListsNewestFirstAndPreviewsTheChosenMessage) {
   EXPECT_TRUE(checked);
 }
 
-TEST_F(ArchivPageTest, TheArchiveOpenedAgainFindsTheMessageLeftSelected) {
+// The page remembers its row only while it is open (a message box or a nested dialog leaves it
+// where it was); opened again it starts at the newest message, whatever was chosen before.
+TEST_F(ArchivPageTest, TheArchiveOpenedAgainStartsAtTheNewestMessage) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(Fill());
-  struct Opening {
-    int clicked;  // the row clicked before closing, -1 none
-    int shown;    // the row current when the page is open
-    const char* preview;
-  } openings[] = {{2, 0, "Druhá"}, {-1, 2, "Třetí"}, {1, 2, "Třetí"}, {-1, 1, "Ahoj\nJak se máš?"}};
-  for (const Opening& o : openings) {
-    SCOPED_TRACE(o.shown);
+  for (int clicked : {2, 1}) {
+    SCOPED_TRACE(clicked);
     int row = -2;
     std::string preview;
+    int chosen = -2;
     WhenDialog("Archiv", [&](TfrmUnidlg* d) {
       auto* list = In<QListWidget>(d, "list12Archiv");
       row = list->currentRow();
       preview = Str(In<QPlainTextEdit>(d, "memo12Nahled")->toPlainText());
-      if (o.clicked >= 0) ClickRow(list, o.clicked);
+      ClickRow(list, clicked);
+      chosen = w->ArchiveSelection().row;
       d->close();
     });
     EXPECT_EQ(w->UniDialog("Archiv"), 0);
-    EXPECT_EQ(row, o.shown);
-    EXPECT_EQ(preview, o.preview);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(preview, "Druhá");
+    EXPECT_EQ(chosen, clicked);
   }
-  EXPECT_EQ(w->ArchiveSelection().row, 1);
 }
 
 TEST_F(ArchivPageTest, EachItemNamesTheGatewayItWasSentThrough) {

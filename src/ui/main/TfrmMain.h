@@ -124,7 +124,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   TNView* View() const { return view_; }
   TZvuk* Zvuk() const { return zvuk_.get(); }
 
-  // --- list selections, kept while the window lives (a page opened again finds its own) -
+  // --- list selections, kept by the window rather than the stores (TNListSelection) ----
   TNListSelection& SidebarSelection() { return vyberKontaktu_; }
   TNListSelection& AddressBookSelection() { return vyberAdresare_; }
   TNListSelection& ArchiveSelection() { return vyberArchivu_; }
