@@ -97,7 +97,6 @@ TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* regist
 
 TfrmMain::~TfrmMain() {
   StopSequence();
-  OdpojDomov();
   if (kontext_.composer && odber_ >= 0) kontext_.composer->Unsubscribe(odber_);
   if (kontext_.global && kontext_.global->Port() == this) {
     kontext_.global->Hlavni().NastavBudik(nullptr);
@@ -628,7 +627,7 @@ void TfrmMain::Startup(int argc, char** argv) {
         this, [&g] { g.Hlavni().Vyrid(); }, Qt::QueuedConnection);
   });
   odber_ = Sklad().Subscribe([this](const TNComposerState& stav) { Vykresli(stav); });
-  PripojDomov();
+  BuildStrips();
   TNMessageBox::SetParentWindow(this);
   // 2. where a second start finds us
   if (registry_) {
