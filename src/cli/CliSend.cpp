@@ -166,10 +166,19 @@ class TerminalPort : public TNWindowPort {
       err_ << "Účet SMSmanager nastavíte příkazem kurk3-cli account smsmanager --login LOGIN.\n";
     return a;
   }
+  // The status bar and the strips are the window's: nothing of them on a terminal.
+  void SetServerPanel(bool, const std::string&) override {}
   void SetActivity(const std::string&, bool) override {}
   void SetCreditPanel(const std::string&, const std::string&) override {}
   void SetSMSmanagerPanel(const std::string&, const std::string&) override {}
+  void SetVersionPanel(TNBarvaVerze, const std::string&) override {}
   void SetBusyCursor(bool) override {}
+  void AddInformation(int32_t, int32_t, const std::string&, const std::string&) override {}
+  void NewVersionNotice() override {}
+  void AdvertisementsChanged(bool) override {}
+  void SetAdStripHeight(int32_t) override {}
+  bool RetryLogin(int32_t) override { return false; }
+  void BringToFront() override {}
   void PlaySound(int) override {}
   void UlozHodnotyNastaveni() override {}
   void CloseMainWindow() override {}

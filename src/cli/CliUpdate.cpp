@@ -12,6 +12,7 @@
 #include "cli/CliContext.h"
 #include "core/TNDirs.h"
 #include "core/TNMessageSink.h"
+#include "core/TNStatusEvents.h"
 #include "online/TAktualizace.h"
 #include "online/TNKontext.h"
 #include "online/TNUpdate.h"
@@ -38,6 +39,39 @@ class StreamSink : public TNMessageSink {
   std::ostream& err_;
 };
 
+// The update's status on the terminal: the version panel's hints as progress lines, the notice
+// as the server's error that is tried again (a refusal is told at the end, with its reason).
+class UpdateProgress : public TNStatusEvents {
+ public:
+  UpdateProgress(std::ostream& out, std::ostream& err, const TNUpdate& update)
+      : out_(out), err_(err), update_(update) {}
+  void SetVersionPanel(TNBarvaVerze, const std::string& hint) override {
+    if (!hint.empty() && hint != posledni_) out_ << CliContext::Visible(hint, true) << "\n";
+    if (!hint.empty()) posledni_ = hint;
+  }
+  void NewVersionNotice() override {
+    if (update_.Chyba.empty())
+      err_ << "Server hlásí chybu při stahování; zkouší se znovu (Ctrl-C ukončí).\n";
+  }
+  // The rest is the window's.
+  void SetServerPanel(bool, const std::string&) override {}
+  void SetActivity(const std::string&, bool) override {}
+  void SetCreditPanel(const std::string&, const std::string&) override {}
+  void SetSMSmanagerPanel(const std::string&, const std::string&) override {}
+  void SetBusyCursor(bool) override {}
+  void AddInformation(int32_t, int32_t, const std::string&, const std::string&) override {}
+  void AdvertisementsChanged(bool) override {}
+  void SetAdStripHeight(int32_t) override {}
+  bool RetryLogin(int32_t) override { return false; }
+  void BringToFront() override {}
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  const TNUpdate& update_;
+  std::string posledni_;
+};
+
 }  // namespace
 
 int RunUpdate(CliContext& cx) {
@@ -55,17 +89,9 @@ int RunUpdate(CliContext& cx) {
 
   TNUpdateOkoli okoli = TNUpdateOkoli::ZKontextu(k);
   if (okoli.zakladniAdresa.empty()) return cx.Fail("Adresa domovského serveru není nastavena.");
-  std::string posledni;
-  okoli.StatusVersionBlink = [&](TNBarvaVerze, const std::string& hint) {
-    if (!hint.empty() && hint != posledni) cx.out << CliContext::Visible(hint, true) << "\n";
-    if (!hint.empty()) posledni = hint;
-  };
   TNUpdate update(okoli);
-  // A refusal is told at the end, with its reason; a server error is retried.
-  update.Okoli().UpozorniNaNovouVerzi = [&] {
-    if (update.Chyba.empty())
-      cx.err << "Server hlásí chybu při stahování; zkouší se znovu (Ctrl-C ukončí).\n";
-  };
+  UpdateProgress progress(cx.out, cx.err, update);
+  update.Okoli().udalosti = &progress;
   // Ctrl-C ends the download; what was fetched is resumed by the next run.
   update.Okoli().Cekej = [&update](int32_t ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

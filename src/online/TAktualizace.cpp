@@ -74,23 +74,19 @@ bool TAktualizace::HledejAktualizaci(TNUpdate& update) {
     // version and finds its verified files in the version folder.
     const std::string slozka = update.SlozkaVerze();
     update.Loguj("Update downloaded to ", TNText::Utf8ToCp1250(slozka));
-    if (o.StatusVersionBlink) {
-      update.Hlavni([&o, slozka] {
-        o.StatusVersionBlink(TNBarvaVerze::Modra,
-                             "Nová verze je stažena ve složce " + slozka +
-                                 "\nProgram nainstalovaný správcem balíčků aktualizujte jím.");
-      });
+    if (o.udalosti) {
+      o.udalosti->SetVersionPanel(TNBarvaVerze::Modra,
+                                  "Nová verze je stažena ve složce " + slozka +
+                                      "\nProgram nainstalovaný správcem balíčků aktualizujte jím.");
     }
     update.Upozorni();
     return true;
   }
-  if (o.PridejInformaci) {
-    update.Hlavni([&o] {
-      o.PridejInformaci(6,
-                        "Byla stažena data pro aktualizaci aplikace. Při ukončení bude program "
-                        "aktualizován.",
-                        "Kliknutím získáte více informací.");
-    });
+  if (o.udalosti) {
+    o.udalosti->AddInformation(6, -1,
+                               "Byla stažena data pro aktualizaci aplikace. Při ukončení bude "
+                               "program aktualizován.",
+                               "Kliknutím získáte více informací.");
   }
   return true;
 }

@@ -40,25 +40,17 @@ TNSetup& TNDomovskyServer::Setup() {
 
 std::string TNDomovskyServer::HttpSend(const std::string& url, bool busyCursor, TNWebData* reply) {
   // The cursor is the window's: set on the main thread, before and after, in order.
-  if (busyCursor)
-    global_.Hlavni().Posli([this] {
-      if (global_.Port()) global_.Port()->SetBusyCursor(true);
-    });
+  if (busyCursor) global_.Stav().SetBusyCursor(true);
   std::string body = TNWeb::HttpSend(Setup(), TNString(url.c_str()), false, reply, reply != nullptr,
                                      &global_.Ukoncit)
                          .Str();
-  if (busyCursor)
-    global_.Hlavni().Posli([this] {
-      if (global_.Port()) global_.Port()->SetBusyCursor(false);
-    });
+  if (busyCursor) global_.Stav().SetBusyCursor(false);
   if (global_.Ukoncit.load()) return std::string();
   // A server that went away after the login: the server panel turns red at the first failed
   // request instead of staying green until the next start.
   if (body.empty() && prihlasen_.exchange(false)) {
     global_.ServerDostupny.store(false);
-    Udalost([](const TNDomovskeUdalosti& u) {
-      if (u.StavServeru) u.StavServeru(false, HintStavu(false));
-    });
+    global_.Stav().SetServerPanel(false, HintStavu(false));
   }
   return body;
 }
@@ -156,10 +148,6 @@ const char* TNDomovskyServer::HintStavu(bool prihlasen) {
                    : "Aplikace není připojena k žádnému serveru";
 }
 
-void TNDomovskyServer::Udalost(std::function<void(const TNDomovskeUdalosti&)> fn) {
-  global_.Hlavni().Posli([this, fn = std::move(fn)] { fn(Udalosti); });
-}
-
 void TNDomovskyServer::PrihlasKServeru() {
   global_.NaHlavnimVlakne([this] { global_.NastavAktivitu("Přihlašuji se k serveru...", true); });
   prihlasen_.store(false);
@@ -217,18 +205,11 @@ void TNDomovskyServer::PrihlasKServeru() {
     if (!global_.Ukoncit.load()) NactiNovinky(0);
   }
   const bool prihlasen = prihlasen_.load();
-  Udalost([prihlasen](const TNDomovskeUdalosti& u) {
-    if (u.StavServeru) u.StavServeru(prihlasen, HintStavu(prihlasen));
-  });
+  global_.Stav().SetServerPanel(prihlasen, HintStavu(prihlasen));
   global_.NaHlavnimVlakne([this] { global_.NastavAktivitu("", false); });
   if (global_.PozadavekPrihlaseni.exchange(false)) {
     const int32_t ms = IntervalPrihlaseni;
-    bool okno = false;
-    global_.NaHlavnimVlakne([&] {
-      okno = static_cast<bool>(Udalosti.OpakovatPrihlaseni);
-      if (okno) Udalosti.OpakovatPrihlaseni(ms);
-    });
-    if (!okno) global_.PrihlasZa(ms);
+    if (!global_.Stav().RetryLogin(ms)) global_.PrihlasZa(ms);
   }
   global_.NaHlavnimVlakne([this] { global_.PrevezmiVypadky(); });
 }
@@ -254,10 +235,7 @@ void TNDomovskyServer::PouzijReklamy(const TNString& odpoved) {
     radku = db.advertisementRows.Count();
   }
   reklamyDostupne_.store(radku > 0);
-  const bool spustit = radku > 0;
-  Udalost([spustit](const TNDomovskeUdalosti& u) {
-    if (u.Reklamy) u.Reklamy(spustit);
-  });
+  global_.Stav().AdvertisementsChanged(radku > 0);
 }
 
 TNString TNDomovskyServer::SekceReklam() const {
@@ -271,13 +249,8 @@ void TNDomovskyServer::PouzijVerzi(int32_t verze) {
   if (aktualizacePovolena_.load() && Cti(Setup(), TNKlice::PovolitAutomatickouAktualizaci) &&
       SpustitAktualizaci)
     spusteno = SpustitAktualizaci();
-  if (spusteno || upozorneniZobrazeno_.exchange(true)) return;
-  Udalost([](const TNDomovskeUdalosti& u) {
-    if (u.Informace)
-      u.Informace(0,
-                  "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
-                  "Kliknutím otevřete domovskou www stránku programu");
-  });
+  // Once per run, whether from here or from the update that could not fetch it.
+  if (!spusteno) global_.Stav().NewVersionNotice();
 }
 
 bool TNDomovskyServer::VlastniAktualizace() {
@@ -286,19 +259,7 @@ bool TNDomovskyServer::VlastniAktualizace() {
   if (update_) return false;
   TNUpdateOkoli okoli = TNUpdateOkoli::ZKontextu(kontext_);
   okoli.NaHlavni = [this](std::function<void()> fn) { global_.Hlavni().Posli(std::move(fn)); };
-  okoli.UpozorniNaNovouVerzi = [this] {
-    if (upozorneniZobrazeno_.exchange(true)) return;
-    if (Udalosti.Informace)
-      Udalosti.Informace(
-          0, "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
-          "Kliknutím otevřete domovskou www stránku programu");
-  };
-  okoli.PridejInformaci = [this](int typ, const std::string& text, const std::string& hint) {
-    if (Udalosti.Informace) Udalosti.Informace(typ, text, hint);
-  };
-  okoli.StatusVersionBlink = [this](TNBarvaVerze barva, const std::string& hint) {
-    if (Udalosti.StatusVersionBlink) Udalosti.StatusVersionBlink(barva, hint);
-  };
+  okoli.udalosti = &global_.Stav();
   // The download's pauses let the home lane's other requests through.
   okoli.Cekej = [this](int32_t ms) { return global_.PauzaDomovskeLinky(ms); };
   update_ = std::make_unique<TNUpdate>(std::move(okoli));
@@ -377,9 +338,7 @@ void TNDomovskyServer::ZobrazNovinku() {
   const std::string odkaz = U(Cti(s, TNKlice::Novinky_Odkaz));
   const int32_t typ = Cti(s, TNKlice::Novinky_Typ);
   if (typ == 0) {
-    Udalost([nadpis, text](const TNDomovskeUdalosti& u) {
-      if (u.Informace) u.Informace(4, nadpis, text);
-    });
+    global_.Stav().AddInformation(4, -1, nadpis, text);
     return;
   }
   if (typ != 1 && typ != 2) return;
@@ -413,7 +372,7 @@ void TNDomovskyServer::ZobrazNovinku() {
   if (otevrit) {
     global_.NaHlavnimVlakne([this, odkaz] {
       if (OtevritOdkaz) OtevritOdkaz(odkaz);
-      if (Udalosti.DoPopredi) Udalosti.DoPopredi();
+      global_.Stav().BringToFront();
     });
   }
 }
@@ -516,26 +475,24 @@ int32_t TNDomovskyServer::VyskaReklamnihoPruhu() {
 }
 
 void TNDomovskyServer::StrihPruhu() {
-  Udalost([this](const TNDomovskeUdalosti& u) {
-    if (u.ReklamniPruh) u.ReklamniPruh(VyskaReklamnihoPruhu());
-  });
+  global_.Stav().SetAdStripHeight(VyskaReklamnihoPruhu());
 }
 
 bool TNDomovskyServer::PrepniZavritPruh() {
   const bool v = Prepni(Setup(), TNKlice::ZavritHorniReklamniPruh);
-  if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
+  global_.Stav().SetAdStripHeight(VyskaReklamnihoPruhu());
   return v;
 }
 
 bool TNDomovskyServer::PrepniDialogovouReklamu() {
   const bool v = Prepni(Setup(), TNKlice::ZakazatDialogovouReklamu);
-  if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
+  global_.Stav().SetAdStripHeight(VyskaReklamnihoPruhu());
   return v;
 }
 
 bool TNDomovskyServer::PrepniReklamuVInformacich() {
   const bool v = Prepni(Setup(), TNKlice::ShowInfoPanelAds);
-  if (Udalosti.ReklamniPruh) Udalosti.ReklamniPruh(VyskaReklamnihoPruhu());
+  global_.Stav().SetAdStripHeight(VyskaReklamnihoPruhu());
   return v;
 }
 

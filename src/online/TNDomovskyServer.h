@@ -4,8 +4,8 @@
 // outages, the home account, news) with the identity values they carry, and the state those
 // replies leave (logged in, advertisements, the stored news item). The requests run on the
 // home lane (never the main thread); each one ends at once when the controller's Ukoncit is
-// raised. What they change on the window reaches it through the events below, which run on
-// the main thread (the controller's dispatch); an event left empty is skipped.
+// raised. What they change on the window reaches it as status events (TNGlobal::Stav), on
+// the main thread.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,35 +22,12 @@ class TNSetup;
 class TNWebData;
 class TNUpdate;
 class TNMessageSink;
-enum class TNBarvaVerze;
 
 // One text advertisement of the strip.
 struct TNReklama {
   bool zobrazit = false;  // false: the table has no rows, nothing to show
   std::string titulek;    // "Title", also its hint
   std::string text;       // "Text", also its hint
-};
-
-// What the window draws for the home server; each is called on the main thread.
-struct TNDomovskeUdalosti {
-  // Server-status panel: logged in (lime to green) or not (red to maroon), with its hint.
-  std::function<void(bool prihlasen, const std::string& hint)> StavServeru;
-  // The login failed: the window's one-shot timerLogin starts with this interval and, when
-  // it fires, calls TNGlobal::TimerLogin. Without a handler the home lane retries by itself.
-  std::function<void(int32_t ms)> OpakovatPrihlaseni;
-  // The advertisement table was refilled: timerReklama stops, the strip takes
-  // VyskaReklamnihoPruhu(); with rows (spustit) the timer starts again and ZobrazReklamu
-  // runs once at once.
-  std::function<void(bool spustit)> Reklamy;
-  // The strip's height changed (0 or 30 px).
-  std::function<void(int32_t vyska)> ReklamniPruh;
-  // An entry of the information queue (type 0 update notice, type 4 news item), added unless
-  // one of that type waits there already, and shown.
-  std::function<void(int32_t typ, const std::string& text, const std::string& hint)> Informace;
-  // The program's window comes back to the front (after a news link opened the browser).
-  std::function<void()> DoPopredi;
-  // The update thread's version panel: font colour and hint (an empty hint keeps the old one).
-  std::function<void(TNBarvaVerze barva, const std::string& hint)> StatusVersionBlink;
 };
 
 class TNDomovskyServer {
@@ -64,7 +41,6 @@ class TNDomovskyServer {
   TNDomovskyServer(const TNDomovskyServer&) = delete;
   TNDomovskyServer& operator=(const TNDomovskyServer&) = delete;
 
-  TNDomovskeUdalosti Udalosti;  // set on the main thread before the lanes start
   // Interval between failed logins; tests shorten it.
   int32_t IntervalPrihlaseni = kPrihlaseniMs;
   // Starts the update search (at most once per run); by default a job of the home lane
@@ -146,8 +122,6 @@ class TNDomovskyServer {
   // One GET with the proxy settings, ended by the controller's stop; the body, or the empty
   // text when the request failed. reply (when given) receives the parsed items.
   std::string HttpSend(const std::string& url, bool busyCursor, TNWebData* reply);
-  // Posts an event to the main thread (skipped when the window left it empty).
-  void Udalost(std::function<void(const TNDomovskeUdalosti&)> fn);
   void PouzijReklamy(const TNString& odpoved);
   void PouzijVerzi(int32_t verze);
   bool VlastniAktualizace();
@@ -159,7 +133,6 @@ class TNDomovskyServer {
   std::atomic<bool> pozadovatReklamy_{true};
   std::atomic<bool> reklamyDostupne_{false};
   std::atomic<bool> aktualizacePovolena_{false};
-  std::atomic<bool> upozorneniZobrazeno_{false};
   mutable std::mutex sekceLock_;
   TNString sekce_;
   std::mutex aktualizaceLock_;  // the search starts on the home lane, the close stops it

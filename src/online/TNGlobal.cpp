@@ -93,6 +93,7 @@ TNGlobal::~TNGlobal() {
 void TNGlobal::SetPort(TNWindowPort* port) {
   port_ = port;
   hlavni_.NastavHlavni();
+  stav_.Attach(port);
 }
 
 TNSetup& TNGlobal::Setup() {
@@ -456,21 +457,21 @@ void TNGlobal::ZobrazKredit() {
   if (!port_) return;
   TNSetup& s = Setup();
   if (Cti(s, TNKlice::CreditOK))
-    port_->SetCreditPanel(Castka(Cti(s, TNKlice::Kredit)),
-                          "Váš kredit pro odesílání placených SMS\nKlikněte pro nastavení účtu");
+    stav_.SetCreditPanel(Castka(Cti(s, TNKlice::Kredit)),
+                         "Váš kredit pro odesílání placených SMS\nKlikněte pro nastavení účtu");
   else
-    port_->SetCreditPanel("Kredit", "Klikněte pro nastavení účtu");
+    stav_.SetCreditPanel("Kredit", "Klikněte pro nastavení účtu");
   int32_t c = Cti(s, TNKlice::SMSmanagerCredit);
   if (c < 0)
-    port_->SetSMSmanagerPanel("SMSmanager", "Klikněte pro nastavení SMSmanager účtu");
+    stav_.SetSMSmanagerPanel("SMSmanager", "Klikněte pro nastavení SMSmanager účtu");
   else
-    port_->SetSMSmanagerPanel(Castka(c),
-                              "Váš kredit pro odesílání placených SMS přes bránu "
-                              "SMSmanager\nKlikněte pro nastavení účtu");
+    stav_.SetSMSmanagerPanel(Castka(c),
+                             "Váš kredit pro odesílání placených SMS přes bránu "
+                             "SMSmanager\nKlikněte pro nastavení účtu");
 }
 
 void TNGlobal::NastavAktivitu(const std::string& text, bool ikona) {
-  if (port_) port_->SetActivity(text, ikona);
+  stav_.SetActivity(text, ikona);
 }
 
 void TNGlobal::PrihlasKServeru() {
@@ -536,11 +537,11 @@ std::vector<TNNarozeniny> TNGlobal::Narozeniny(const TNKontakty& kontakty, int d
 void TNGlobal::ZkontrolujNarozeniny() {
   if (port_) {
     NaHlavnimVlakne([this] {
-      if (!kontext_.kontakty || !NaInformaci) return;
+      if (!kontext_.kontakty) return;
       TNTime dnes;
       dnes.SetNow();
       for (const TNNarozeniny& n : Narozeniny(*kontext_.kontakty, dnes.day, dnes.month))
-        NaInformaci(1, n.kontakt, n.text, kHintNarozenin);
+        stav_.AddInformation(1, n.kontakt, n.text, kHintNarozenin);
     });
   }
   PozadavekNarozeniny.store(false);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/TNHlavniVlakno.h"
+#include "core/TNStatusRelay.h"
 #include "core/TNString.h"
 #include "core/TNVersion.h"
 #include "sending/TOnline.h"
@@ -42,13 +43,17 @@ class TNGlobal : public TOnlineHost {
   TNGlobal(const TNGlobal&) = delete;
   TNGlobal& operator=(const TNGlobal&) = delete;
 
-  // The window that answers the controller. Set before the window's first call, on the main
-  // thread (that thread becomes "the main thread"); nullptr detaches it. The message being
+  // The window that answers the controller, attached with its status events. Set before the
+  // window's first call, on the main thread (that thread becomes "the main thread"); nullptr
+  // detaches it, and status events still queued for it are dropped. The message being
   // composed is the composer model's; the port only shows and asks.
   void SetPort(TNWindowPort* port);
   TNWindowPort* Port() const { return port_; }
   // The one way to run something on the main thread (the window sets its waker).
   TNHlavniVlakno& Hlavni() { return hlavni_; }
+  // The window's status bar and strips, from any thread: delivered on the main thread to the
+  // port attached then.
+  TNStatusEvents& Stav() { return stav_; }
 
   // --- version record ---------------------------------------------------------------
   TNString NazevProduktu;                   // "SMS Kurýrek"
@@ -142,10 +147,6 @@ class TNGlobal : public TOnlineHost {
   static std::vector<TNNarozeniny> Narozeniny(const TNKontakty& kontakty, int den, int mesic);
   static constexpr const char* kHintNarozenin =
       "Kliknutím sem otevřete okno s informacemi o kontaktu a možností poslat SMS";
-  // An entry for the window's information queue (type, value, text, hint), on the main thread.
-  std::function<void(int32_t typ, int32_t hodnota, const std::string& text,
-                     const std::string& hint)>
-      NaInformaci;
   // Opens an address in the browser (main thread); a link that cannot be opened is reported in
   // a box. False when it was not opened.
   bool OtevriOdkaz(const std::string& url, bool referrer);
@@ -211,6 +212,7 @@ class TNGlobal : public TOnlineHost {
   // False while the next message of several starts: its lines go below those of the last.
   bool vymazatPrubeh_ = true;
   TNHlavniVlakno hlavni_;
+  TNStatusRelay stav_{hlavni_};
   std::unique_ptr<TNDomovskyServer> domov_;
   std::unique_ptr<TOnline> worker_;
 };

@@ -21,6 +21,7 @@
 #include "sending/TNComposer.h"
 #include "sending/TNOdesilanaZprava.h"
 #include "stores/TNArchiv.h"
+#include "stores/TNFronta.h"
 #include "stores/TNKliceNastaveni.h"
 #include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
@@ -39,6 +40,7 @@ TNKontext::TNKontext() {
   kontakty = std::make_unique<TNKontakty>();
   kontakty->NastavPorovnani(common.get());
   skupiny = std::make_unique<TNSkupiny>(databases->groups);
+  fronta = std::make_unique<TNFronta>();
   archiv = std::make_unique<TNArchiv>();
   zprava = std::make_unique<TNOdesilanaZprava>();
   composer = std::make_unique<TNComposer>(*setup, kontakty.get(), archiv.get());
@@ -74,6 +76,7 @@ TNKontext::~TNKontext() {
   composer.reset();
   zprava.reset();
   archiv.reset();
+  fronta.reset();
   skupiny.reset();
   kontakty.reset();
   setup.reset();
@@ -116,6 +119,7 @@ void TNKontext::Spust(int argc, char** argv) {
   if (global->UlozitKontakty) {
     kontakty->Nacti(*dirs);
     skupiny->Nacti(*dirs);
+    fronta->Nacti(*dirs);
   }
   zprava->SetLogFile(CestaLogu());
   ShowDataFileNotices();
@@ -146,9 +150,11 @@ void TNKontext::NactiProfil() {
   common->ReadReferrer(dirs->ToProgramFolder());
   kontakty->Vymaz();
   skupiny->Vymaz();
+  *fronta = TNFronta();
   if (global->UlozitKontakty) {
     kontakty->Nacti(*dirs);
     skupiny->Nacti(*dirs);
+    fronta->Nacti(*dirs);
   }
   archiv->Vymaz();
   if (global->UlozitArchiv) archiv->Nacti(*dirs);
@@ -206,6 +212,11 @@ bool TNKontext::UlozSkupiny() {
          Ohlas(skupiny->Uloz(*dirs), "Skupiny kontaktů", dirs->ToContactsFolder());
 }
 
+bool TNKontext::UlozFrontu() {
+  return !global->UlozitKontakty ||
+         Ohlas(fronta->Uloz(*dirs), "Fronta zpráv", dirs->ToContactsFolder());
+}
+
 bool TNKontext::UlozData() {
   const bool ok = UlozKontakty();
   return Ohlas(UlozNastaveni(), "Nastavení", dirs->ToUsersFolder(true, true)) && ok;
@@ -214,6 +225,7 @@ bool TNKontext::UlozData() {
 bool TNKontext::UlozVse() {
   bool ok = UlozNastaveniAProfily();
   ok = UlozKontakty() && ok;
+  ok = UlozFrontu() && ok;
   if (global->UlozitArchiv) ok = Ohlas(archiv->Uloz(*dirs), "Archiv", dirs->ToMailFolder()) && ok;
   return ok;
 }

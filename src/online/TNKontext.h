@@ -19,6 +19,7 @@ class TNGlobal;
 class TNInstanceLock;
 class TNKontakty;
 class TNSkupiny;
+class TNFronta;
 class TNUsers;
 class TNMTSQL;
 class TNAppDatabases;
@@ -65,6 +66,7 @@ class TNKontext {
   std::unique_ptr<TNSetup> setup;
   std::unique_ptr<TNKontakty> kontakty;
   std::unique_ptr<TNSkupiny> skupiny;  // contact groups, in the groups database
+  std::unique_ptr<TNFronta> fronta;    // messages to be sent later, beside the groups
   std::unique_ptr<TNArchiv> archiv;
   std::unique_ptr<TNOdesilanaZprava> zprava;
   std::unique_ptr<TNComposer> composer;  // the message being composed
@@ -102,6 +104,8 @@ class TNKontext {
   bool UlozKontakty();
   // The contact groups alone (the group page's changes).
   bool UlozSkupiny();
+  // The queue of messages to be sent later (its changes are written at once).
+  bool UlozFrontu();
   // The contacts (where they are kept) and the settings.
   bool UlozData();
   // Every store into the folders of the mode in force: the profile list, the settings, and the

@@ -309,7 +309,7 @@ void TNUpdate::Loguj(const char* zprava, const std::string& text) {
 void TNUpdate::Upozorni() {
   if (upozorneno_) return;
   upozorneno_ = true;
-  if (okoli_.UpozorniNaNovouVerzi) Hlavni(okoli_.UpozorniNaNovouVerzi);
+  if (okoli_.udalosti) okoli_.udalosti->NewVersionNotice();
 }
 
 TNString TNUpdate::Pozadavek(const std::string& url, TNWebData& odpoved) {
@@ -406,9 +406,7 @@ bool TNUpdate::StahniSoubor(int32_t index) {
       return false;
     }
     soubor.Hotovo = static_cast<int32_t>(std::clamp<int64_t>(verze.Size(nazev), 0, INT32_MAX));
-    if (okoli_.StatusVersionBlink) {
-      Hlavni([this] { okoli_.StatusVersionBlink(TNBarvaVerze::Stribrna, kStahuje); });
-    }
+    if (okoli_.udalosti) okoli_.udalosti->SetVersionPanel(TNBarvaVerze::Stribrna, kStahuje);
     TNWebData data;
     const TNString odpoved = Pozadavek(Url(nazev, soubor.Hotovo), data);
     int32_t hotovo = 0;
@@ -458,9 +456,7 @@ bool TNUpdate::StahniSoubor(int32_t index) {
         }
       }
     }
-    if (okoli_.StatusVersionBlink) {
-      Hlavni([this] { okoli_.StatusVersionBlink(TNBarvaVerze::Cerna, std::string()); });
-    }
+    if (okoli_.udalosti) okoli_.udalosti->SetVersionPanel(TNBarvaVerze::Cerna, std::string());
     if (odmitnuto) return false;
     if (hotovo != 0) break;
     // A server whose size is never reached (or that never says the file is finished) would be
@@ -498,9 +494,7 @@ bool TNUpdate::StahniSoubor(int32_t index) {
   }
   soubor.Stazen = true;
   Uloz();
-  if (okoli_.StatusVersionBlink) {
-    Hlavni([this] { okoli_.StatusVersionBlink(TNBarvaVerze::Modra, kPripraveno); });
-  }
+  if (okoli_.udalosti) okoli_.udalosti->SetVersionPanel(TNBarvaVerze::Modra, kPripraveno);
   return true;
 }
 

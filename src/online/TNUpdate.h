@@ -2,7 +2,8 @@
 #pragma once
 // The automatic update: its state ("update.dat"), the chunked and resumable download of a new
 // version's files, the check of their signatures and the installation when the window closes.
-// The window sees it only through the callbacks of TNUpdateOkoli; texts there are UTF-8.
+// The window sees it only through TNUpdateOkoli: the status events and the installation's
+// callbacks; texts there are UTF-8.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TNStatusEvents.h"
 #include "core/TNString.h"
 
 class TNCommon;
@@ -18,9 +20,6 @@ class TNFolder;
 class TNSetup;
 class TNKontext;
 class TNWebData;
-
-// Font colour of the version panel's label.
-enum class TNBarvaVerze { Cerna, Stribrna, Modra };
 
 // What the update needs of the program around it. Values are read, callbacks may be empty.
 struct TNUpdateOkoli {
@@ -35,14 +34,13 @@ struct TNUpdateOkoli {
   const TNSetup* nastaveni = nullptr;  // proxy settings of the requests; none when null
   TNCommon* log = nullptr;             // the daily log; nothing is logged when null
 
-  // Effects on the window. Those the update thread causes are handed to NaHlavni (when set)
-  // so that they run on the main thread.
+  // Where the version panel, the entry of type 6 (update downloaded) and the notice of a newer
+  // version go, called from the update's thread: the controller's relay carries them to the
+  // main thread. None when null.
+  TNStatusEvents* udalosti = nullptr;
+  // The server's error box is handed to NaHlavni (when set) so that it runs on the main thread
+  // without holding up the search.
   std::function<void(std::function<void()>)> NaHlavni;
-  std::function<void(TNBarvaVerze, const std::string& hint)> StatusVersionBlink;
-  // An information entry: type 6 (update downloaded) from here; text and hint.
-  std::function<void(int typ, const std::string& text, const std::string& hint)> PridejInformaci;
-  // The notice of a newer version (entry of type 0), once per run.
-  std::function<void()> UpozorniNaNovouVerzi;
   // Installation on the main thread: busy cursor, window caption read and replaced.
   std::function<void(bool)> Kurzor;
   std::function<std::string()> Titulek;

@@ -5,12 +5,14 @@
 // controller converts to and from Windows-1250 at this boundary.
 //
 // The port is a one-way view plus the prompts that need a person: the message being composed
-// is the composer model's (TNComposer), which the window draws by subscribing to it.
+// is the composer model's (TNComposer), which the window draws by subscribing to it. A port is
+// also the status receiver (TNStatusEvents): attaching the port attaches both.
 // Threads: every method is called on the main thread (TNHlavniVlakno carries calls there). The
 // controller never calls the port while holding one of its own locks.
 #include <string>
 
 #include "core/TNMessageSink.h"
+#include "core/TNStatusEvents.h"
 
 // The pages of the universal dialog; NazevStranky gives the name the dialog's tables use.
 enum class TNStrankaDialogu {
@@ -31,6 +33,8 @@ enum class TNStrankaDialogu {
   Podpis,
   Captcha,
   Log,
+  Fronta,
+  OdeslatPozdeji,
 };
 
 constexpr const char* NazevStranky(TNStrankaDialogu stranka) {
@@ -69,6 +73,10 @@ constexpr const char* NazevStranky(TNStrankaDialogu stranka) {
       return "Captcha";
     case TNStrankaDialogu::Log:
       return "Log";
+    case TNStrankaDialogu::Fronta:
+      return "Fronta";
+    case TNStrankaDialogu::OdeslatPozdeji:
+      return "OdeslatPozdeji";
   }
   return "";
 }
@@ -99,7 +107,7 @@ struct TNDialogAnswer {
   std::string text;        // what the page hands back (the typed password of "ZadatHesloSmsUctu")
 };
 
-class TNWindowPort : public TNMessageSink {
+class TNWindowPort : public TNMessageSink, public TNStatusEvents {
  public:
   ~TNWindowPort() override = default;
 
@@ -122,15 +130,6 @@ class TNWindowPort : public TNMessageSink {
   TNDialogAnswer DialogPage(TNStrankaDialogu page, int value = 0, int item = 0) {
     return DialogPage(std::string(NazevStranky(page)), value, item);
   }
-
-  // --- status bar -------------------------------------------------------------------------
-  // Activity panel: text, activity icon shown or not (NastavAktivitu).
-  virtual void SetActivity(const std::string& text, bool showIcon) = 0;
-  // Credit panel and SMSmanager credit panel: text and hint (ZobrazKredit decides them).
-  virtual void SetCreditPanel(const std::string& text, const std::string& hint) = 0;
-  virtual void SetSMSmanagerPanel(const std::string& text, const std::string& hint) = 0;
-  // Busy mouse cursor on or off (requests made "with the busy cursor").
-  virtual void SetBusyCursor(bool busy) = 0;
 
   // --- sound ------------------------------------------------------------------------------
   // Sound request number: 1 delivered, 2 error, 3 queued (others as the sound thread knows).

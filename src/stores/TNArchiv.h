@@ -72,8 +72,7 @@ class TNArchiv {
   bool pozadovaneOdNejstarsi = false;
   int32_t pouziteRazeni = -1;  // applied order, -1 before the first sort
   bool pouziteOdNejstarsi = false;
-  bool nutnoRadit = true;        // needs sorting
-  int32_t pozice[2] = {-1, -1};  // list positions the dialog keeps
+  bool nutnoRadit = true;  // needs sorting
 
  private:
   void Zajisti() const;

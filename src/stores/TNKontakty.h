@@ -65,11 +65,7 @@ class TNKontakty {
   bool pozadovaneSestupne = false;
   int32_t pouziteRazeni = -1;  // applied order, -1 before the first sort
   bool pouziteSestupne = false;
-  bool nutnoRadit = true;                // needs sorting
-  int32_t pozice[4] = {-1, -1, -1, -1};  // list positions the windows keep
-  // What each list position holds: the contact selected in the main window's list and in the
-  // address book, the main window's row of the last press and the address book's remembered row.
-  enum Pozice { kHlavniKontakt = 0, kDialogKontakt = 1, kHlavniRadek = 2, kDialogRadek = 3 };
+  bool nutnoRadit = true;  // needs sorting
 
  private:
   std::vector<std::unique_ptr<TNKontakt>> kontakty_;

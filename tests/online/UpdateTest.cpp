@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -66,6 +67,40 @@ struct Event {
   std::string text;
 };
 
+// The window's status as the update reports it; what the update has no business showing is
+// recorded as "other".
+class StatusRecorder : public TNStatusEvents {
+ public:
+  explicit StatusRecorder(std::function<void(const std::string&, const std::string&)> record)
+      : record_(std::move(record)) {}
+  void SetVersionPanel(TNBarvaVerze colour, const std::string& hint) override {
+    const char* names[] = {"black", "silver", "blue"};
+    record_(names[static_cast<int>(colour)], hint);
+  }
+  void AddInformation(int32_t type, int32_t, const std::string& text,
+                      const std::string& hint) override {
+    record_("info" + std::to_string(type), text + "|" + hint);
+  }
+  void NewVersionNotice() override { record_("notice", ""); }
+  void SetServerPanel(bool, const std::string&) override { record_("other", "server"); }
+  void SetActivity(const std::string& t, bool) override { record_("other", t); }
+  void SetCreditPanel(const std::string& t, const std::string&) override { record_("other", t); }
+  void SetSMSmanagerPanel(const std::string& t, const std::string&) override {
+    record_("other", t);
+  }
+  void SetBusyCursor(bool) override { record_("other", "cursor"); }
+  void AdvertisementsChanged(bool) override { record_("other", "ads"); }
+  void SetAdStripHeight(int32_t) override { record_("other", "strip"); }
+  bool RetryLogin(int32_t) override {
+    record_("other", "login");
+    return false;
+  }
+  void BringToFront() override { record_("other", "front"); }
+
+ private:
+  std::function<void(const std::string&, const std::string&)> record_;
+};
+
 class UpdateTest : public ::testing::Test {
  protected:
   static kurk3standin::InProcessStandin& Standin() {
@@ -120,14 +155,7 @@ class UpdateTest : public ::testing::Test {
     o.verejnyKlic = Standin().Inner().GetValue("update.public_key");
     o.webVyrobce = "www.quenlor.example";
     o.log = &log;
-    o.StatusVersionBlink = [this](TNBarvaVerze barva, const std::string& hint) {
-      const char* names[] = {"black", "silver", "blue"};
-      Record(names[static_cast<int>(barva)], hint);
-    };
-    o.PridejInformaci = [this](int typ, const std::string& text, const std::string& hint) {
-      Record("info" + std::to_string(typ), text + "|" + hint);
-    };
-    o.UpozorniNaNovouVerzi = [this] { Record("notice", ""); };
+    o.udalosti = &status;
     o.Cekej = [this](int32_t ms) {
       std::lock_guard<std::mutex> g(lock);
       pauses.push_back(ms);
@@ -175,6 +203,8 @@ class UpdateTest : public ::testing::Test {
   TNCommon log;
   std::mutex lock;
   std::vector<Event> events;
+  StatusRecorder status{
+      [this](const std::string& what, const std::string& text) { Record(what, text); }};
   std::vector<int32_t> pauses;
   std::vector<std::vector<std::string>> started;
   std::vector<std::string> cleared;

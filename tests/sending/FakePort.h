@@ -5,9 +5,11 @@
 // thread are run by the test's thread (it plays the main thread). The message being composed
 // is the composer model's, as for the real window.
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TNHlavniVlakno.h"
@@ -34,7 +36,24 @@ class FakePort : public TNWindowPort {
   std::string activity;
   std::string credit, creditHint, smsmanagerPanel, smsmanagerHint;
   std::vector<int> sounds;
-  std::vector<bool> cursor;  // busy cursor on/off, in order
+  std::vector<bool> cursor;       // busy cursor on/off, in order
+  std::vector<bool> serverPanel;  // logged in or not, in order
+  std::vector<std::string> serverHints;
+  std::vector<std::pair<TNBarvaVerze, std::string>> versionPanel;
+  struct Information {
+    int32_t type;
+    int32_t value;
+    std::string text;
+    std::string hint;
+    bool operator==(const Information&) const = default;
+  };
+  std::vector<Information> information;
+  int newVersionNotices = 0;
+  std::vector<bool> advertisements;  // each refill: whether the rotation starts
+  std::vector<int32_t> adStrip;      // heights, in order
+  bool loginTimer = false;           // takes the login retries as the window's timer does
+  std::vector<int32_t> loginRetries;
+  int broughtToFront = 0;
   int savedWindowValues = 0;
   bool closed = false;
 
@@ -100,6 +119,26 @@ class FakePort : public TNWindowPort {
     a.opened = true;
     return a;
   }
+  void SetServerPanel(bool loggedIn, const std::string& hint) override {
+    serverPanel.push_back(loggedIn);
+    serverHints.push_back(hint);
+  }
+  void SetVersionPanel(TNBarvaVerze colour, const std::string& hint) override {
+    versionPanel.emplace_back(colour, hint);
+  }
+  void AddInformation(int32_t type, int32_t value, const std::string& text,
+                      const std::string& hint) override {
+    information.push_back({type, value, text, hint});
+  }
+  void NewVersionNotice() override { ++newVersionNotices; }
+  void AdvertisementsChanged(bool start) override { advertisements.push_back(start); }
+  void SetAdStripHeight(int32_t height) override { adStrip.push_back(height); }
+  bool RetryLogin(int32_t ms) override {
+    if (!loginTimer) return false;
+    loginRetries.push_back(ms);
+    return true;
+  }
+  void BringToFront() override { ++broughtToFront; }
   void SetActivity(const std::string& t, bool) override { activity = t; }
   void SetCreditPanel(const std::string& t, const std::string& h) override {
     credit = t;

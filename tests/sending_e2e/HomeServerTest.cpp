@@ -4,11 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "E2EFixture.h"
 #include "core/TNDeployment.h"
+#include "core/TNDirs.h"
 #include "core/TNText.h"
 #include "online/TNDomovskyServer.h"
+#include "online/TNUpdate.h"
 #include "stores/TNSetup.h"
 
 namespace {
@@ -64,6 +68,44 @@ TEST_F(HomeServer, AccountCommandFillsTheCreditPanel) {
   EXPECT_TRUE(port.boxes.empty());
 }
 
+// The login and the update it starts show themselves through the window's one status
+// interface, on the main thread.
+TEST_F(HomeServer, TheLoginAndItsUpdateReachTheWindowsStatus) {
+  // An unpacked copy of the user's own: the update is installed when the window closes.
+  k->dirs->programFolder = kurk3test::MakeTempDir("program");
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"home.version", "316"},   {"home.canautoupdate", "1"},
+      {"update.version", "316"}, {"update.files", "novy.txt;"},
+      {"update.folders", "?;"},  {"update.file.novy.txt", "obsah nove verze"},
+      {"home.login.fail", ""},   {"home.news.id", ""}};
+  for (const auto& [key, value] : values) Standin().Inner().SetValue(key, value);
+  s().SetBool("PovolitAutomatickouAktualizaci", true);
+
+  g().TimerLogin();
+  ASSERT_TRUE(port.RunUntil([&] { return !port.information.empty(); }));
+  for (const auto& kv : values) Standin().Inner().SetValue(kv.first, "");
+  EXPECT_EQ(port.serverPanel, std::vector<bool>{true});
+  EXPECT_EQ(port.serverHints,
+            std::vector<std::string>{"Aplikace je připojena k primárnímu serveru"});
+  EXPECT_EQ(port.information,
+            (std::vector<FakePort::Information>{
+                {6, -1,
+                 "Byla stažena data pro aktualizaci aplikace. Při ukončení bude program "
+                 "aktualizován.",
+                 "Kliknutím získáte více informací."}}));
+  // The version panel: silver while the file comes, black between the requests, blue once it
+  // is verified.
+  using Panel = std::pair<TNBarvaVerze, std::string>;
+  EXPECT_EQ(port.versionPanel,
+            (std::vector<Panel>{
+                {TNBarvaVerze::Stribrna, "Probíhá stahování dat pro automatickou aktualizaci..."},
+                {TNBarvaVerze::Cerna, ""},
+                {TNBarvaVerze::Modra,
+                 "Aktualizace je připravena k instalaci.\nInstalaci aktualizace zahájíte "
+                 "ukončením SMS Kurýrku."}}));
+  EXPECT_EQ(port.newVersionNotices, 0);
+}
+
 // --- login ----------------------------------------------------------------------------------
 
 class HomeLogin : public HomeServer {
@@ -74,15 +116,6 @@ class HomeLogin : public HomeServer {
                             "home.news.type", "home.outage.O2"})
       Standin().Inner().SetValue(key, "");
     Standin().Inner().SetValue("home.news.id", "0");
-    TNDomovskeUdalosti& u = g().Domov().Udalosti;
-    u.StavServeru = [this](bool prihlasen, const std::string& hint) {
-      stavy.push_back(prihlasen);
-      hinty.push_back(hint);
-    };
-    u.Informace = [this](int32_t typ, const std::string& text, const std::string& hint) {
-      informace.push_back({std::to_string(typ), text, hint});
-    };
-    u.Reklamy = [this](bool spustit) { reklamy.push_back(spustit); };
     g().Domov().SpustitAktualizaci = [this] {
       ++aktualizace;
       return true;
@@ -105,25 +138,21 @@ class HomeLogin : public HomeServer {
   }
 
   // Two refused logins with this reply: the update starts and the notices queued.
-  void VersionCase(const char* reply, bool automatic, int started, size_t notices) {
+  void VersionCase(const char* reply, bool automatic, int started, int notices) {
     s().SetBool("PovolitAutomatickouAktualizaci", automatic);
     g().Domov().IntervalPrihlaseni = 100;
     Standin().Reply(std::string(kHomeBase) + "login.php", 200, reply);
     Login(2);
     EXPECT_EQ(aktualizace, started);
-    ASSERT_EQ(informace.size(), notices);
-    if (notices == 0) return;
-    EXPECT_EQ(
-        informace[0],
-        (std::vector<std::string>{
-            "0", "Na internetu je pro Vás zdarma k dispozici aktualizace aplikace. Stahujte ZDE.",
-            "Kliknutím otevřete domovskou www stránku programu"}));
+    EXPECT_EQ(port.newVersionNotices, notices);
+    EXPECT_TRUE(port.information.empty());
   }
 
-  std::vector<bool> stavy;
-  std::vector<std::string> hinty;
-  std::vector<std::vector<std::string>> informace;
-  std::vector<bool> reklamy;
+  // What the window's status shows, as the scripted window records it.
+  std::vector<bool>& stavy = port.serverPanel;
+  std::vector<std::string>& hinty = port.serverHints;
+  std::vector<FakePort::Information>& informace = port.information;
+  std::vector<bool>& reklamy = port.advertisements;
   std::vector<std::string> odkazy;
   int aktualizace = 0;
 };
@@ -159,8 +188,8 @@ TEST_F(HomeLogin, FailsTwiceThenSucceedsRetryingAtTheInterval) {
 
 TEST_F(HomeLogin, AWindowTimerTakesTheRetry) {
   Standin().Inner().SetValue("home.login.fail", "1");
-  std::vector<int32_t> timer;
-  g().Domov().Udalosti.OpakovatPrihlaseni = [&](int32_t ms) { timer.push_back(ms); };
+  port.loginTimer = true;
+  const std::vector<int32_t>& timer = port.loginRetries;
   Login(1);
   ASSERT_TRUE(port.RunUntil([&] { return !timer.empty(); }));
   EXPECT_EQ(timer, std::vector<int32_t>{15000});
@@ -224,6 +253,7 @@ TEST_F(HomeLogin, ReplyFieldsAreApplied) {
   EXPECT_TRUE(g().Domov().AktualizacePovolena());
   EXPECT_EQ(aktualizace, 1);
   EXPECT_TRUE(informace.empty());
+  EXPECT_EQ(port.newVersionNotices, 0);
   EXPECT_EQ(s().GetText("Homepage").Str(), "http://example.invalid/");
   EXPECT_EQ(s().GetText("UserWeb").Str(), "http://example.invalid/u");
   EXPECT_EQ(s().GetText("WebAutorizaceOdesilatele").Str(), "http://example.invalid/a");
@@ -296,6 +326,28 @@ TEST_F(HomeLogin, HelpLinksFallBackToTheProductPage) {
             Standin().HttpBase() + "/products/sms-kuryrek/?go=support");
 }
 
+TEST_F(HomeLogin, NothingReachesADetachedWindow) {
+  g().TimerLogin();
+  // The login's first event waits for the main thread; the window goes before it runs.
+  ASSERT_TRUE(port.hlavni->Cekej(std::chrono::milliseconds(20000)));
+  g().SetPort(nullptr);
+  std::atomic<bool> done{false};
+  ASSERT_TRUE(g().PridejDomovskouUlohu([&] {
+    done = true;
+    g().Hlavni().Probud();
+  }));
+  ASSERT_TRUE(port.RunUntil([&] { return done.load(); }));
+  // The login went its whole way, and nothing of it was shown.
+  EXPECT_TRUE(g().Domov().Prihlasen());
+  EXPECT_EQ(Queries("get-news.php").size(), 1u);
+  EXPECT_TRUE(stavy.empty());
+  EXPECT_TRUE(reklamy.empty());
+  EXPECT_TRUE(port.adStrip.empty());
+  EXPECT_EQ(port.activity, "");
+  EXPECT_EQ(port.credit, "");
+  EXPECT_TRUE(port.cursor.empty());
+}
+
 // --- news -----------------------------------------------------------------------------------
 
 TEST_F(HomeLogin, NewsItemsInTheirThreePresentations) {
@@ -308,8 +360,8 @@ TEST_F(HomeLogin, NewsItemsInTheirThreePresentations) {
   g().Domov().NactiNovinky(0);
   port.RunPosted();
   ASSERT_EQ(informace.size(), 1u);
-  EXPECT_EQ(informace[0], (std::vector<std::string>{"4", "Nová verze adresáře",
-                                                    "Adresář nově umí skupiny kontaktů."}));
+  EXPECT_EQ(informace[0], (FakePort::Information{4, -1, "Nová verze adresáře",
+                                                 "Adresář nově umí skupiny kontaktů."}));
   EXPECT_EQ(s().GetInt("Novinky_ID2"), 5);
   EXPECT_EQ(s().GetInt("Novinky_ID"), 0);
   g().Domov().PotvrdNovinku();
@@ -350,6 +402,7 @@ TEST_F(HomeLogin, NewsItemsInTheirThreePresentations) {
   EXPECT_EQ(s().GetInt("Novinky_ID"), 7);
   ASSERT_EQ(odkazy.size(), 1u);
   EXPECT_EQ(odkazy[0], Standin().HttpBase() + "/products/sms-pigeon/news/");
+  EXPECT_EQ(port.broughtToFront, 1);
 
   // Plain box: shown, acknowledged, link opened.
   Standin().Inner().SetValue("home.news.id", "8");

@@ -866,7 +866,7 @@ TEST_F(AddressBookTest, TheAddressBookSelectsItsRememberedRowOrTheFirst) {
   ASSERT_NO_FATAL_FAILURE(Spust({{"Alena", "601222333", 2}, {"Bohumil", "730111222", 3}}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remembered);
-    kontext->kontakty->pozice[TNKontakty::kDialogRadek] = c.remembered;
+    w->AddressBookSelection().row = c.remembered;
     int row = -2;
     bool saveEnabled = false;
     std::string status;
@@ -882,9 +882,35 @@ TEST_F(AddressBookTest, TheAddressBookSelectsItsRememberedRowOrTheFirst) {
     EXPECT_EQ(row, c.row);
     EXPECT_TRUE(saveEnabled);
     EXPECT_EQ(status, "Počet kontaktů ve Vašem adresáři: 2");
-    EXPECT_EQ(kontext->kontakty->pozice[TNKontakty::kDialogKontakt],
+    EXPECT_EQ(w->AddressBookSelection().item,
               kontext->kontakty->poradi[static_cast<size_t>(c.row)]);
   }
+}
+
+// The row pressed last is where the address book opens again; the window keeps it, not the
+// contacts store.
+TEST_F(AddressBookTest, TheAddressBookOpenedAgainFindsTheRowPressedLast) {
+  ASSERT_NO_FATAL_FAILURE(
+      Spust({{"Alena", "601222333", 2}, {"Bohumil", "730111222", 3}, {"Cyril", "777000111", 5}}));
+  struct Opening {
+    int pressed;  // the row pressed before closing, -1 none
+    int shown;    // the row current when it opens
+  } openings[] = {{2, 0}, {-1, 2}, {1, 2}, {-1, 1}};
+  for (const Opening& o : openings) {
+    SCOPED_TRACE(o.shown);
+    int row = -2;
+    WhenDialog("AdresarKontaktu", [&](TfrmUnidlg* d) {
+      auto* list = In<QListWidget>(d, "list6Kontakty");
+      row = list->currentRow();
+      if (o.pressed >= 0)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, o.pressed * 48 + 20));
+      d->close();
+    });
+    Menu("mnuAdresarKontaktu")->trigger();
+    EXPECT_EQ(row, o.shown);
+  }
+  EXPECT_EQ(w->AddressBookSelection().row, 1);
+  EXPECT_EQ(w->AddressBookSelection().item, kontext->kontakty->poradi[1]);
 }
 
 TEST_F(AddressBookTest, TheAddressBookSetsTheRecipient) {

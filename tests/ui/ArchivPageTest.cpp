@@ -168,6 +168,32 @@ TEST_F(ArchivPageTest, ListsNewestFirstAndPreviewsTheChosenMessage) {
   EXPECT_TRUE(checked);
 }
 
+// The page remembers its row only while it is open (a message box or a nested dialog leaves it
+// where it was); opened again it starts at the newest message, whatever was chosen before.
+TEST_F(ArchivPageTest, TheArchiveOpenedAgainStartsAtTheNewestMessage) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  for (int clicked : {2, 1}) {
+    SCOPED_TRACE(clicked);
+    int row = -2;
+    std::string preview;
+    int chosen = -2;
+    WhenDialog("Archiv", [&](TfrmUnidlg* d) {
+      auto* list = In<QListWidget>(d, "list12Archiv");
+      row = list->currentRow();
+      preview = Str(In<QPlainTextEdit>(d, "memo12Nahled")->toPlainText());
+      ClickRow(list, clicked);
+      chosen = w->ArchiveSelection().row;
+      d->close();
+    });
+    EXPECT_EQ(w->UniDialog("Archiv"), 0);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(preview, "Druhá");
+    EXPECT_EQ(chosen, clicked);
+  }
+}
+
 TEST_F(ArchivPageTest, EachItemNamesTheGatewayItWasSentThrough) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_NO_FATAL_FAILURE(Start());

@@ -249,7 +249,7 @@ TEST_F(GroupsPageTest, ThePageAddsMovesRenamesDeletesAndKeepsMembers) {
   // A click on a narrowed row chooses that contact.
   auto* list = Child<QListWidget>("listKontakty");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 18 + 9));
-  EXPECT_EQ(kontext->kontakty->pozice[TNKontakty::kHlavniKontakt], 2);
+  EXPECT_EQ(w->SidebarSelection().item, 2);
   QTest::keyClick(box, Qt::Key_Down);
   EXPECT_EQ(Sidebar(), (std::vector<std::string>{"Karel"}));
   QTest::keyClick(box, Qt::Key_Home);

@@ -669,21 +669,21 @@ TEST_F(StatusTest, TheVersionPanelShowsTheUpdatesProgress) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
   TNStatusBar* version = Panel(TNView::Version);
   EXPECT_EQ(version->Label()->text(), QStringLiteral("3.15"));
-  w->StatusVersionBlink(TNBarvaVerze::Stribrna, "Probíhá stahování");
+  w->SetVersionPanel(TNBarvaVerze::Stribrna, "Probíhá stahování");
   EXPECT_EQ(TextColour(version->Label()), QColor(192, 192, 192));
   EXPECT_EQ(version->ClickArea()->toolTip(), QStringLiteral("Probíhá stahování"));
-  w->StatusVersionBlink(TNBarvaVerze::Cerna, "");
+  w->SetVersionPanel(TNBarvaVerze::Cerna, "");
   EXPECT_EQ(TextColour(version->Label()), QColor(0, 0, 0));
   EXPECT_EQ(version->ClickArea()->toolTip(), QStringLiteral("Probíhá stahování"));
-  w->StatusVersionBlink(TNBarvaVerze::Modra, "Připraveno");
+  w->SetVersionPanel(TNBarvaVerze::Modra, "Připraveno");
   // The hover lights the panel; leaving it brings back the colour of the state.
   Hover(version->ClickArea(), true);
   EXPECT_EQ(TextColour(version->Label()), TNGradient::FromBgr(TNStatusBar::kHoverFont));
   Hover(version->ClickArea(), false);
   EXPECT_EQ(TextColour(version->Label()), QColor(0, 0, 255));
   // The notice of a newer version: one entry however often it comes.
-  w->UpozorniNaNovouVerzi();
-  w->UpozorniNaNovouVerzi();
+  w->NewVersionNotice();
+  w->NewVersionNotice();
   ASSERT_EQ(w->Fronta().Pocet(), 1);
   EXPECT_EQ(w->Fronta()[0].typ, 0);
   EXPECT_EQ(w->Fronta()[0].text,

@@ -129,6 +129,10 @@ TNStrankaAdresar::TNStrankaAdresar(TfrmUnidlg& dialog)
 
 TNStrankaAdresar::~TNStrankaAdresar() = default;
 
+TNListSelection& TNStrankaAdresar::Selection() const {
+  return Main().AddressBookSelection();
+}
+
 bool TNStrankaAdresar::Priprav() {
   NactiAdresarKontaktu();
   return true;
@@ -160,13 +164,13 @@ void TNStrankaAdresar::NactiAdresarKontaktu(int32_t kontakt) {
   }
   // The remembered row again, so that the selected contact is the one the user sees chosen
   // (a changed name may have moved every contact).
-  int32_t pozice = k.pozice[TNKontakty::kDialogRadek];
+  int32_t pozice = Selection().row;
   // An edited contact may have moved with its new name: the selection goes with it, or
   // "Vymazat" would ask about whoever took its row.
   if (upraveny)
     for (int r = 0; r < static_cast<int>(k.poradi.size()); ++r)
       if (k.poradi[r] >= 0 && k.poradi[r] < k.Pocet() && &k[k.poradi[r]] == upraveny) pozice = r;
-  k.pozice[TNKontakty::kDialogRadek] = pozice;
+  Selection().row = pozice;
   if (pozice >= 0 && pozice < list->count()) list->setCurrentRow(pozice);
   VyberRychlyKontakt();
   list->viewport()->update();
@@ -178,10 +182,10 @@ void TNStrankaAdresar::VyberRychlyKontakt() {
   TNKontakty& k = *Kontext().kontakty;
   const int row = m_ui->list6Kontakty->currentRow();
   if (row >= 0 && row < static_cast<int>(k.poradi.size())) {
-    k.pozice[TNKontakty::kDialogKontakt] = k.poradi[row];
+    Selection().item = k.poradi[row];
     NastavKontaktniPolozky(true);
   } else {
-    k.pozice[TNKontakty::kDialogKontakt] = -1;
+    Selection().item = -1;
     NastavKontaktniPolozky(false);
   }
 }
@@ -199,7 +203,7 @@ void TNStrankaAdresar::NastavKontaktniPolozky(bool enabled) {
 void TNStrankaAdresar::Aktivuj() {
   QListWidget* list = m_ui->list6Kontakty;
   if (list->count() > 0) {
-    int pozice = Kontext().kontakty->pozice[TNKontakty::kDialogRadek];
+    int pozice = Selection().row;
     if (pozice < 0 || pozice >= list->count()) pozice = 0;
     const QSignalBlocker quiet(list);
     list->setCurrentRow(pozice);
@@ -211,7 +215,7 @@ void TNStrankaAdresar::Aktivuj() {
 
 bool TNStrankaAdresar::Vybrany(int32_t& index) const {
   const TNKontakty& k = *Kontext().kontakty;
-  index = k.pozice[TNKontakty::kDialogKontakt];
+  index = Selection().item;
   return index >= 0 && index < k.Pocet() && index < m_ui->list6Kontakty->count();
 }
 
@@ -271,15 +275,14 @@ void TNStrankaAdresar::list6KontaktyMouseDown(Qt::MouseButton button, const QPoi
     if (row >= 0 && row < list->count()) {
       list->setCurrentRow(row);
       list->item(row)->setSelected(true);
-      k.pozice[TNKontakty::kDialogRadek] = row;
-      k.pozice[TNKontakty::kDialogKontakt] =
-          row < static_cast<int>(k.poradi.size()) ? k.poradi[row] : -1;
+      Selection().row = row;
+      Selection().item = row < static_cast<int>(k.poradi.size()) ? k.poradi[row] : -1;
       NastavKontaktniPolozky(true);
     } else {
       list->clearSelection();
       list->setCurrentRow(-1);
-      k.pozice[TNKontakty::kDialogRadek] = -1;
-      k.pozice[TNKontakty::kDialogKontakt] = -1;
+      Selection().row = -1;
+      Selection().item = -1;
       NastavKontaktniPolozky(false);
     }
   }
@@ -289,7 +292,7 @@ void TNStrankaAdresar::list6KontaktyMouseDown(Qt::MouseButton button, const QPoi
 }
 
 void TNStrankaAdresar::list6KontaktyDblClick() {
-  if (Kontext().kontakty->pozice[TNKontakty::kDialogRadek] < 0)
+  if (Selection().row < 0)
     mnuPridatNovyKontaktClick();
   else
     mnuNastavitJakoPrijemceClick();

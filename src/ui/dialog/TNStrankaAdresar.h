@@ -4,6 +4,7 @@
 // recipient of the message.
 #include <memory>
 
+#include "ui/TNListSelection.h"
 #include "ui/dialog/TNStranka.h"
 
 class QAction;
@@ -38,6 +39,8 @@ class TNStrankaAdresar : public TNStranka {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The list's selection, the main window's: it outlives the dialog.
+  TNListSelection& Selection() const;
   void list6KontaktyMouseDown(Qt::MouseButton button, const QPoint& pos);
   void list6KontaktyDblClick();
   // The selected contact, when it is one of the contacts listed.

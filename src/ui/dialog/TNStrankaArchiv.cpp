@@ -167,6 +167,10 @@ std::string TNStrankaArchiv::TextPrijemce(int index, const TNArchiv& archiv) {
   return TNText::ToUtf8(z.jmeno) + " [" + cislo + "]";
 }
 
+TNListSelection& TNStrankaArchiv::Selection() const {
+  return Main().ArchiveSelection();
+}
+
 bool TNStrankaArchiv::Priprav() {
   m_ui->check12PouzitCislo->setChecked(Nastaveni().Cti(TNKlice::DoNoveZpravyPouzitCisloPrijemce));
   NactiArchiv();
@@ -201,8 +205,8 @@ void TNStrankaArchiv::VyberZpravu() {
   TNArchiv& a = *Kontext().archiv;
   const int row = m_ui->list12Archiv->currentRow();
   const bool platna = row >= 0 && row < static_cast<int>(a.poradi.size());
-  a.pozice[0] = platna ? a.poradi[static_cast<size_t>(row)] : -1;
-  a.pozice[1] = platna ? row : -1;
+  Selection().item = platna ? a.poradi[static_cast<size_t>(row)] : -1;
+  Selection().row = platna ? row : -1;
   NastavPolozkyArchivu(platna);
 }
 
@@ -218,7 +222,7 @@ void TNStrankaArchiv::list12ArchivClick() {
   VyberZpravu();
   m_ui->list12Archiv->viewport()->update();
   const TNArchiv& a = *Kontext().archiv;
-  const int32_t i = a.pozice[0];
+  const int32_t i = Selection().item;
   if (i < 0) {
     m_ui->edit12NahledKomu->clear();
     m_ui->memo12Nahled->clear();
@@ -231,7 +235,7 @@ void TNStrankaArchiv::list12ArchivClick() {
 void TNStrankaArchiv::Aktivuj() {
   QListWidget* list = m_ui->list12Archiv;
   if (list->count() > 0) {
-    int row = Kontext().archiv->pozice[1];
+    int row = Selection().row;
     if (row < 0 || row >= list->count()) row = 0;
     nacita_ = true;
     list->setCurrentRow(row);
@@ -242,7 +246,7 @@ void TNStrankaArchiv::Aktivuj() {
 }
 
 TNUlozeni TNStrankaArchiv::Uloz() {
-  Kontext().composer->Apply(TNComposerCmd::UseArchived{Kontext().archiv->pozice[0]});
+  Kontext().composer->Apply(TNComposerCmd::UseArchived{Selection().item});
   // The sidebar's row goes without touching the recipient just set.
   Main().ZrusVyberKontaktu();
   Main().PozadavekFocusu();
@@ -274,8 +278,7 @@ bool TNStrankaArchiv::eventFilter(QObject* watched, QEvent* event) {
         list12ArchivMouseDown(static_cast<QMouseEvent*>(event));
         return true;
       case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-            Kontext().archiv->pozice[1] >= 0)
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Selection().row >= 0)
           mnuPouzitJakoNovouZpravuClick();
         return true;
       case QEvent::MouseMove:
@@ -322,8 +325,7 @@ void TNStrankaArchiv::mnuPouzitJakoNovouZpravuClick() {
 }
 
 void TNStrankaArchiv::mnuVymazatZpravuZArchivuClick() {
-  TNArchiv& a = *Kontext().archiv;
-  const int32_t i = a.pozice[0];
+  const int32_t i = Selection().item;
   if (i < 0 || i >= m_ui->list12Archiv->count()) {
     TNMessageBox::Box("Není vybrána žádná SMS k vymazání!\nKliknutím vyberte SMS a akci opakujte.",
                       "Vyberte SMS", TNMsgIcon::Warning);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/TNListSelection.h"
 #include "ui/dialog/TNStranka.h"
 
 class QAction;
@@ -41,6 +42,8 @@ class TNStrankaArchiv : public TNStranka {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The list's selection, the main window's: it outlives the dialog.
+  TNListSelection& Selection() const;
   void list12ArchivClick();
   void list12ArchivMouseDown(QMouseEvent* event);
   void mnuPouzitJakoNovouZpravuClick();

@@ -6,6 +6,7 @@
 #include "ui/dialog/TNStrankaAdresar.h"
 #include "ui/dialog/TNStrankaArchiv.h"
 #include "ui/dialog/TNStrankaCaptcha.h"
+#include "ui/dialog/TNStrankaFronta.h"
 #include "ui/dialog/TNStrankaGroups.h"
 #include "ui/dialog/TNStrankaLogin.h"
 #include "ui/dialog/TNStrankaNarozeniny.h"
@@ -32,6 +33,10 @@ void TfrmUnidlg::RegistrujVestavene() {
        [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaNarozeniny(d); }},
       {NazevStranky(TNStrankaDialogu::Groups),
        [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaGroups(d); }},
+      {NazevStranky(TNStrankaDialogu::Fronta),
+       [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaFronta(d); }},
+      {NazevStranky(TNStrankaDialogu::OdeslatPozdeji),
+       [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaOdeslatPozdeji(d); }},
       {NazevStranky(TNStrankaDialogu::Login),
        [](TfrmUnidlg& d) -> TNStranka* { return new TNStrankaLogin(d); }},
       {NazevStranky(TNStrankaDialogu::NovyUzivatel),

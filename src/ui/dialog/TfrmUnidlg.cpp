@@ -79,6 +79,11 @@ const TfrmUnidlg::Radek kStranky[] = {
     {"Captcha", "Opište kód z obrázku", "Opište kód z obrázku",
      "Pro odeslání SMS je nutné opsat kód z obrázku.", 333, 229, "Odeslat", 93, nullptr,
      "Zrušit odeslání", 140, nullptr, false},
+    {"Fronta", "Fronta zpráv", "Fronta zpráv", "Zprávy, které čekají na pozdější odeslání", 589,
+     333, nullptr, 93, nullptr, "Zavřít", 93, nullptr, false},
+    {"OdeslatPozdeji", "Odeslat později", "Odeslat později", "Zvolte, kdy má být zpráva odeslána",
+     329, 61, "Zařadit do fronty", 140, "Zařadí zprávu do fronty k odeslání ve zvolený čas",
+     "Zrušit", 93, nullptr, false},
 };
 
 std::map<std::string, TfrmUnidlg::TNTvurceStranky>& Tvurci() {

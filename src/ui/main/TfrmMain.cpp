@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/TfrmMain.h"
+#include "ui/main/TfrmMainFronta.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,6 @@ TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* regist
 
 TfrmMain::~TfrmMain() {
   StopSequence();
-  OdpojDomov();
   if (kontext_.composer && odber_ >= 0) kontext_.composer->Unsubscribe(odber_);
   if (kontext_.global && kontext_.global->Port() == this) {
     kontext_.global->Hlavni().NastavBudik(nullptr);
@@ -281,6 +281,7 @@ void TfrmMain::BuildComposer() {
   });
   connect(m_ui->btn0Odeslat, &QPushButton::clicked, this,
           [this] { kontext_.global->OdeslatZpravu(); });
+  connect(m_ui->btn0OdeslatPozdeji, &QPushButton::clicked, this, [this] { OdeslatPozdeji(); });
   connect(m_ui->btn0AboutGate, &QPushButton::clicked, this, [this] { InfoOBrane(); });
   auto afterSend = [this](QCheckBox* box, const TNKlicBool& klic, const char* item) {
     connect(box, &QCheckBox::toggled, this, [this, k = &klic, item](bool on) {
@@ -408,6 +409,10 @@ void TfrmMain::BuildMenus() {
       ->setShortcuts({K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter),
                       K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
   Akce(nullptr, "mnuSend3", QStringLiteral("Odeslat 3"), K(Qt::ALT | Qt::Key_D), send);
+  Akce(sms, "mnuOdeslatPozdeji", QStringLiteral("Odeslat později…"), none,
+       [this] { OdeslatPozdeji(); });
+  Akce(sms, "mnuFronta", QStringLiteral("Fronta zpráv…"), none,
+       [this] { UniDialog(TNStrankaDialogu::Fronta); });
   sms->addSeparator();
   auto ucet = [this] { kontext_.global->UzivatelskyUcet(); };
   auto smsmanager = [this] { kontext_.global->SMSmanagerUcet(); };
@@ -622,7 +627,7 @@ void TfrmMain::Startup(int argc, char** argv) {
         this, [&g] { g.Hlavni().Vyrid(); }, Qt::QueuedConnection);
   });
   odber_ = Sklad().Subscribe([this](const TNComposerState& stav) { Vykresli(stav); });
-  PripojDomov();
+  BuildStrips();
   TNMessageBox::SetParentWindow(this);
   // 2. where a second start finds us
   if (registry_) {
@@ -652,6 +657,8 @@ void TfrmMain::Startup(int argc, char** argv) {
   menu["mnuPortable"]->setChecked(Nastaveni().Portable());
   // 20.
   DokonciInicializaciProgramu();
+  // A profile that logs in first sees its queue after the login.
+  if (!Nastaveni().VyzadujePrihlaseni()) SpustFrontu();
   // 21.
   RozvrhniPrijemce();
   RozvrhniMoznosti();
@@ -700,6 +707,7 @@ void TfrmMain::StopSequence() {
   pozadi_.Ukonci();  // their requests ended with the controller's stop
   timerHodiny->stop();
   timerStart->stop();
+  ZastavFrontu();
   // 2.-4. The window's values into the settings, then the profile list, the settings and every
   // store whose last save failed; a file that still cannot be written is told, or what the
   // window changed would be lost unnoticed.
@@ -960,9 +968,10 @@ void TfrmMain::DisableKomponentOkna(bool disable) {
   m_ui->pFast->setEnabled(on);
   m_ui->listKontakty->setEnabled(on);
   m_ui->pMoznosti->setEnabled(on);
-  for (const char* name : {"mnuNovaSMS", "mnuSend", "mnuSend2", "mnuSend3", "mnuVymazatText",
-                           "mnuArchiv", "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText",
-                           "mnuPoOdeslaniVymazatCislo", "mnuAdresarKontaktu"})
+  for (const char* name :
+       {"mnuNovaSMS", "mnuSend", "mnuSend2", "mnuSend3", "mnuOdeslatPozdeji", "mnuVymazatText",
+        "mnuArchiv", "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText",
+        "mnuPoOdeslaniVymazatCislo", "mnuAdresarKontaktu"})
     menu[name]->setEnabled(on);
   menu["mnuPoslatSkupine"]->setEnabled(on && m_ui->combo0Groups->currentIndex() > 0);
 }
@@ -1082,10 +1091,11 @@ void TfrmMain::RozvrhniMoznosti() {
     x += c->sizeHint().width() + 8;
   }
   const int sendW = m_ui->btn0Odeslat->sizeHint().width();
+  const int laterW = m_ui->btn0OdeslatPozdeji->sizeHint().width();
   const int boxW = 170;
   const int labelW = m_ui->label0CisloOdesilatele->sizeHint().width();
   // On a narrow window the sender row moves below the check boxes instead of over them.
-  const bool twoRows = x + 4 + labelW + 4 + boxW + 6 + sendW > w;
+  const bool twoRows = x + 4 + labelW + 4 + boxW + 6 + laterW + 4 + sendW > w;
   const int rowH = 28;
   if (m_ui->p0Moznosti->height() != (twoRows ? 2 * rowH : rowH)) {
     m_ui->p0Moznosti->setFixedHeight(twoRows ? 2 * rowH : rowH);
@@ -1096,7 +1106,8 @@ void TfrmMain::RozvrhniMoznosti() {
     c->setGeometry(x0, (twoRows ? rowH : 0) + (rowH - ch) / 2, width, ch);
   };
   placeRow(m_ui->btn0Odeslat, w - sendW, sendW);
-  placeRow(m_ui->combo0CisloOdesilatele, m_ui->btn0Odeslat->x() - 6 - boxW, boxW);
+  placeRow(m_ui->btn0OdeslatPozdeji, m_ui->btn0Odeslat->x() - 4 - laterW, laterW);
+  placeRow(m_ui->combo0CisloOdesilatele, m_ui->btn0OdeslatPozdeji->x() - 6 - boxW, boxW);
   placeRow(m_ui->label0CisloOdesilatele, m_ui->combo0CisloOdesilatele->x() - 4 - labelW, labelW);
 }
 
@@ -1178,6 +1189,7 @@ void TfrmMain::NactiProfil() {
   menu["mnuPortable"]->setChecked(Nastaveni().Portable());
   Sklad().Apply(TNComposerCmd::SettingsChanged{});
   DokonciInicializaciProgramu();
+  SpustFrontu();
   NastavTitulek();
 }
 
@@ -1513,7 +1525,9 @@ void TfrmMain::RozvrhniNadpis() {
 void TfrmMain::SetOdeslaniPovoleno(bool enabled) {
   m_ui->btnOdeslat->setEnabled(enabled);
   m_ui->btn0Odeslat->setEnabled(enabled);
-  for (const char* name : {"mnuSend", "mnuSend2", "mnuSend3"}) menu[name]->setEnabled(enabled);
+  m_ui->btn0OdeslatPozdeji->setEnabled(enabled);
+  for (const char* name : {"mnuSend", "mnuSend2", "mnuSend3", "mnuOdeslatPozdeji"})
+    menu[name]->setEnabled(enabled);
 }
 
 void TfrmMain::SetOdeslanoProuzek(bool shown) {

@@ -16,6 +16,7 @@
 #include "sending/TNOdpocet.h"
 #include "sending/TNWindowPort.h"
 #include "stores/TNKliceNastaveni.h"
+#include "ui/TNListSelection.h"
 #include "ui/main/TNDialogStranka.h"
 #include "ui/main/TNFrontaInformaci.h"
 #include "ui/main/TNPozadi.h"
@@ -34,8 +35,9 @@ class TZvuk;
 class TNComposer;
 class TNDomovskyServer;
 class TNNastaveni;
+class TNFrontaOkna;
 struct TNComposerState;
-enum class TNBarvaVerze;
+struct TNInformace;
 namespace Ui {
 class TfrmMain;
 }
@@ -109,12 +111,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void VymazAktivniInformaci(int index);
   // The strip's click: the action of the entry shown (by its type), then the entry goes.
   void InfoClick();
-  // The notice of a newer version (entry of type 0), queued unless one waits, and shown.
-  void UpozorniNaNovouVerzi();
 
   // --- status panels and the advertisement strip ---------------------------------------
-  // Version panel: font colour and, when hint is not empty, its hint.
-  void StatusVersionBlink(TNBarvaVerze barva, const std::string& hint);
   void ZobrazVerzi();
   // timerReklama's tick: the next advertisement of the rotation.
   void ZobrazReklamu();
@@ -127,6 +125,11 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   TNZalozky& Zalozky() { return zalozky_; }
   TNView* View() const { return view_; }
   TZvuk* Zvuk() const { return zvuk_.get(); }
+
+  // --- list selections, kept by the window rather than the stores (TNListSelection) ----
+  TNListSelection& SidebarSelection() { return vyberKontaktu_; }
+  TNListSelection& AddressBookSelection() { return vyberAdresare_; }
+  TNListSelection& ArchiveSelection() { return vyberArchivu_; }
 
   // --- contacts sidebar (TfrmMainKontakty.cpp) -----------------------------------------
   // kontakt: the contact's index before the refill; its row stays selected.
@@ -148,6 +151,14 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   // Portable mode switch of the File menu.
   void mnuPortableClick();
 
+  // --- sending later (TfrmMainFronta.cpp) ----------------------------------------------
+  // "Odeslat později…": the composed message, checked as for a send, into the queue at the time
+  // the page "OdeslatPozdeji" asks for.
+  void OdeslatPozdeji();
+  // The queue changed elsewhere (its page): that message is tried again when due, and the
+  // queue is checked again.
+  void ZmenaFronty(int32_t cislo);
+
   // Test hook: quit as soon as the window has been shown (start-up measurement).
   void SetQuitWhenShown(bool on) { quitWhenShown_ = on; }
 
@@ -158,12 +169,27 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   std::string ActivePage() override;
   void Udalost(const TNSendEvent& udalost) override;
   TNDialogAnswer DialogPage(const std::string& page, int value = 0, int item = 0) override;
+  void PlaySound(int request) override;
+  void CloseMainWindow() override;
+
+  // --- TNStatusEvents (TfrmMainStav.cpp; SetActivity and the credit panels in TfrmMain.cpp) -
+  void SetServerPanel(bool loggedIn, const std::string& hint) override;
   void SetActivity(const std::string& text, bool showIcon) override;
   void SetCreditPanel(const std::string& text, const std::string& hint) override;
   void SetSMSmanagerPanel(const std::string& text, const std::string& hint) override;
+  // Version panel: font colour and, when hint is not empty, its hint.
+  void SetVersionPanel(TNBarvaVerze colour, const std::string& hint) override;
   void SetBusyCursor(bool busy) override;
-  void PlaySound(int request) override;
-  void CloseMainWindow() override;
+  // Birthdays are one entry per contact; of the other types one waits at most.
+  void AddInformation(int32_t type, int32_t value, const std::string& text,
+                      const std::string& hint) override;
+  // The notice of a newer version (entry of type 0), queued unless one waits, and shown.
+  void NewVersionNotice() override;
+  void AdvertisementsChanged(bool start) override;
+  void SetAdStripHeight(int32_t height) override;
+  // Starts the one-shot timerLogin, whose tick calls TNGlobal::TimerLogin.
+  bool RetryLogin(int32_t ms) override;
+  void BringToFront() override;
 
   // --- the composer's controls as they stand ------------------------------------------
   std::string Prijemce();  // combo0Prijemce text
@@ -235,9 +261,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void TimerStartTick();
   void TimerAnimaceTick();
   void StatusClick(TNStatusBar* panel);
-  // The home server's, the update's and the birthday check's events; OdpojDomov drops them.
-  void PripojDomov();
-  void OdpojDomov();
+  // The information and advertisement strips' looks and mouse handling.
+  void BuildStrips();
   bool StavFilter(QObject* watched, QEvent* event);
   bool OtevriOdkaz(const std::string& url, bool referrer);
   void InfoHover(bool on);
@@ -300,6 +325,17 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   QLabel* labelKontaktyStin_ = nullptr;
   QMenu* popupRKontakty = nullptr;
   std::vector<int32_t> radkyKontaktu_;  // the contact index of each row of the sidebar
+  // The queue's sends (TfrmMainFronta.cpp).
+  friend class TNFrontaOkna;
+  std::unique_ptr<TNFrontaOkna> frontaOkna_;
+  void SpustFrontu();
+  void ZastavFrontu();
+  void FrontaInfoClick(const TNInformace& entry);
+  // The sidebar's chosen contact and the row of the last press; the address book's and the
+  // archive's selected entry and remembered row.
+  TNListSelection vyberKontaktu_;
+  TNListSelection vyberAdresare_;
+  TNListSelection vyberArchivu_;
   // Last member: gone before the rest of the window, so no event reaches a window half destroyed.
   std::unique_ptr<QObject> kontaktyFiltr_;
 };

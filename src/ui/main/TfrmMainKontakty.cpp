@@ -199,7 +199,7 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
           nove = r;
     if (nove >= 0 && nove < list->count()) {
       list->setCurrentRow(nove);
-      k.pozice[TNKontakty::kHlavniRadek] = nove;
+      vyberKontaktu_.row = nove;
     }
   }
   listKontaktyClick();
@@ -247,13 +247,12 @@ void TfrmMain::NastavKontaktniPolozky(bool enabled) {
 }
 
 void TfrmMain::VyberRychlyKontakt() {
-  TNKontakty& k = *kontext_.kontakty;
   const int row = m_ui->listKontakty->currentRow();
   if (row >= 0 && row < static_cast<int>(radkyKontaktu_.size())) {
-    k.pozice[TNKontakty::kHlavniKontakt] = radkyKontaktu_[row];
+    vyberKontaktu_.item = radkyKontaktu_[row];
     NastavKontaktniPolozky(true);
   } else {
-    k.pozice[TNKontakty::kHlavniKontakt] = -1;
+    vyberKontaktu_.item = -1;
     NastavKontaktniPolozky(false);
   }
 }
@@ -262,7 +261,7 @@ void TfrmMain::listKontaktyClick() {
   VyberRychlyKontakt();
   // Only a press chooses the recipient; the arrow keys just move through the names.
   if (m_ui->listKontakty->property("tag").toInt() == 1)
-    kontext_.global->VyberKontakt(kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt]);
+    kontext_.global->VyberKontakt(vyberKontaktu_.item);
   m_ui->listKontakty->viewport()->update();
 }
 
@@ -273,7 +272,7 @@ void TfrmMain::ZrusVyberKontaktu() {
     list->clearSelection();
     list->setCurrentRow(-1);
   }
-  kontext_.kontakty->pozice[TNKontakty::kHlavniRadek] = -1;
+  vyberKontaktu_.row = -1;
   VyberRychlyKontakt();
   list->viewport()->update();
 }
@@ -281,8 +280,7 @@ void TfrmMain::ZrusVyberKontaktu() {
 namespace {
 
 // A contact index the window may act on, or -1 (the message says what is missing).
-int32_t VybranyKontakt(const TNKontakty& k, const char* coChybi) {
-  const int32_t i = k.pozice[TNKontakty::kHlavniKontakt];
+int32_t VybranyKontakt(const TNKontakty& k, int32_t i, const char* coChybi) {
   if (i >= 0 && i < k.Pocet()) return i;
   TNMessageBox::Box(std::string("Není vybrán žádný kontakt k ") + coChybi +
                         "!\nKliknutím v okně Kontakty vyberte kontakt a akci opakujte.",
@@ -305,21 +303,21 @@ void TfrmMain::mnuPridatKontaktClick() {
 
 void TfrmMain::mnuUpravitKontaktClick() {
   // The contact's own index: the list shows the contacts in another order.
-  const int32_t i = VybranyKontakt(*kontext_.kontakty, "úpravě");
+  const int32_t i = VybranyKontakt(*kontext_.kontakty, vyberKontaktu_.item, "úpravě");
   if (i < 0) return;
   UniDialog(TNStrankaDialogu::NovyKontakt, 0, i);
   NactiSeznamKontaktu(i);
 }
 
 void TfrmMain::mnuVymazatKontaktClick() {
-  const int32_t i = VybranyKontakt(*kontext_.kontakty, "vymazání");
+  const int32_t i = VybranyKontakt(*kontext_.kontakty, vyberKontaktu_.item, "vymazání");
   if (i < 0) return;
   kontext_.global->VymazKontakt(i);
   NactiSeznamKontaktu();
 }
 
 void TfrmMain::mnuNastavitJakoPrijemceClick() {
-  const int32_t i = kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt];
+  const int32_t i = vyberKontaktu_.item;
   if (i >= 0 && i < kontext_.kontakty->Pocet()) kontext_.global->VyberKontakt(i);
 }
 
@@ -356,7 +354,6 @@ bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == list->viewport()) {
-    TNKontakty& k = *kontext_.kontakty;
     switch (event->type()) {
       case QEvent::MouseButtonPress: {
         const auto* m = static_cast<QMouseEvent*>(event);
@@ -374,14 +371,14 @@ bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
           if (row < 0 || row >= list->count()) {
             list->clearSelection();
             list->setCurrentRow(-1);
-            k.pozice[TNKontakty::kHlavniRadek] = -1;
-            k.pozice[TNKontakty::kHlavniKontakt] = -1;
+            vyberKontaktu_.row = -1;
+            vyberKontaktu_.item = -1;
             NastavKontaktniPolozky(false);
           } else {
             list->setCurrentRow(row);
             list->item(row)->setSelected(true);
-            k.pozice[TNKontakty::kHlavniRadek] = row;
-            k.pozice[TNKontakty::kHlavniKontakt] =
+            vyberKontaktu_.row = row;
+            vyberKontaktu_.item =
                 row < static_cast<int>(radkyKontaktu_.size()) ? radkyKontaktu_[row] : -1;
             NastavKontaktniPolozky(true);
             klik = m->button() == Qt::LeftButton;
@@ -398,7 +395,7 @@ bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
         list->setProperty("tag", 0);
         return true;
       case QEvent::MouseButtonDblClick:
-        if (k.pozice[TNKontakty::kHlavniRadek] == -1)
+        if (vyberKontaktu_.row == -1)
           mnuPridatKontaktClick();
         else
           mnuUpravitKontaktClick();
@@ -413,7 +410,7 @@ bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     VyberRychlyKontakt();
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      const int32_t i = kontext_.kontakty->pozice[TNKontakty::kHlavniKontakt];
+      const int32_t i = vyberKontaktu_.item;
       // Nobody chosen: the recipient stays as it was.
       if (i >= 0 && i < kontext_.kontakty->Pocet()) kontext_.global->VyberKontakt(i);
       return true;

@@ -51,46 +51,45 @@ const char* const kNovaVerzeHint = "Kliknutím otevřete domovskou www stránku 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Events of the home server, the update and the birthday check
+// Events of the home server, the update and the birthday check (the window is attached with
+// its port, TNGlobal::SetPort, and detached in the destructor)
 
-void TfrmMain::PripojDomov() {
-  TNGlobal& g = *kontext_.global;
-  TNDomovskeUdalosti& u = g.Domov().Udalosti;
-  u.StavServeru = [this](bool prihlasen, const std::string& hint) {
-    if (!view_->Created()) return;
-    view_->PanelAt(TNView::Server)
-        ->Colours(prihlasen ? QColor(0, 255, 0) : QColor(255, 0, 0),
-                  prihlasen ? QColor(0, 128, 0) : QColor(128, 0, 0), Q(hint));
-  };
-  u.OpakovatPrihlaseni = [this](int32_t ms) {
-    timerLogin->setInterval(ms);
-    timerLogin->start();
-  };
-  u.Reklamy = [this](bool spustit) {
-    timerReklama->stop();
-    NastavReklamniPruh(kontext_.global->Domov().VyskaReklamnihoPruhu());
-    if (!spustit) return;
-    timerReklama->start();
-    ZobrazReklamu();
-  };
-  u.ReklamniPruh = [this](int32_t vyska) { NastavReklamniPruh(vyska); };
-  u.Informace = [this](int32_t typ, const std::string& text, const std::string& hint) {
-    if (typ == 0) {
-      UpozorniNaNovouVerzi();
-      return;
-    }
-    ZobrazInformaci(PridejInformaci(text, hint, true, -1, typ));
-  };
-  u.DoPopredi = [this] { ZobrazSe(); };
-  u.StatusVersionBlink = [this](TNBarvaVerze barva, const std::string& hint) {
-    StatusVersionBlink(barva, hint);
-  };
+void TfrmMain::SetServerPanel(bool loggedIn, const std::string& hint) {
+  if (!view_->Created()) return;
+  view_->PanelAt(TNView::Server)
+      ->Colours(loggedIn ? QColor(0, 255, 0) : QColor(255, 0, 0),
+                loggedIn ? QColor(0, 128, 0) : QColor(128, 0, 0), Q(hint));
+}
+
+bool TfrmMain::RetryLogin(int32_t ms) {
+  timerLogin->setInterval(ms);
+  timerLogin->start();
+  return true;
+}
+
+void TfrmMain::AdvertisementsChanged(bool start) {
+  timerReklama->stop();
+  NastavReklamniPruh(kontext_.global->Domov().VyskaReklamnihoPruhu());
+  if (!start) return;
+  timerReklama->start();
+  ZobrazReklamu();
+}
+
+void TfrmMain::SetAdStripHeight(int32_t height) {
+  NastavReklamniPruh(height);
+}
+
+void TfrmMain::AddInformation(int32_t type, int32_t value, const std::string& text,
+                              const std::string& hint) {
   // Birthdays: one entry per contact, never merged.
-  g.NaInformaci = [this](int32_t typ, int32_t hodnota, const std::string& text,
-                         const std::string& hint) {
-    ZobrazInformaci(PridejInformaci(text, hint, false, hodnota, typ));
-  };
+  ZobrazInformaci(PridejInformaci(text, hint, type != 1, value, type));
+}
 
+void TfrmMain::BringToFront() {
+  ZobrazSe();
+}
+
+void TfrmMain::BuildStrips() {
   connect(timerReklama, &QTimer::timeout, this, &TfrmMain::ZobrazReklamu);
   for (QLabel* l : {m_ui->labelInfo, m_ui->labelTextAdTitle, m_ui->labelTextAdText})
     l->installEventFilter(this);
@@ -106,13 +105,6 @@ void TfrmMain::PripojDomov() {
   m_ui->pTextAd->setAutoFillBackground(true);
   m_ui->textAdRow->setContentsMargins(2, 0, 4, 0);  // "REKLAMA" 4 px from the right edge
   ReklamaHover(false);
-}
-
-void TfrmMain::OdpojDomov() {
-  // Calls still queued for the main thread must not reach a window that is gone.
-  TNGlobal& g = *kontext_.global;
-  g.Domov().Udalosti = TNDomovskeUdalosti();
-  g.NaInformaci = nullptr;
 }
 
 bool TfrmMain::StavFilter(QObject* watched, QEvent* event) {
@@ -169,7 +161,7 @@ void TfrmMain::ZobrazVerzi() {
   view_->LayoutStatusBar();
 }
 
-void TfrmMain::StatusVersionBlink(TNBarvaVerze barva, const std::string& hint) {
+void TfrmMain::SetVersionPanel(TNBarvaVerze barva, const std::string& hint) {
   if (!view_->Created()) return;
   QColor c(0, 0, 0);
   if (barva == TNBarvaVerze::Stribrna) c = QColor(192, 192, 192);
@@ -182,7 +174,7 @@ void TfrmMain::StatusVersionBlink(TNBarvaVerze barva, const std::string& hint) {
 // ---------------------------------------------------------------------------------------------
 // Information strip
 
-void TfrmMain::UpozorniNaNovouVerzi() {
+void TfrmMain::NewVersionNotice() {
   // Once per run: the home server raises it only the first time.
   ZobrazInformaci(PridejInformaci(kNovaVerze, kNovaVerzeHint, true, -1, 0));
 }
@@ -225,6 +217,7 @@ void TfrmMain::InfoClick() {
           "Automatická aktualizace", TNMsgIcon::Info);
       break;
     default:
+      FrontaInfoClick(entry);
       break;
   }
   VymazAktivniInformaci(index);
@@ -362,7 +355,7 @@ void TfrmMain::NainstalujAktualizaci() {
   }
   TNUpdateOkoli& o = u->Okoli();
   o.NaHlavni = nullptr;  // the thread has ended; this is the main thread
-  o.StatusVersionBlink = nullptr;
+  o.udalosti = nullptr;
   o.Kurzor = [](bool on) {
     if (on)
       QApplication::setOverrideCursor(Qt::WaitCursor);
