@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,27 @@ TEST_F(QueueWindowTest, ThePageChangesATimeAndDeletesAfterAsking) {
   ASSERT_TRUE(ocekavana.ZmenTermin(2, T("17.12.2026 14:30")));
   ASSERT_TRUE(ocekavana.Vymaz(1));
   EXPECT_EQ(Soubor(), ocekavana.Text());
+}
+
+TEST_F(QueueWindowTest, Screenshot) {
+  const char* dir = std::getenv("KURK3_SCREENSHOTS");
+  if (!dir) GTEST_SKIP() << "KURK3_SCREENSHOTS names no folder";
+  Hodiny("16.12.2026 10:00");
+  ASSERT_NO_FATAL_FAILURE(Prepare(SmsManager));
+  TNZpravaFronty klub = Zprava("16.12.2026 18:00", "777123456", "Trénink dnes v 18:30 na hřišti.");
+  klub.prijemci.push_back({"602111222", "Karel Veselý", ""});
+  klub.prijemci.push_back({"731555666", "Petra Svobodová", ""});
+  ASSERT_NO_FATAL_FAILURE(Fronta({klub, Zprava("17.12.2026 07:00", "777987654",
+                                               "Nezapomeň klíče od chaty!", 0)}));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  bool saved = false;
+  WhenDialog("Fronta", [&](TfrmUnidlg* d) {
+    QTest::qWait(50);
+    saved = d->grab().save(QString::fromStdString(std::string(dir) + "/queue.png"));
+    d->close();
+  });
+  Menu("mnuFronta")->trigger();
+  EXPECT_TRUE(saved);
 }
 
 TEST_F(QueueWindowTest, TheRunningWindowSendsAQueuedMessageWhenDueAndKeepsTheDraft) {
