@@ -188,7 +188,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void BuildComposer();
   void BuildProgressPages();
   void BuildMenus();
-  QAction* Akce(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
+  // An entry made in code rather than in the .ui: put into menu m (when given) and onto the
+  // window, so that its shortcut works while the menu bar is hidden.
+  QAction* Akce(QMenu* m, const char* name, const QString& text, const QKeySequence& shortcut,
                 std::function<void()> handler);
   void Startup(int argc, char** argv);
   void StopSequence();
@@ -243,7 +245,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void NastavReklamniPruh(int vyska);
   void ReklamaHover(bool on);
   // An advertisement switch of the "Nastavení" menu; obracene: the check mark shows the inverse.
-  void PrepniReklamu(const char* polozka, bool (TNDomovskyServer::*prepni)(), bool obracene);
+  void PrepniReklamu(QAction* polozka, bool (TNDomovskyServer::*prepni)(), bool obracene);
   // At close, after the worker and the update thread have stopped: a ready update is
   // installed, "update.dat" removed otherwise.
   void NainstalujAktualizaci();
@@ -257,7 +259,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   QMenu* popupText = nullptr;
   QTimer *timerStart = nullptr, *timerAnimace = nullptr, *timerLogin = nullptr,
          *timerHodiny = nullptr, *timerOdeslano = nullptr, *timerReklama = nullptr;
-  std::map<std::string, QAction*> menu;  // menu items by name (mnuSend, mnuPortable, ...)
+  // Every action of the window by object name: the .ui's and those Akce adds in code.
+  std::map<std::string, QAction*> menu;
   TNKontext& kontext_;
   TNRegistry* registry_;
   std::vector<QPixmap> images_;

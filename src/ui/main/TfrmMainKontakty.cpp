@@ -223,8 +223,7 @@ void TfrmMain::NaplnSkupiny() {
 }
 
 void TfrmMain::NastavKontaktniPolozky(bool enabled) {
-  for (const char* name : {"mnuUpravitKontakt", "mnuVymazatKontakt"})
-    menu[name]->setEnabled(enabled);
+  for (QAction* a : {m_ui->mnuUpravitKontakt, m_ui->mnuVymazatKontakt}) a->setEnabled(enabled);
   for (const char* name : {"popNastavitJakoPrijemce", "popUpravitKontakt", "popVymazatKontakt"})
     if (QAction* a = popupRKontakty->findChild<QAction*>(QString::fromLatin1(name)))
       a->setEnabled(enabled);
