@@ -46,6 +46,7 @@
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNObrazky.h"
 #include "ui/main/TNPanel.h"
+#include "ui/main/TNPreklady.h"
 #include "ui/main/TNStatusBar.h"
 #include "ui/main/TNUiCommon.h"
 #include "ui/main/TNView.h"
@@ -654,6 +655,7 @@ void TfrmMain::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!firstPaint_) {
     firstPaint_ = true;
+    TNPreklady::PrvniSnimek();
     if (startPoSnimku_) timerStart->start();
     QuitWhenShownAndReady();
   }

@@ -34,6 +34,7 @@ class TZvuk;
 class TNComposer;
 class TNDomovskyServer;
 class TNNastaveni;
+class TNRadkyKontaktu;
 struct TNComposerState;
 enum class TNBarvaVerze;
 namespace Ui {
@@ -299,7 +300,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   friend class TNKontaktyFiltr;
   QLabel* labelKontaktyStin_ = nullptr;
   QMenu* popupRKontakty = nullptr;
-  std::vector<int32_t> radkyKontaktu_;  // the contact index of each row of the sidebar
+  std::vector<int32_t> radkyKontaktu_;     // the contact index of each row of the sidebar
+  TNRadkyKontaktu* radkyModel_ = nullptr;  // the sidebar's rows as its list reads them
+  bool tichyVyber_ = false;  // a selection the window makes itself: no recipient is chosen
   // Last member: gone before the rest of the window, so no event reaches a window half destroyed.
   std::unique_ptr<QObject> kontaktyFiltr_;
 };
