@@ -3,7 +3,8 @@
 // first shown window and back out, against a bare Qt window program and against the main
 // window's layout alone (the same widgets with no program behind them): 15 rounds (the order
 // inside a round rotates), each program's wall time and peak resident memory as whole
-// processes, and the ratios of the medians to the bare window's.
+// processes, the ratios of the medians to the bare window's and kurk3's ratios to the layout
+// alone, the floor it is held to.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -176,5 +177,13 @@ int main(int argc, char** argv) {
   for (int k = 0; k < kPrograms; ++k)
     std::printf("%-14s %10.1f %12ld %9.2fx %9.2fx\n", programs[k].label, Median(ms[k]),
                 Median(kb[k]), Median(ms[k]) / bareMs, static_cast<double>(Median(kb[k])) / bareKb);
+  // The floor kurk3 is held to: the same window's layout with nothing behind it. The wall
+  // ratio is the median of the rounds' own ratios, so that a busy machine slowing one round
+  // slows both programs of it alike.
+  std::vector<double> wallRatio;
+  for (size_t i = 0; i < ms[0].size(); ++i) wallRatio.push_back(ms[0][i] / ms[1][i]);
+  const double peakRatio = static_cast<double>(Median(kb[0])) / static_cast<double>(Median(kb[1]));
+  std::printf("kurk3 against the layout floor: wall %.2fx (goal 1.25x), peak %.2fx (goal 1.10x)\n",
+              Median(wallRatio), peakRatio);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <QAccessibleTableInterface>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -26,7 +27,7 @@ QString Name(QObject* o) {
 }
 
 // The names a screen reader reads for each row of a list.
-std::vector<std::string> RowNames(QListWidget* list) {
+std::vector<std::string> RowNames(QAbstractItemView* list) {
   std::vector<std::string> rows;
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
   QAccessibleTableInterface* table = a ? a->tableInterface() : nullptr;
@@ -68,7 +69,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowHasAName) {
   for (auto* c : w->findChildren<QComboBox*>()) check(c);
   for (auto* c : w->findChildren<QPlainTextEdit*>()) check(c);
   for (auto* c : w->findChildren<QTextEdit*>()) check(c);
-  for (auto* c : w->findChildren<QListWidget*>()) check(c);
+  for (auto* c : w->findChildren<QAbstractItemView*>()) check(c);
   EXPECT_EQ(nameless, std::vector<std::string>{});
   // The buttons by what they do: a caption is read as it is, an icon or a cross by its task.
   struct Case {
@@ -84,7 +85,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowHasAName) {
   for (const Case& c : cases)
     EXPECT_EQ(Name(Child<QWidget>(c.name)).toStdString(), c.spoken) << c.name;
   // The sidebar's rows read as the names they draw, in the order shown.
-  EXPECT_EQ(RowNames(Child<QListWidget>("listKontakty")),
+  EXPECT_EQ(RowNames(Child<QListView>("listKontakty")),
             (std::vector<std::string>{"Jana Nováková", "Petr Svoboda"}));
   Stop();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,8 +115,9 @@ class AddressBookTest : public MainWindowTest {
   // The sidebar's names as shown.
   std::vector<std::string> Jmena() {
     std::vector<std::string> r;
-    QListWidget* list = Child<QListWidget>("listKontakty");
-    for (int i = 0; i < list->count(); ++i) r.push_back(list->item(i)->text().toStdString());
+    QListView* list = Child<QListView>("listKontakty");
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+      r.push_back(list->model()->index(i, 0).data().toString().toStdString());
     return r;
   }
   int Radek(const std::string& jmeno) {
@@ -127,7 +129,7 @@ class AddressBookTest : public MainWindowTest {
   }
   // A press of a mouse button on a row of the sidebar (18 px rows).
   void Stiskni(int row, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(Child<QListWidget>("listKontakty")->viewport(), button, {},
+    QTest::mouseClick(Child<QListView>("listKontakty")->viewport(), button, {},
                       QPoint(20, row * 18 + 9));
   }
   std::string Prijemce() { return kontext->composer->Stav().prijemce; }
@@ -220,7 +222,7 @@ TEST_F(AddressBookTest, AContactThatCannotBeSavedIsToldAndSavedLater) {
   TNMessageBox::ClearHistory();
   TNMessageBox::PushAnswer(TNMsgResult::Yes);
   Stiskni(Radek("Jana"));
-  QTest::keyClick(Child<QListWidget>("listKontakty"), Qt::Key_Delete);
+  QTest::keyClick(Child<QListView>("listKontakty"), Qt::Key_Delete);
   shown = Zpravy();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].text, told);
@@ -368,7 +370,7 @@ TEST_F(AddressBookTest, EditingAndDeletingFromTheSidebar) {
     TNMessageBox::ClearHistory();
     TNMessageBox::PushAnswer(answer);
     Stiskni(Radek("Jana"));
-    QTest::keyClick(Child<QListWidget>("listKontakty"), Qt::Key_Delete);
+    QTest::keyClick(Child<QListView>("listKontakty"), Qt::Key_Delete);
     const auto shown = Zpravy();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Opravdu si přejete vymazat kontakt Jana?");
@@ -385,7 +387,7 @@ TEST_F(AddressBookTest, EditingAndDeletingFromTheSidebar) {
 TEST_F(AddressBookTest, AClickSetsTheRecipientArrowsOnlySelectEnterSets) {
   ASSERT_NO_FATAL_FAILURE(
       Spust({{"Alena", "601222333", 2}, {"Bohumil", "730111222", 0}, {"Cyril", "777000111", 6}}));
-  QListWidget* list = Child<QListWidget>("listKontakty");
+  QListView* list = Child<QListView>("listKontakty");
   const auto names = Jmena();
   ASSERT_EQ(names.size(), 3u);
   const std::map<std::string, std::pair<std::string, int>> expect = {
@@ -406,7 +408,7 @@ TEST_F(AddressBookTest, AClickSetsTheRecipientArrowsOnlySelectEnterSets) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     s.act();
-    EXPECT_EQ(list->currentRow(), s.row);
+    EXPECT_EQ(list->currentIndex().row(), s.row);
     const auto& [mobil, brana] = expect.at(names[static_cast<size_t>(s.recipient)]);
     EXPECT_EQ(Prijemce(), mobil);
     // A contact without a gateway gets the one of its number's prefix.
@@ -432,7 +434,7 @@ TEST_F(AddressBookTest, ARightPressSelectsAndOffersTheMenuWithoutChoosing) {
   // No group is chosen above the list: nothing to send to.
   EXPECT_FALSE(Menu("mnuPoslatSkupine")->isEnabled());
   popup->close();
-  EXPECT_EQ(Child<QListWidget>("listKontakty")->currentRow(), 1);
+  EXPECT_EQ(Child<QListView>("listKontakty")->currentIndex().row(), 1);
   EXPECT_EQ(Prijemce(), "123456789");
   // Its first item chooses the selected contact.
   Child<QAction>("popNastavitJakoPrijemce")->trigger();
@@ -442,7 +444,7 @@ TEST_F(AddressBookTest, ARightPressSelectsAndOffersTheMenuWithoutChoosing) {
 TEST_F(AddressBookTest, AfterARightPressTheArrowKeysAndRefillsOnlyMoveThroughTheNames) {
   ASSERT_NO_FATAL_FAILURE(
       Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}, {"Cyril", "601222333", 2}}));
-  auto* list = Child<QListWidget>("listKontakty");
+  auto* list = Child<QListView>("listKontakty");
   ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
   QLineEdit* box = Child<QComboBox>("combo0Prijemce")->lineEdit();
   box->setFocus();
@@ -456,10 +458,10 @@ TEST_F(AddressBookTest, AfterARightPressTheArrowKeysAndRefillsOnlyMoveThroughThe
   QTest::mouseRelease(popup->windowHandle(), Qt::RightButton, {}, QPoint(-5, -5));
   QTest::keyClick(popup, Qt::Key_Escape);
   ASSERT_TRUE(WaitFor([&] { return !popup->isVisible(); }));
-  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(list->currentIndex().row(), 1);
   EXPECT_EQ(Prijemce(), "777123456");
   QTest::keyClick(list, Qt::Key_Down);
-  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(list->currentIndex().row(), 2);
   QTest::keyClick(list, Qt::Key_Up);
   EXPECT_EQ(Prijemce(), "777123456");
   // A refill after a dialog leaves the recipient too.
@@ -478,7 +480,7 @@ TEST_F(AddressBookTest, UsingAnArchivedMessageKeepsItsRecipientAfterARightPress)
   a.Vymaz();  // only this message, whatever earlier tests archived
   a.Pridej(0, TNText::FromUtf8("731000111"), false, TNText::FromUtf8("ahoj"),
            TNText::FromUtf8("Cyril"), 3);
-  auto* list = Child<QListWidget>("listKontakty");
+  auto* list = Child<QListView>("listKontakty");
   ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
   QTest::mousePress(w->windowHandle(), Qt::RightButton, {},
                     list->viewport()->mapTo(w.get(), QPoint(20, 9)));
@@ -491,7 +493,7 @@ TEST_F(AddressBookTest, UsingAnArchivedMessageKeepsItsRecipientAfterARightPress)
   });
   QTest::keyClick(w.get(), Qt::Key_F8);
   EXPECT_EQ(Prijemce(), "731000111");
-  EXPECT_EQ(list->currentRow(), -1);
+  EXPECT_EQ(list->currentIndex().row(), -1);
 }
 
 TEST_F(AddressBookTest, TheEditorTakesACopiedNumberAndRefusesOneThatCannotBeSent) {
@@ -531,7 +533,7 @@ TEST_F(AddressBookTest, TheEditorTakesACopiedNumberAndRefusesOneThatCannotBeSent
 TEST_F(AddressBookTest, AContactRenamedInTheSidebarStaysSelectedAndNamedBesideTheRecipient) {
   ASSERT_NO_FATAL_FAILURE(
       Spust({{"Alena", "601222331", 2}, {"Bohumil", "601222332", 2}, {"Cyril", "601222333", 2}}));
-  auto* list = Child<QListWidget>("listKontakty");
+  auto* list = Child<QListView>("listKontakty");
   auto* jmeno = Child<QLabel>("label0RecipientName");
   Stiskni(Radek("Alena"));
   ASSERT_EQ(Prijemce(), "601222331");
@@ -546,7 +548,7 @@ TEST_F(AddressBookTest, AContactRenamedInTheSidebarStaysSelectedAndNamedBesideTh
   });
   QTest::mouseClick(Child<QPushButton>("btnUpravitKontakt"), Qt::LeftButton);
   ASSERT_EQ(Jmena(), (std::vector<std::string>{"Bohumil", "Cyril", "Zdeněk"}));
-  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(list->currentIndex().row(), 2);
   EXPECT_EQ(jmeno->text(), QStringLiteral("[Zdeněk]"));
   EXPECT_EQ(Prijemce(), "601222331");
   // Delete asks about the contact the user edited.
@@ -568,7 +570,7 @@ TEST_F(AddressBookTest, AContactRenamedInTheSidebarStaysSelectedAndNamedBesideTh
   QTest::mouseClick(Child<QPushButton>("btnUpravitKontakt"), Qt::LeftButton);
   EXPECT_EQ(Prijemce(), "601222331");
   EXPECT_EQ(jmeno->text(), QStringLiteral("[Uložit]"));
-  EXPECT_EQ(list->currentRow(), 2);
+  EXPECT_EQ(list->currentIndex().row(), 2);
 }
 
 TEST_F(AddressBookTest, AContactRenamedInTheAddressBookStaysSelectedThere) {
@@ -672,7 +674,7 @@ TEST_F(AddressBookTest, TheSidebarHeaderShowsItsIconAndCaptionOverAShadow) {
   EXPECT_EQ(groups->height(), combo->height() + 1);
   auto top = [&](QWidget* c) { return c->mapTo(w.get(), QPoint(0, 0)).y(); };
   EXPECT_LT(top(header), top(groups));
-  EXPECT_LT(top(groups), top(Child<QListWidget>("listKontakty")));
+  EXPECT_LT(top(groups), top(Child<QListView>("listKontakty")));
 }
 
 TEST_F(AddressBookTest, AnEntryWhoseContactIsGoneIsMarkedAsAnError) {
@@ -683,9 +685,9 @@ TEST_F(AddressBookTest, AnEntryWhoseContactIsGoneIsMarkedAsAnError) {
   k.OznacVse(0);
   k[1].oznaceni = 1;
   k.OdstranOznacene();
-  QListWidget* list = Child<QListWidget>("listKontakty");
-  ASSERT_EQ(list->count(), 2);
-  ASSERT_EQ(list->currentRow(), -1);
+  QListView* list = Child<QListView>("listKontakty");
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  ASSERT_EQ(list->currentIndex().row(), -1);
   const QImage shown = list->viewport()->grab().toImage();
   const QImage first = shown.copy(0, 0, shown.width(), 18);
   const QImage second = shown.copy(0, 18, shown.width(), 18);
@@ -737,7 +739,7 @@ TEST_F(AddressBookTest, APressOutsideTheNamesDisablesTheContactCommands) {
     }
     EXPECT_FALSE(Menu("mnuUpravitKontakt")->isEnabled());
     EXPECT_FALSE(Menu("mnuVymazatKontakt")->isEnabled());
-    EXPECT_EQ(Child<QListWidget>("listKontakty")->currentRow(), -1);
+    EXPECT_EQ(Child<QListView>("listKontakty")->currentIndex().row(), -1);
     // Edit without a selection names what is missing.
     TNMessageBox::ClearHistory();
     Child<QPushButton>("btnUpravitKontakt")->setEnabled(true);
@@ -754,7 +756,7 @@ TEST_F(AddressBookTest, APressOutsideTheNamesDisablesTheContactCommands) {
       opened = d->windowTitle() == QStringLiteral("Přidat nový kontakt do adresáře");
       d->close();
     });
-    QTest::mouseDClick(Child<QListWidget>("listKontakty")->viewport(), Qt::LeftButton, {},
+    QTest::mouseDClick(Child<QListView>("listKontakty")->viewport(), Qt::LeftButton, {},
                        QPoint(20, 5 * 18 + 9));
     EXPECT_TRUE(opened);
     Stop();
@@ -947,7 +949,7 @@ TEST_F(AddressBookTest, TheAddressBookSetsTheRecipient) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(Prijemce(), "730111222");
     EXPECT_EQ(Brana(), 6);
-    EXPECT_EQ(Child<QListWidget>("listKontakty")->currentRow(), -1);
+    EXPECT_EQ(Child<QListView>("listKontakty")->currentIndex().row(), -1);
   }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The contacts sidebar with a full address book: rows as wide as the list, no sideways scrolling.
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <string>
 
@@ -28,14 +28,15 @@ TEST_F(MainWindowTest, AFullSidebarScrollsOnlyUpAndDown) {
     ASSERT_TRUE(k.Uloz(dirs));
   }
   ASSERT_NO_FATAL_FAILURE(Start());
-  auto* list = w->findChild<QListWidget*>(QStringLiteral("listKontakty"));
+  auto* list = w->findChild<QListView*>(QStringLiteral("listKontakty"));
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->count(), 1000);
+  ASSERT_EQ(list->model()->rowCount(), 1000);
   EXPECT_TRUE(list->verticalScrollBar()->isVisible());
   EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
   EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
   for (int row : {0, 500, 999})
-    EXPECT_EQ(list->visualItemRect(list->item(row)).width(), list->viewport()->width()) << row;
+    EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).width(), list->viewport()->width())
+        << row;
   Stop();
 }
 

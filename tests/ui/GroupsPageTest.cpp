@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <cstdio>
@@ -40,6 +41,13 @@ void Pis(QWidget* w, const QString& text) {
 std::vector<std::string> Polozky(QListWidget* list) {
   std::vector<std::string> r;
   for (int i = 0; i < list->count(); ++i) r.push_back(list->item(i)->text().toStdString());
+  return r;
+}
+
+std::vector<std::string> Polozky(QListView* list) {
+  std::vector<std::string> r;
+  for (int i = 0; i < list->model()->rowCount(); ++i)
+    r.push_back(list->model()->index(i, 0).data().toString().toStdString());
   return r;
 }
 
@@ -92,7 +100,7 @@ class GroupsPageTest : public MainWindowTest {
                       list->visualItemRect(list->item(row)).center());
   }
   std::vector<TNMessageBox::Shown> Zpravy() { return TNMessageBox::History(); }
-  std::vector<std::string> Sidebar() { return Polozky(Child<QListWidget>("listKontakty")); }
+  std::vector<std::string> Sidebar() { return Polozky(Child<QListView>("listKontakty")); }
 };
 
 TEST_F(GroupsPageTest, ThePageAddsMovesRenamesDeletesAndKeepsMembers) {
@@ -247,7 +255,7 @@ TEST_F(GroupsPageTest, ThePageAddsMovesRenamesDeletesAndKeepsMembers) {
   EXPECT_EQ(Sidebar(), (std::vector<std::string>{"Jana", "Petra"}));
   EXPECT_EQ(Child<QLabel>("labelKontakty")->text().toStdString(), "Kontakty (2)");
   // A click on a narrowed row chooses that contact.
-  auto* list = Child<QListWidget>("listKontakty");
+  auto* list = Child<QListView>("listKontakty");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 18 + 9));
   EXPECT_EQ(w->SidebarSelection().item, 2);
   QTest::keyClick(box, Qt::Key_Down);
@@ -275,7 +283,7 @@ TEST_F(GroupsPageTest, TheEditorShowsAContactsGroupsAndADeletedContactLeavesThem
 
   // Karel deleted from the sidebar: the groups stay, without him.
   TNMessageBox::PushAnswer(TNMsgResult::Yes);
-  auto* list = Child<QListWidget>("listKontakty");
+  auto* list = Child<QListView>("listKontakty");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 18 + 9));
   QTest::mouseClick(Child<QPushButton>("btnVymazatKontakt"), Qt::LeftButton);
   EXPECT_EQ(Sidebar(), (std::vector<std::string>{"Jana"}));

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -405,7 +405,7 @@ TEST_F(SeveralTest, AGroupFromTheSidebarsMenuGetsOneMessagePerContact) {
   ASSERT_EQ(box->currentText(), QStringLiteral("Rodina"));
   EXPECT_TRUE(poslat->isEnabled());
   // The list's menu, opened by the right button, holds the command.
-  auto* list = Child<QListWidget>("listKontakty");
+  auto* list = Child<QListView>("listKontakty");
   QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, 9));
   auto* popup = Child<QMenu>("popupRKontakty");
   ASSERT_TRUE(WaitFor([&] { return popup->isVisible(); }));

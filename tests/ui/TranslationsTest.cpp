@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDate>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -50,6 +51,31 @@ TEST_F(TranslationsTest, QtsOwnTextsAreCzechUnderAnEnglishLocale) {
   EXPECT_EQ(QLocale().standaloneMonthName(1), QStringLiteral("leden"));
   EXPECT_EQ(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat),
             QStringLiteral("15.12.26"));
+}
+
+// The forms' shortcuts are read from their text while the window is built, with the catalogue
+// installed; each must come out as the key it names.
+TEST_F(TranslationsTest, ShortcutsReadFromTextAreTheKeysTheyName) {
+  translator_ = TNPreklady::Install();
+  ASSERT_NE(translator_, nullptr);
+  const auto keypad = Qt::ControlModifier | Qt::KeypadModifier;
+  struct Case {
+    const char* text;
+    QKeySequence key;
+  } cases[] = {
+      {"Ctrl+N", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {"Shift+Del", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+      {"Ctrl+Shift+N", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+      {"Ctrl+Num+1", QKeySequence(QKeyCombination(keypad, Qt::Key_1))},
+      {"Ctrl+Return", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+      {"Alt+D", QKeySequence(Qt::ALT | Qt::Key_D)},
+      {"Shift+F1", QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QKeySequence(QString::fromLatin1(c.text)), c.key) << c.text;
+  // Qt's own texts are Czech before any window is drawn.
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("&Vložit"));
+  // The program's texts are its own.
+  EXPECT_EQ(QCoreApplication::translate("TfrmMain", "Odeslat!"), QStringLiteral("Odeslat!"));
 }
 
 TEST_F(TranslationsTest, WithoutTheCataloguesQtStaysEnglishButTheLocaleIsCzech) {

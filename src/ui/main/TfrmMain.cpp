@@ -47,6 +47,7 @@
 #include "ui/main/TNMessageBox.h"
 #include "ui/main/TNObrazky.h"
 #include "ui/main/TNPanel.h"
+#include "ui/main/TNPreklady.h"
 #include "ui/main/TNStatusBar.h"
 #include "ui/main/TNUiCommon.h"
 #include "ui/main/TNView.h"
@@ -198,13 +199,13 @@ void TfrmMain::BuildUi() {
           [this] { UniDialog(TNStrankaDialogu::Archiv); });
   connect(m_ui->btnContacts, &QToolButton::clicked, this, [this] { mnuAdresarKontaktuClick(); });
   connect(m_ui->btnNovaZprava, &QToolButton::clicked, this,
-          [this] { menu["mnuNovaSMS"]->trigger(); });
+          [this] { m_ui->mnuNovaSMS->trigger(); });
   connect(m_ui->btnVymazatText, &QToolButton::clicked, this,
-          [this] { menu["mnuVymazatText"]->trigger(); });
+          [this] { m_ui->mnuVymazatText->trigger(); });
   connect(m_ui->btnOdeslat, &QToolButton::clicked, this,
           [this] { kontext_.global->OdeslatZpravu(); });
   connect(m_ui->btnFastDoporucit, &QToolButton::clicked, this,
-          [this] { menu["mnuDoporucit"]->trigger(); });
+          [this] { m_ui->mnuDoporucit->trigger(); });
   // A modal page opened from a toolbar button keeps the pointer's leave from it: the button
   // stayed drawn raised, as if pressed, after its page closed.
   auto vKlidu = [](QToolButton* b) {
@@ -283,17 +284,17 @@ void TfrmMain::BuildComposer() {
           [this] { kontext_.global->OdeslatZpravu(); });
   connect(m_ui->btn0OdeslatPozdeji, &QPushButton::clicked, this, [this] { OdeslatPozdeji(); });
   connect(m_ui->btn0AboutGate, &QPushButton::clicked, this, [this] { InfoOBrane(); });
-  auto afterSend = [this](QCheckBox* box, const TNKlicBool& klic, const char* item) {
+  auto afterSend = [this](QCheckBox* box, const TNKlicBool& klic, QAction* item) {
     connect(box, &QCheckBox::toggled, this, [this, k = &klic, item](bool on) {
       if (updating_) return;
       Nastaveni().Zmen(*k, on);
       TellFlags();
-      menu[item]->setChecked(on);
+      item->setChecked(on);
     });
   };
-  afterSend(m_ui->check0Archivovat, TNKlice::Archivovat, "mnuPoOdeslaniArchivovat");
-  afterSend(m_ui->check0VymazatText, TNKlice::VymazatText, "mnuPoOdeslaniVymazatText");
-  afterSend(m_ui->check0VymazatCislo, TNKlice::VymazatCislo, "mnuPoOdeslaniVymazatCislo");
+  afterSend(m_ui->check0Archivovat, TNKlice::Archivovat, m_ui->mnuPoOdeslaniArchivovat);
+  afterSend(m_ui->check0VymazatText, TNKlice::VymazatText, m_ui->mnuPoOdeslaniVymazatText);
+  afterSend(m_ui->check0VymazatCislo, TNKlice::VymazatCislo, m_ui->mnuPoOdeslaniVymazatCislo);
 }
 
 void TfrmMain::BuildProgressPages() {
@@ -310,275 +311,157 @@ void TfrmMain::BuildProgressPages() {
   connect(m_ui->btn2OK, &QPushButton::clicked, this, [this] { KrokOdpoctu(odpocet_.Ok()); });
 }
 
-QAction* TfrmMain::Akce(QMenu* m, const char* name, const QString& text,
-                        const QKeySequence& shortcut, std::function<void()> handler) {
-  auto* a = new QAction(text, this);
-  a->setObjectName(QString::fromLatin1(name));
-  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-  a->setShortcutContext(Qt::WindowShortcut);
-  if (handler) connect(a, &QAction::triggered, this, [handler] { handler(); });
-  if (m) m->addAction(a);
-  addAction(a);  // shortcuts work while the menu bar is hidden too
-  menu[name] = a;
-  return a;
-}
-
 void TfrmMain::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  auto sub = [bar](const char* name, const QString& title) {
-    QMenu* m = bar->addMenu(title);
-    m->setObjectName(QString::fromLatin1(name));
-    return m;
-  };
+  // The menu bar, its entries, their shortcuts and check marks come from the .ui, where every
+  // entry is also an action of the window itself (its shortcut works while the bar is hidden).
+  // Here they get their handlers and the keys a .ui cannot hold.
+  for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+    if (!a->objectName().isEmpty()) menu[U(a->objectName())] = a;
+  auto on = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
   using K = QKeySequence;
-  const K none;
 
-  QMenu* soubor = sub("mnuSoubor", QStringLiteral("Soubor"));
-  Akce(soubor, "mnuNovaSMS", QStringLiteral("Nová SMS"), K(Qt::CTRL | Qt::Key_N), [this] {
+  on(m_ui->mnuNovaSMS, [this] {
     if (ActivePage() != "Message") return;
     Sklad().Apply(TNComposerCmd::NewMessage{});
     kontext_.global->ZobrazKredit();
   });
-  soubor->addSeparator();
-  QAction* portable = Akce(soubor, "mnuPortable", QStringLiteral("Režim portable..."), none,
-                           [this] { mnuPortableClick(); });
-  portable->setCheckable(true);
-  soubor->addSeparator();
-  Akce(soubor, "mnuKonec", QStringLiteral("Konec"), none, [this] { close(); });
+  on(m_ui->mnuPortable, [this] { mnuPortableClick(); });
+  on(m_ui->mnuKonec, [this] { close(); });
 
-  QMenu* upravy = sub("mnuUpravy", QStringLiteral("Úpravy"));
-  Akce(upravy, "mnuZpet", QStringLiteral("Zpět"), K(Qt::CTRL | Qt::Key_Z),
-       [this] { EditCommand(&TNUiCommon::EditUndo); });
-  upravy->addSeparator();
-  Akce(upravy, "mnuKopirovat", QStringLiteral("Kopírovat"), K(Qt::CTRL | Qt::Key_C),
-       [this] { EditCommand(&TNUiCommon::EditCopy); });
-  Akce(upravy, "mnuVyjmout", QStringLiteral("Vyjmout"), K(Qt::CTRL | Qt::Key_X),
-       [this] { EditCommand(&TNUiCommon::EditCut); });
-  Akce(upravy, "mnuVlozit", QStringLiteral("Vložit"), K(Qt::CTRL | Qt::Key_V),
-       [this] { EditCommand(&TNUiCommon::EditPaste); });
-  Akce(upravy, "mnuOdstranit", QStringLiteral("Odstranit"), K(Qt::CTRL | Qt::Key_D),
-       [this] { EditCommand(&TNUiCommon::EditDelete); });
-  upravy->addSeparator();
-  Akce(upravy, "mnuVybratVse", QStringLiteral("Vybrat vše"), K(Qt::CTRL | Qt::Key_A),
-       [this] { EditCommand(&TNUiCommon::EditSelectAll); });
-  Akce(upravy, "mnuKopirovatVse", QStringLiteral("Kopírovat vše"), K(Qt::CTRL | Qt::Key_B),
-       [this] { EditCommand(&TNUiCommon::EditCopyAll); });
+  const std::pair<QAction*, void (*)(QWidget*)> edits[] = {
+      {m_ui->mnuZpet, &TNUiCommon::EditUndo},
+      {m_ui->mnuKopirovat, &TNUiCommon::EditCopy},
+      {m_ui->mnuVyjmout, &TNUiCommon::EditCut},
+      {m_ui->mnuVlozit, &TNUiCommon::EditPaste},
+      {m_ui->mnuOdstranit, &TNUiCommon::EditDelete},
+      {m_ui->mnuVybratVse, &TNUiCommon::EditSelectAll},
+      {m_ui->mnuKopirovatVse, &TNUiCommon::EditCopyAll}};
+  for (const auto& [a, op] : edits) on(a, [this, op = op] { EditCommand(op); });
 
-  QMenu* zobrazit = sub("mnuZobrazit", QStringLiteral("Zobrazit"));
-  QMenu* fast = zobrazit->addMenu(QStringLiteral("Panel možností"));
-  struct Pos {
-    const char* name;
-    const char* text;
-    int value;
-  };
-  for (Pos p : {Pos{"mnuFastSkryt", "Skrýt", 0}, Pos{"mnuFastNahore", "Nahoře", 1},
-                Pos{"mnuFastDole", "Dole", 3}}) {
-    const int v = p.value;
-    Akce(fast, p.name, QString::fromUtf8(p.text), none, [this, v] {
+  const std::pair<QAction*, int> fast[] = {
+      {m_ui->mnuFastSkryt, 0}, {m_ui->mnuFastNahore, 1}, {m_ui->mnuFastDole, 3}};
+  for (const auto& [a, v] : fast)
+    on(a, [this, v = v] {
       Nastaveni().Zmen(TNKlice::PoziceFastu, v);
       NastavFast(v);
-    })->setCheckable(true);
-  }
-  QMenu* side = zobrazit->addMenu(QStringLiteral("Panel kontaktů"));
-  for (Pos p : {Pos{"mnuSidebarSkryt", "Skrýt", 0}, Pos{"mnuSidebarVlevo", "Vlevo", 4},
-                Pos{"mnuSidebarVpravo", "Vpravo", 2}}) {
-    const int v = p.value;
-    Akce(side, p.name, QString::fromUtf8(p.text), none, [this, v] {
+    });
+  const std::pair<QAction*, int> side[] = {
+      {m_ui->mnuSidebarSkryt, 0}, {m_ui->mnuSidebarVlevo, 4}, {m_ui->mnuSidebarVpravo, 2}};
+  for (const auto& [a, v] : side)
+    on(a, [this, v = v] {
       Nastaveni().Zmen(TNKlice::PoziceSidebaru, v);
       NastavSidebar(v);
-    })->setCheckable(true);
-  }
-  Akce(zobrazit, "mnuMoznostiKontaktu", QStringLiteral("Možnosti kontaktů"), none, [this] {
-    ZobrazMoznostiKontaktu(!Nastaveni().Cti(TNKlice::ZobrazitMoznostiKontaktu));
-  })->setCheckable(true);
-  Akce(zobrazit, "mnuStavovyRadek", QStringLiteral("Stavový řádek"), none, [this] {
-    const bool on = !view_->Shown();
-    Nastaveni().Zmen(TNKlice::ShowStatusBar, on);
-    menu["mnuStavovyRadek"]->setChecked(on);
-    view_->SetShown(on);
-  })->setCheckable(true);
-  Akce(zobrazit, "mnuZobrazitLogy", QStringLiteral("Zobrazit logy"), none, [this] {
-    UniDialog(TNStrankaDialogu::Log);
-  })->setVisible(false);
+    });
+  on(m_ui->mnuMoznostiKontaktu,
+     [this] { ZobrazMoznostiKontaktu(!Nastaveni().Cti(TNKlice::ZobrazitMoznostiKontaktu)); });
+  on(m_ui->mnuStavovyRadek, [this] {
+    const bool shown = !view_->Shown();
+    Nastaveni().Zmen(TNKlice::ShowStatusBar, shown);
+    m_ui->mnuStavovyRadek->setChecked(shown);
+    view_->SetShown(shown);
+  });
+  on(m_ui->mnuZobrazitLogy, [this] { UniDialog(TNStrankaDialogu::Log); });
 
-  QMenu* sms = sub("mnuSMS", QStringLiteral("SMS"));
-  auto send = [this] { kontext_.global->OdeslatZpravu(); };
-  Akce(sms, "mnuSend", QStringLiteral("Odeslat!"), K(Qt::Key_F2), send);
-  // Not in the menu, yet live: a hidden action's shortcut would never fire.
-  Akce(nullptr, "mnuSend2", QStringLiteral("Odeslat 2"), K(Qt::CTRL | Qt::Key_Return), send)
-      ->setShortcuts({K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter),
-                      K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
-  Akce(nullptr, "mnuSend3", QStringLiteral("Odeslat 3"), K(Qt::ALT | Qt::Key_D), send);
-  Akce(sms, "mnuOdeslatPozdeji", QStringLiteral("Odeslat později…"), none,
-       [this] { OdeslatPozdeji(); });
-  Akce(sms, "mnuFronta", QStringLiteral("Fronta zpráv…"), none,
-       [this] { UniDialog(TNStrankaDialogu::Fronta); });
-  sms->addSeparator();
-  auto ucet = [this] { kontext_.global->UzivatelskyUcet(); };
-  auto smsmanager = [this] { kontext_.global->SMSmanagerUcet(); };
-  Akce(sms, "mnuUzivatelskyUcet", QStringLiteral("Uživatelský účet..."), none, ucet);
-  Akce(sms, "mnuKredit", QStringLiteral("Kredit..."), none, [this] { kontext_.global->Kredit(); });
-  Akce(sms, "mnuSMSmanagerUcet", QStringLiteral("SMSmanager účet..."), none, smsmanager);
-  sms->addSeparator();
-  Akce(sms, "mnuVymazatText", QStringLiteral("Vymazat text"), K(Qt::SHIFT | Qt::Key_Delete),
-       [this] {
-         if (ActivePage() == "Message") Sklad().Apply(TNComposerCmd::NewText{});
-       });
-  Akce(sms, "mnuArchiv", QStringLiteral("Archív odeslaných zpráv..."), K(Qt::Key_F8),
-       [this] { UniDialog(TNStrankaDialogu::Archiv); });
-  sms->addSeparator();
+  for (QAction* a : {m_ui->mnuSend, m_ui->mnuSend2, m_ui->mnuSend3})
+    on(a, [this] { kontext_.global->OdeslatZpravu(); });
+  // Ctrl+Enter from either Enter key.
+  m_ui->mnuSend2->setShortcuts(
+      {K(Qt::CTRL | Qt::Key_Return), K(Qt::CTRL | Qt::Key_Enter),
+       K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
+  for (QAction* a : {m_ui->mnuUzivatelskyUcet, m_ui->mnuUzivatelskyUcet2})
+    on(a, [this] { kontext_.global->UzivatelskyUcet(); });
+  for (QAction* a : {m_ui->mnuSMSmanagerUcet, m_ui->mnuSMSmanagerUcet2})
+    on(a, [this] { kontext_.global->SMSmanagerUcet(); });
+  on(m_ui->mnuKredit, [this] { kontext_.global->Kredit(); });
+  on(m_ui->mnuVymazatText, [this] {
+    if (ActivePage() == "Message") Sklad().Apply(TNComposerCmd::NewText{});
+  });
+  on(m_ui->mnuArchiv, [this] { UniDialog(TNStrankaDialogu::Archiv); });
+  on(m_ui->mnuOdeslatPozdeji, [this] { OdeslatPozdeji(); });
+  on(m_ui->mnuFronta, [this] { UniDialog(TNStrankaDialogu::Fronta); });
   // keyOff: what the same keypad key reports with Num Lock off (End, Down, Page Down).
   struct After {
-    const char* name;
-    const char* text;
-    int key;
-    int keyOff;
-    QCheckBox** box;
+    QAction* action;
+    Qt::Key keyOff;
+    QCheckBox* box;
     const TNKlicBool* setting;
   };
-  for (After a :
-       {After{"mnuPoOdeslaniArchivovat", "Po odeslání uložit do archívu odeslaných zpráv",
-              Qt::Key_1, Qt::Key_End, &m_ui->check0Archivovat, &TNKlice::Archivovat},
-        After{"mnuPoOdeslaniVymazatText", "Po odeslání vymazat text zprávy", Qt::Key_2,
-              Qt::Key_Down, &m_ui->check0VymazatText, &TNKlice::VymazatText},
-        After{"mnuPoOdeslaniVymazatCislo", "Po odeslání vyčistit pole příjemce", Qt::Key_3,
-              Qt::Key_PageDown, &m_ui->check0VymazatCislo, &TNKlice::VymazatCislo}}) {
-    QCheckBox* box = *a.box;
-    const TNKlicBool* setting = a.setting;
-    const char* name = a.name;
-    Akce(sms, a.name, QString::fromUtf8(a.text),
-         K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key(a.key))),
-         [this, box, setting, name] {
-           const bool on = Nastaveni().Prepni(*setting);
-           menu[name]->setChecked(on);
-           updating_ = true;
-           box->setChecked(on);
-           updating_ = false;
-           TellFlags();
-         });
-    QAction* act = menu[a.name];
-    act->setCheckable(true);
+  for (const After& a : {After{m_ui->mnuPoOdeslaniArchivovat, Qt::Key_End, m_ui->check0Archivovat,
+                               &TNKlice::Archivovat},
+                         After{m_ui->mnuPoOdeslaniVymazatText, Qt::Key_Down,
+                               m_ui->check0VymazatText, &TNKlice::VymazatText},
+                         After{m_ui->mnuPoOdeslaniVymazatCislo, Qt::Key_PageDown,
+                               m_ui->check0VymazatCislo, &TNKlice::VymazatCislo}}) {
+    on(a.action, [this, a] {
+      const bool checked = Nastaveni().Prepni(*a.setting);
+      a.action->setChecked(checked);
+      updating_ = true;
+      a.box->setChecked(checked);
+      updating_ = false;
+      TellFlags();
+    });
     const auto keypad = Qt::ControlModifier | Qt::KeypadModifier;
-    act->setShortcuts({K(QKeyCombination(keypad, Qt::Key(a.key))),
-                       K(QKeyCombination(keypad, Qt::Key(a.keyOff)))});
+    a.action->setShortcuts({a.action->shortcut(), K(QKeyCombination(keypad, a.keyOff))});
   }
 
-  QMenu* kontakty = sub("mnuKontakty", QStringLiteral("Kontakty"));
-  Akce(kontakty, "mnuAdresarKontaktu", QStringLiteral("Adresář kontaktů..."), K(Qt::Key_F5),
-       [this] { mnuAdresarKontaktuClick(); });
-  kontakty->addSeparator();
-  Akce(kontakty, "mnuPridatKontakt", QStringLiteral("Přidat nový kontakt..."),
-       K(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] { mnuPridatKontaktClick(); });
-  Akce(kontakty, "mnuUpravitKontakt", QStringLiteral("Upravit kontakt / Zobrazit detail..."), none,
-       [this] { mnuUpravitKontaktClick(); });
-  Akce(kontakty, "mnuVymazatKontakt", QStringLiteral("Vymazat kontakt"), none,
-       [this] { mnuVymazatKontaktClick(); });
-  Akce(kontakty, "mnuUpravitAktualnihoPrijemce",
-       QStringLiteral("Upravit / Zobrazit detail aktuálního příjemce..."), none,
-       [this] { label0RecipientNameClick(); })
-      ->setEnabled(false);
-  Akce(kontakty, "mnuSkupiny", QStringLiteral("Upravit skupiny kontaktů..."), none, [this] {
+  on(m_ui->mnuAdresarKontaktu, [this] { mnuAdresarKontaktuClick(); });
+  on(m_ui->mnuPridatKontakt, [this] { mnuPridatKontaktClick(); });
+  on(m_ui->mnuUpravitKontakt, [this] { mnuUpravitKontaktClick(); });
+  on(m_ui->mnuVymazatKontakt, [this] { mnuVymazatKontaktClick(); });
+  on(m_ui->mnuUpravitAktualnihoPrijemce, [this] { label0RecipientNameClick(); });
+  on(m_ui->mnuSkupiny, [this] {
     UniDialog(TNStrankaDialogu::Groups);
     NactiSeznamKontaktu();
   });
   // The group chosen above the contacts becomes the recipients; also in the list's menu.
-  QAction* skupine = Akce(kontakty, "mnuPoslatSkupine", QStringLiteral("Poslat skupině"), none,
-                          [this] { mnuPoslatSkupineClick(); });
-  skupine->setEnabled(m_ui->combo0Groups->currentIndex() > 0);
+  on(m_ui->mnuPoslatSkupine, [this] { mnuPoslatSkupineClick(); });
+  m_ui->mnuPoslatSkupine->setEnabled(m_ui->combo0Groups->currentIndex() > 0);
   const QList<QAction*> polozky = popupRKontakty->actions();
-  popupRKontakty->insertAction(polozky.size() > 1 ? polozky[1] : nullptr, skupine);
+  popupRKontakty->insertAction(polozky.size() > 1 ? polozky[1] : nullptr, m_ui->mnuPoslatSkupine);
 
-  QMenu* nastaveni = sub("mnuNastaveni", QStringLiteral("Nastavení"));
-  Akce(nastaveni, "mnuLogin", QStringLiteral("Odhlásit / Přihlásit uživatele..."), K(Qt::Key_F9),
-       [this] {
-         if (!UlozVse()) return;
-         ShowPage("Login");
-         UniDialog(TNStrankaDialogu::Login);
-         // The summary line, not the start's "Připraven", once somebody is logged in.
-         SetStatusText(Sklad().Stav().stavovyRadek);
-       });
-  nastaveni->addSeparator();
-  Akce(nastaveni, "mnuUzivatelskyUcet2", QStringLiteral("Uživatelský účet..."), K(Qt::Key_F6),
-       ucet);
-  Akce(nastaveni, "mnuSMSmanagerUcet2", QStringLiteral("SMSmanager účet..."), none, smsmanager);
-  Akce(nastaveni, "mnuProxy", QStringLiteral("Proxy server..."), none,
-       [this] { UniDialog(TNStrankaDialogu::Proxy); });
-  Akce(nastaveni, "mnuPodpis", QStringLiteral("Automatický podpis..."), none,
-       [this] { UniDialog(TNStrankaDialogu::Podpis); });
-  nastaveni->addSeparator();
-  Akce(nastaveni, "mnuPovolitZvuk", QStringLiteral("Povolit zvuk"), none, [this] {
-    NastavZvuk(Nastaveni().Prepni(TNKlice::PovolitZvuk));
-  })->setCheckable(true);
-  Akce(nastaveni, "mnuAutoOperator",
-       QStringLiteral("Povolit automatické nastavení operátora podle předvolby"), none,
-       [this] {
-         PrepniNastaveni(menu["mnuAutoOperator"],
-                         TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby);
-       })
-      ->setCheckable(true);
-  Akce(nastaveni, "mnuAutoRestart",
-       QStringLiteral("Povolit automatický restart programu v případě selhání"), none,
-       [this] { PrepniNastaveni(menu["mnuAutoRestart"], TNKlice::PovolitAutomatickyRestart3); })
-      ->setCheckable(true);
-  Akce(nastaveni, "mnuAutoAktualizace", QStringLiteral("Povolit automatickou aktualizaci"), none,
-       [this] {
-         PrepniNastaveni(menu["mnuAutoAktualizace"], TNKlice::PovolitAutomatickouAktualizaci);
-         TNMessageBox::Box(
-             "Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\n"
-             "Proto nyní doporučujeme program vypnout a znovu spustit.",
-             "Automatická aktualizace", TNMsgIcon::Warning);
-       })
-      ->setCheckable(true);
-  Akce(nastaveni, "mnuPriVypadku",
-       QStringLiteral("V případě výpadku bezplatné brány poslat placenou SMS"), none,
-       [this] {
-         PrepniNastaveni(menu["mnuPriVypadku"], TNKlice::PriVypadkuOdeslatPlacenouSMS);
-         Sklad().Apply(TNComposerCmd::SettingsChanged{});
-       })
-      ->setCheckable(true);
-  nastaveni->addSeparator();
-  Akce(nastaveni, "mnuZavritReklamniPruh", QStringLiteral("Zavřít horní reklamní pruh"), none,
-       [this] {
-         PrepniReklamu("mnuZavritReklamniPruh", &TNDomovskyServer::PrepniZavritPruh, false);
-       })
-      ->setCheckable(true);
-  Akce(nastaveni, "mnuZakazatDialogReklamu", QStringLiteral("Zakázat Dialogová reklamní sdělení"),
-       none,
-       [this] {
-         PrepniReklamu("mnuZakazatDialogReklamu", &TNDomovskyServer::PrepniDialogovouReklamu,
-                       false);
-       })
-      ->setCheckable(true);
-  Akce(nastaveni, "mnuZakazatInfoReklamu",
-       QStringLiteral("Zakázat reklamní sdělení v Informačním pruhu"), none,
-       [this] {
-         PrepniReklamu("mnuZakazatInfoReklamu", &TNDomovskyServer::PrepniReklamuVInformacich, true);
-       })
-      ->setCheckable(true);
+  on(m_ui->mnuLogin, [this] {
+    if (!UlozVse()) return;
+    ShowPage("Login");
+    UniDialog(TNStrankaDialogu::Login);
+    // The summary line, not the start's "Připraven", once somebody is logged in.
+    SetStatusText(Sklad().Stav().stavovyRadek);
+  });
+  on(m_ui->mnuProxy, [this] { UniDialog(TNStrankaDialogu::Proxy); });
+  on(m_ui->mnuPodpis, [this] { UniDialog(TNStrankaDialogu::Podpis); });
+  on(m_ui->mnuPovolitZvuk, [this] { NastavZvuk(Nastaveni().Prepni(TNKlice::PovolitZvuk)); });
+  on(m_ui->mnuAutoOperator, [this] {
+    PrepniNastaveni(m_ui->mnuAutoOperator, TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby);
+  });
+  on(m_ui->mnuAutoRestart,
+     [this] { PrepniNastaveni(m_ui->mnuAutoRestart, TNKlice::PovolitAutomatickyRestart3); });
+  on(m_ui->mnuAutoAktualizace, [this] {
+    PrepniNastaveni(m_ui->mnuAutoAktualizace, TNKlice::PovolitAutomatickouAktualizaci);
+    TNMessageBox::Box(
+        "Změna v nastavení Automatické aktualizace se projeví až po restartu aplikace.\n"
+        "Proto nyní doporučujeme program vypnout a znovu spustit.",
+        "Automatická aktualizace", TNMsgIcon::Warning);
+  });
+  on(m_ui->mnuPriVypadku, [this] {
+    PrepniNastaveni(m_ui->mnuPriVypadku, TNKlice::PriVypadkuOdeslatPlacenouSMS);
+    Sklad().Apply(TNComposerCmd::SettingsChanged{});
+  });
+  on(m_ui->mnuZavritReklamniPruh, [this] {
+    PrepniReklamu(m_ui->mnuZavritReklamniPruh, &TNDomovskyServer::PrepniZavritPruh, false);
+  });
+  on(m_ui->mnuZakazatDialogReklamu, [this] {
+    PrepniReklamu(m_ui->mnuZakazatDialogReklamu, &TNDomovskyServer::PrepniDialogovouReklamu, false);
+  });
+  on(m_ui->mnuZakazatInfoReklamu, [this] {
+    PrepniReklamu(m_ui->mnuZakazatInfoReklamu, &TNDomovskyServer::PrepniReklamuVInformacich, true);
+  });
 
-  QMenu* napoveda = sub("mnuNapoveda", QStringLiteral("Nápověda"));
-  QAction* prirucka =
-      Akce(napoveda, "mnuPrirucka", QStringLiteral("Uživatelská příručka..."), K(Qt::Key_F1), {});
-  QAction* faq = Akce(napoveda, "mnuFAQ", QStringLiteral("Často kladené dotazy..."),
-                      K(Qt::CTRL | Qt::Key_F1), {});
-  QAction* dotovane =
-      Akce(napoveda, "mnuDotovaneSMS", QStringLiteral("Systém dotovaných SMS..."), none, {});
-  for (QAction* a : {prirucka, faq, dotovane}) {
-    a->setVisible(false);
-    a->setEnabled(false);
-  }
-  Akce(napoveda, "mnuUvitaciDialog", QStringLiteral("Seznamte se s Quenlor SMS Kurýrkem..."), none,
-       [this] { UniDialog(TNStrankaDialogu::UvitaciDialog); });
-  Akce(napoveda, "mnuHomepage", QStringLiteral("Domovská www stránka programu..."),
-       K(Qt::CTRL | Qt::Key_H), [this] { OtevriWeb(TNKlice::Homepage); });
-  Akce(napoveda, "mnuPodpora", QStringLiteral("Technická podpora a řešení problémů..."), none,
-       [this] { OtevriWeb(TNKlice::WebSupport); });
-  Akce(napoveda, "mnuDoporucit", QStringLiteral("Doporučit program známému..."), none,
-       [this] { Doporucit(); });
-  napoveda->addSeparator();
-  Akce(napoveda, "mnuOProgramu", QStringLiteral("O programu..."), K(Qt::SHIFT | Qt::Key_F1),
-       [this] { UniDialog(TNStrankaDialogu::OProgramu); });
+  on(m_ui->mnuUvitaciDialog, [this] { UniDialog(TNStrankaDialogu::UvitaciDialog); });
+  on(m_ui->mnuHomepage, [this] { OtevriWeb(TNKlice::Homepage); });
+  on(m_ui->mnuPodpora, [this] { OtevriWeb(TNKlice::WebSupport); });
+  on(m_ui->mnuDoporucit, [this] { Doporucit(); });
+  on(m_ui->mnuOProgramu, [this] { UniDialog(TNStrankaDialogu::OProgramu); });
 
+  // The text menu of the edit boxes: a free-standing popup, which a main window's .ui cannot hold.
   popupText = new QMenu(this);
   popupText->setObjectName(QStringLiteral("popupText"));
   struct Ed {
@@ -654,7 +537,7 @@ void TfrmMain::Startup(int argc, char** argv) {
   m_ui->btnMessage->setChecked(true);
   m_ui->pInfo->setFixedHeight(0);
   // 16. the portable check mark
-  menu["mnuPortable"]->setChecked(Nastaveni().Portable());
+  m_ui->mnuPortable->setChecked(Nastaveni().Portable());
   // 20.
   DokonciInicializaciProgramu();
   // A profile that logs in first sees its queue after the login.
@@ -773,6 +656,7 @@ void TfrmMain::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!firstPaint_) {
     firstPaint_ = true;
+    TNPreklady::PrvniSnimek();
     if (startPoSnimku_) timerStart->start();
     QuitWhenShownAndReady();
   }
@@ -792,7 +676,7 @@ void TfrmMain::Aktivace() {
     m_ui->memo00Text->setFocus();
   }
   // A profile that does not log in by itself asks for the login first.
-  if (Nastaveni().VyzadujePrihlaseni()) menu["mnuLogin"]->trigger();
+  if (Nastaveni().VyzadujePrihlaseni()) m_ui->mnuLogin->trigger();
   NastavTitulek();
 }
 
@@ -830,9 +714,9 @@ void TfrmMain::NastavSidebar(int position) {
   } else {
     return;
   }
-  menu["mnuSidebarSkryt"]->setChecked(position == 0);
-  menu["mnuSidebarVlevo"]->setChecked(position == 4);
-  menu["mnuSidebarVpravo"]->setChecked(position == 2);
+  m_ui->mnuSidebarSkryt->setChecked(position == 0);
+  m_ui->mnuSidebarVlevo->setChecked(position == 4);
+  m_ui->mnuSidebarVpravo->setChecked(position == 2);
 }
 
 void TfrmMain::NastavFast(int position) {
@@ -844,14 +728,14 @@ void TfrmMain::NastavFast(int position) {
   } else {
     return;
   }
-  menu["mnuFastSkryt"]->setChecked(position == 0);
-  menu["mnuFastNahore"]->setChecked(position == 1);
-  menu["mnuFastDole"]->setChecked(position == 3);
+  m_ui->mnuFastSkryt->setChecked(position == 0);
+  m_ui->mnuFastNahore->setChecked(position == 1);
+  m_ui->mnuFastDole->setChecked(position == 3);
   view_->Layout();
 }
 
 void TfrmMain::ZobrazMoznostiKontaktu(bool show) {
-  menu["mnuMoznostiKontaktu"]->setChecked(show);
+  m_ui->mnuMoznostiKontaktu->setChecked(show);
   Nastaveni().Zmen(TNKlice::ZobrazitMoznostiKontaktu, show);
   m_ui->pMoznosti->setVisible(show);
 }
@@ -869,7 +753,7 @@ void TfrmMain::TellFlags() {
 }
 
 void TfrmMain::NastavZvuk(bool on) {
-  menu["mnuPovolitZvuk"]->setChecked(on);
+  m_ui->mnuPovolitZvuk->setChecked(on);
   if (zvuk_) zvuk_->Povol(on);
 }
 
@@ -896,18 +780,18 @@ void TfrmMain::AktivujNastaveni() {
   if (s.Cti(TNKlice::Maximalizovano)) setWindowState(windowState() | Qt::WindowMaximized);
   NastavZvuk(s.Cti(TNKlice::PovolitZvuk));
   Sklad().Apply(TNComposerCmd::SettingsChanged{});
-  menu["mnuAutoOperator"]->setChecked(s.Cti(TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby));
-  menu["mnuAutoRestart"]->setChecked(s.Cti(TNKlice::PovolitAutomatickyRestart3));
-  menu["mnuPriVypadku"]->setChecked(s.Cti(TNKlice::PriVypadkuOdeslatPlacenouSMS));
-  menu["mnuZavritReklamniPruh"]->setChecked(s.Cti(TNKlice::ZavritHorniReklamniPruh));
-  menu["mnuZakazatDialogReklamu"]->setChecked(s.Cti(TNKlice::ZakazatDialogovouReklamu));
-  menu["mnuAutoAktualizace"]->setChecked(s.Cti(TNKlice::PovolitAutomatickouAktualizaci));
-  menu["mnuZakazatInfoReklamu"]->setChecked(!s.Cti(TNKlice::ShowInfoPanelAds));
+  m_ui->mnuAutoOperator->setChecked(s.Cti(TNKlice::AutomatickeNastaveniOperatoraPodlePredvolby));
+  m_ui->mnuAutoRestart->setChecked(s.Cti(TNKlice::PovolitAutomatickyRestart3));
+  m_ui->mnuPriVypadku->setChecked(s.Cti(TNKlice::PriVypadkuOdeslatPlacenouSMS));
+  m_ui->mnuZavritReklamniPruh->setChecked(s.Cti(TNKlice::ZavritHorniReklamniPruh));
+  m_ui->mnuZakazatDialogReklamu->setChecked(s.Cti(TNKlice::ZakazatDialogovouReklamu));
+  m_ui->mnuAutoAktualizace->setChecked(s.Cti(TNKlice::PovolitAutomatickouAktualizaci));
+  m_ui->mnuZakazatInfoReklamu->setChecked(!s.Cti(TNKlice::ShowInfoPanelAds));
   NastavReklamniPruh(kontext_.global->Domov().VyskaReklamnihoPruhu());
   ZobrazReklamu();
-  menu["mnuPortable"]->setChecked(s.Portable());
+  m_ui->mnuPortable->setChecked(s.Portable());
   const bool status = s.Cti(TNKlice::ShowStatusBar);
-  menu["mnuStavovyRadek"]->setChecked(status);
+  m_ui->mnuStavovyRadek->setChecked(status);
   view_->SetShown(status);
 }
 
@@ -968,12 +852,12 @@ void TfrmMain::DisableKomponentOkna(bool disable) {
   m_ui->pFast->setEnabled(on);
   m_ui->listKontakty->setEnabled(on);
   m_ui->pMoznosti->setEnabled(on);
-  for (const char* name :
-       {"mnuNovaSMS", "mnuSend", "mnuSend2", "mnuSend3", "mnuOdeslatPozdeji", "mnuVymazatText",
-        "mnuArchiv", "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText",
-        "mnuPoOdeslaniVymazatCislo", "mnuAdresarKontaktu"})
-    menu[name]->setEnabled(on);
-  menu["mnuPoslatSkupine"]->setEnabled(on && m_ui->combo0Groups->currentIndex() > 0);
+  for (QAction* a :
+       {m_ui->mnuNovaSMS, m_ui->mnuSend, m_ui->mnuSend2, m_ui->mnuSend3, m_ui->mnuOdeslatPozdeji,
+        m_ui->mnuVymazatText, m_ui->mnuArchiv, m_ui->mnuPoOdeslaniArchivovat,
+        m_ui->mnuPoOdeslaniVymazatText, m_ui->mnuPoOdeslaniVymazatCislo, m_ui->mnuAdresarKontaktu})
+    a->setEnabled(on);
+  m_ui->mnuPoslatSkupine->setEnabled(on && m_ui->combo0Groups->currentIndex() > 0);
 }
 
 void TfrmMain::NastavFocus() {
@@ -1186,7 +1070,7 @@ void TfrmMain::NactiProfil() {
     if (misto != ulozene) UlozMisto(misto);
     if (maximalizovany) Nastaveni().Zmen(TNKlice::Maximalizovano, true);
   }
-  menu["mnuPortable"]->setChecked(Nastaveni().Portable());
+  m_ui->mnuPortable->setChecked(Nastaveni().Portable());
   Sklad().Apply(TNComposerCmd::SettingsChanged{});
   DokonciInicializaciProgramu();
   SpustFrontu();
@@ -1245,12 +1129,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     // Ctrl+Enter as a line break): the window's commands come first.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (const char* name :
-         {"mnuSend2", "mnuSend3", "mnuVymazatText", "mnuOdstranit", "mnuKopirovatVse",
-          "mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText", "mnuPoOdeslaniVymazatCislo"}) {
-      const auto it = menu.find(name);
-      if (it != menu.end() && it->second->isEnabled() &&
-          it->second->shortcuts().contains(pressed)) {
+    for (QAction* a : {m_ui->mnuSend2, m_ui->mnuSend3, m_ui->mnuVymazatText, m_ui->mnuOdstranit,
+                       m_ui->mnuKopirovatVse, m_ui->mnuPoOdeslaniArchivovat,
+                       m_ui->mnuPoOdeslaniVymazatText, m_ui->mnuPoOdeslaniVymazatCislo}) {
+      if (a->isEnabled() && a->shortcuts().contains(pressed)) {
         event->ignore();
         return true;
       }
@@ -1262,12 +1144,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() == (Qt::ControlModifier | Qt::KeypadModifier)) {
       const QKeySequence pressed(key->keyCombination());
-      for (const char* name :
-           {"mnuPoOdeslaniArchivovat", "mnuPoOdeslaniVymazatText", "mnuPoOdeslaniVymazatCislo"}) {
-        const auto it = menu.find(name);
-        if (it != menu.end() && it->second->isEnabled() &&
-            it->second->shortcuts().contains(pressed)) {
-          it->second->trigger();
+      for (QAction* a : {m_ui->mnuPoOdeslaniArchivovat, m_ui->mnuPoOdeslaniVymazatText,
+                         m_ui->mnuPoOdeslaniVymazatCislo}) {
+        if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+          a->trigger();
           return true;
         }
       }
@@ -1365,7 +1245,7 @@ void TfrmMain::mnuPortableClick() {
             "Hotovo", TNMsgIcon::Warning);
     }
   }
-  menu["mnuPortable"]->setChecked(s.Portable());
+  m_ui->mnuPortable->setChecked(s.Portable());
   // Everything is written into the folders of the mode now in force.
   kontext_.UlozVse();
 }
@@ -1462,9 +1342,9 @@ void TfrmMain::SetPoOdeslani(bool archivovat, bool vymazatText, bool vymazatCisl
   m_ui->check0VymazatText->setChecked(vymazatText);
   m_ui->check0VymazatCislo->setChecked(vymazatCislo);
   updating_ = false;
-  menu["mnuPoOdeslaniArchivovat"]->setChecked(archivovat);
-  menu["mnuPoOdeslaniVymazatText"]->setChecked(vymazatText);
-  menu["mnuPoOdeslaniVymazatCislo"]->setChecked(vymazatCislo);
+  m_ui->mnuPoOdeslaniArchivovat->setChecked(archivovat);
+  m_ui->mnuPoOdeslaniVymazatText->setChecked(vymazatText);
+  m_ui->mnuPoOdeslaniVymazatCislo->setChecked(vymazatCislo);
 }
 
 void TfrmMain::SetOdesilatele(const std::vector<std::string>& items, int selected, bool enabled) {
@@ -1490,7 +1370,7 @@ void TfrmMain::SetJmenoPrijemce(const std::string& caption, const std::string& h
 }
 
 void TfrmMain::SetUpravitPrijemceEnabled(bool enabled) {
-  menu["mnuUpravitAktualnihoPrijemce"]->setEnabled(enabled);
+  m_ui->mnuUpravitAktualnihoPrijemce->setEnabled(enabled);
 }
 
 void TfrmMain::SetNadpisZpravy(const std::string& title) {
@@ -1526,8 +1406,8 @@ void TfrmMain::SetOdeslaniPovoleno(bool enabled) {
   m_ui->btnOdeslat->setEnabled(enabled);
   m_ui->btn0Odeslat->setEnabled(enabled);
   m_ui->btn0OdeslatPozdeji->setEnabled(enabled);
-  for (const char* name : {"mnuSend", "mnuSend2", "mnuSend3", "mnuOdeslatPozdeji"})
-    menu[name]->setEnabled(enabled);
+  for (QAction* a : {m_ui->mnuSend, m_ui->mnuSend2, m_ui->mnuSend3, m_ui->mnuOdeslatPozdeji})
+    a->setEnabled(enabled);
 }
 
 void TfrmMain::SetOdeslanoProuzek(bool shown) {

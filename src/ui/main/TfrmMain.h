@@ -36,6 +36,7 @@ class TNComposer;
 class TNDomovskyServer;
 class TNNastaveni;
 class TNFrontaOkna;
+class TNRadkyKontaktu;
 struct TNComposerState;
 struct TNInformace;
 namespace Ui {
@@ -215,8 +216,6 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void BuildComposer();
   void BuildProgressPages();
   void BuildMenus();
-  QAction* Akce(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
-                std::function<void()> handler);
   void Startup(int argc, char** argv);
   void StopSequence();
   void Aktivace();
@@ -269,7 +268,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   void NastavReklamniPruh(int vyska);
   void ReklamaHover(bool on);
   // An advertisement switch of the "Nastavení" menu; obracene: the check mark shows the inverse.
-  void PrepniReklamu(const char* polozka, bool (TNDomovskyServer::*prepni)(), bool obracene);
+  void PrepniReklamu(QAction* polozka, bool (TNDomovskyServer::*prepni)(), bool obracene);
   // At close, after the worker and the update thread have stopped: a ready update is
   // installed, "update.dat" removed otherwise.
   void NainstalujAktualizaci();
@@ -283,7 +282,8 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   QMenu* popupText = nullptr;
   QTimer *timerStart = nullptr, *timerAnimace = nullptr, *timerLogin = nullptr,
          *timerHodiny = nullptr, *timerOdeslano = nullptr, *timerReklama = nullptr;
-  std::map<std::string, QAction*> menu;  // menu items by name (mnuSend, mnuPortable, ...)
+  // Every action of the window by object name: the .ui's and those Akce adds in code.
+  std::map<std::string, QAction*> menu;
   TNKontext& kontext_;
   TNRegistry* registry_;
   std::vector<QPixmap> images_;
@@ -324,7 +324,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   friend class TNKontaktyFiltr;
   QLabel* labelKontaktyStin_ = nullptr;
   QMenu* popupRKontakty = nullptr;
-  std::vector<int32_t> radkyKontaktu_;  // the contact index of each row of the sidebar
+  std::vector<int32_t> radkyKontaktu_;     // the contact index of each row of the sidebar
+  TNRadkyKontaktu* radkyModel_ = nullptr;  // the sidebar's rows as its list reads them
+  bool tichyVyber_ = false;  // a selection the window makes itself: no recipient is chosen
   // The queue's sends (TfrmMainFronta.cpp).
   friend class TNFrontaOkna;
   std::unique_ptr<TNFrontaOkna> frontaOkna_;

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The contacts sidebar of the main window: the list of names, its mouse and key rules, its
 // menu and buttons, the window's contact commands and the recipient's name label.
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <functional>
 
 #include "core/TNText.h"
 #include "online/TNGlobal.h"
@@ -25,15 +29,53 @@
 #include "ui/main/TfrmMain.h"
 #include "ui_TfrmMain.h"
 
+// The sidebar's rows: the contact index of each row, the name read from the store when a row
+// is drawn or read out. No object per contact, and rows of one height, so a thousand contacts
+// cost the list nothing until they scroll into view.
+class TNRadkyKontaktu : public QAbstractListModel {
+ public:
+  TNRadkyKontaktu(QObject* parent, const TNKontakty& kontakty, const std::vector<int32_t>& radky)
+      : QAbstractListModel(parent), kontakty_(kontakty), radky_(radky) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(radky_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+    return Jmeno(index.row());
+  }
+
+  // The contact's name, or the mark of an entry that lost its contact.
+  QString Jmeno(int row) const {
+    if (row >= 0 && row < static_cast<int>(radky_.size()) && radky_[row] >= 0 &&
+        radky_[row] < kontakty_.Pocet())
+      return QString::fromStdString(TNText::ToUtf8(kontakty_[radky_[row]].jmeno));
+    return QStringLiteral("CHYBA APLIKACE!");
+  }
+
+  // The rows were refilled: the views start over.
+  void Obnov(const std::function<void()>& naplnit) {
+    beginResetModel();
+    naplnit();
+    endResetModel();
+  }
+
+ private:
+  const TNKontakty& kontakty_;
+  const std::vector<int32_t>& radky_;
+};
+
 namespace {
 
 constexpr int kVyskaRadku = 18;
 
-// A row of the sidebar: the contact's name, or the mark of an entry that lost its contact.
+// A row of the sidebar drawn as the list of the old design: the name on white, the chosen row
+// in the highlight colour while the list has the focus, beige otherwise.
 class TNKresleniJmena : public QStyledItemDelegate {
  public:
-  TNKresleniJmena(QListWidget* list, const TNKontakty& kontakty, const std::vector<int32_t>& radky)
-      : QStyledItemDelegate(list), list_(list), kontakty_(kontakty), radky_(radky) {}
+  TNKresleniJmena(QListView* list, const TNRadkyKontaktu& radky)
+      : QStyledItemDelegate(list), list_(list), radky_(radky) {}
 
   // No width of its own: a row is as wide as the list, and a long name is cut at its edge
   // rather than scrolled to.
@@ -43,9 +85,10 @@ class TNKresleniJmena : public QStyledItemDelegate {
 
   void paint(QPainter* p, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    if (list_->count() == 0) return;
+    if (radky_.rowCount() == 0) return;
     const int row = index.row();
-    const bool vybrany = (option.state & QStyle::State_Selected) || row == list_->currentRow();
+    const bool vybrany =
+        (option.state & QStyle::State_Selected) || row == list_->currentIndex().row();
     const QPalette& pal = list_->palette();
     QColor pozadi = pal.color(QPalette::Base), text = pal.color(QPalette::Text);
     if (vybrany && list_->hasFocus()) {
@@ -55,10 +98,7 @@ class TNKresleniJmena : public QStyledItemDelegate {
       pozadi = QColor(222, 217, 188);
       text = Qt::black;
     }
-    QString jmeno = QStringLiteral("CHYBA APLIKACE!");
-    if (row < static_cast<int>(radky_.size()) && radky_[row] >= 0 &&
-        radky_[row] < kontakty_.Pocet())
-      jmeno = QString::fromStdString(TNText::ToUtf8(kontakty_[radky_[row]].jmeno));
+    const QString jmeno = radky_.Jmeno(row);
     p->save();
     p->fillRect(option.rect, pozadi);
     p->setPen(text);
@@ -68,9 +108,8 @@ class TNKresleniJmena : public QStyledItemDelegate {
   }
 
  private:
-  QListWidget* list_;
-  const TNKontakty& kontakty_;
-  const std::vector<int32_t>& radky_;
+  QListView* list_;
+  const TNRadkyKontaktu& radky_;
 };
 
 }  // namespace
@@ -99,8 +138,11 @@ void TfrmMain::BuildKontakty() {
   bila.setColor(QPalette::WindowText, Qt::white);
   labelKontaktyStin_->setPalette(bila);
   labelKontaktyStin_->lower();
-  QListWidget* list = m_ui->listKontakty;
-  list->setItemDelegate(new TNKresleniJmena(list, *kontext_.kontakty, radkyKontaktu_));
+  QListView* list = m_ui->listKontakty;
+  auto* radky = new TNRadkyKontaktu(list, *kontext_.kontakty, radkyKontaktu_);
+  radkyModel_ = radky;
+  list->setModel(radky);
+  list->setItemDelegate(new TNKresleniJmena(list, *radky));
   connect(m_ui->combo0Groups, &QComboBox::activated, this, [this] { NactiSeznamKontaktu(); });
   list->setAccessibleName(QStringLiteral("Kontakty"));
   list->setProperty("tag", 0);
@@ -113,7 +155,9 @@ void TfrmMain::BuildKontakty() {
   list->viewport()->installEventFilter(filtr);
   m_ui->label0RecipientName->installEventFilter(filtr);
   m_ui->labelKontakty->installEventFilter(filtr);
-  connect(list, &QListWidget::currentRowChanged, this, [this] { listKontaktyClick(); });
+  connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (!tichyVyber_) listKontaktyClick();
+  });
 
   popupRKontakty = new QMenu(this);
   popupRKontakty->setObjectName(QStringLiteral("popupRKontakty"));
@@ -162,33 +206,28 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
   if (k.nutnoRadit || static_cast<int32_t>(k.poradi.size()) != k.Pocet())
     k.Serad(k.pozadovaneRazeni, k.pozadovaneSestupne);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QListWidget* list = m_ui->listKontakty;
-  const int row = list->currentRow();
+  QListView* list = m_ui->listKontakty;
+  const int row = list->currentIndex().row();
   // A refill moves nothing the user chose.
   list->setProperty("tag", 0);
   NaplnSkupiny();
   // The list shows the display order, narrowed to the group chosen in the box above it.
-  radkyKontaktu_.clear();
   const int skupina = m_ui->combo0Groups->currentIndex();
   std::vector<int32_t> clenove;
   if (skupina > 0) clenove = kontext_.skupiny->Clenove(kontext_.skupiny->Jmeno(skupina - 1));
-  for (int32_t i : k.poradi) {
-    if (skupina <= 0 || (i >= 0 && i < k.Pocet() &&
-                         std::find(clenove.begin(), clenove.end(), k[i].cislo) != clenove.end()))
-      radkyKontaktu_.push_back(i);
-  }
   {
-    const QSignalBlocker quiet(list);
-    list->setUpdatesEnabled(false);
-    list->clear();
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(radkyKontaktu_.size()));
-    for (int32_t i : radkyKontaktu_)
-      names.append(i >= 0 && i < k.Pocet() ? QString::fromStdString(TNText::ToUtf8(k[i].jmeno))
-                                           : QString());
-    list->addItems(names);  // one insertion for the whole list
-    list->setUpdatesEnabled(true);
-    m_ui->labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(list->count()));
+    const QScopedValueRollback<bool> quiet(tichyVyber_, true);
+    radkyModel_->Obnov([&] {
+      radkyKontaktu_.clear();
+      for (int32_t i : k.poradi) {
+        if (skupina <= 0 ||
+            (i >= 0 && i < k.Pocet() &&
+             std::find(clenove.begin(), clenove.end(), k[i].cislo) != clenove.end()))
+          radkyKontaktu_.push_back(i);
+      }
+    });
+    const int pocet = radkyModel_->rowCount();
+    m_ui->labelKontakty->setText(QStringLiteral("Kontakty (%1)").arg(pocet));
     labelKontaktyStin_->setText(m_ui->labelKontakty->text());
     // An edited contact may have moved with its new name: the selection goes with it.
     int nove = row;
@@ -197,8 +236,8 @@ void TfrmMain::NactiSeznamKontaktu(int32_t kontakt) {
         if (radkyKontaktu_[r] >= 0 && radkyKontaktu_[r] < k.Pocet() &&
             &k[radkyKontaktu_[r]] == upraveny)
           nove = r;
-    if (nove >= 0 && nove < list->count()) {
-      list->setCurrentRow(nove);
+    if (nove >= 0 && nove < pocet) {
+      list->setCurrentIndex(radkyModel_->index(nove));
       vyberKontaktu_.row = nove;
     }
   }
@@ -220,8 +259,7 @@ void TfrmMain::NaplnSkupiny() {
   // A group renamed or deleted meanwhile leaves every contact shown.
   const int znovu = vybrana.isEmpty() ? 0 : box->findText(vybrana, Qt::MatchExactly);
   box->setCurrentIndex(znovu > 0 ? znovu : 0);
-  if (auto a = menu.find("mnuPoslatSkupine"); a != menu.end())
-    a->second->setEnabled(box->currentIndex() > 0 && m_ui->listKontakty->isEnabled());
+  m_ui->mnuPoslatSkupine->setEnabled(box->currentIndex() > 0 && m_ui->listKontakty->isEnabled());
 }
 
 void TfrmMain::mnuPoslatSkupineClick() {
@@ -232,8 +270,7 @@ void TfrmMain::mnuPoslatSkupineClick() {
 }
 
 void TfrmMain::NastavKontaktniPolozky(bool enabled) {
-  for (const char* name : {"mnuUpravitKontakt", "mnuVymazatKontakt"})
-    menu[name]->setEnabled(enabled);
+  for (QAction* a : {m_ui->mnuUpravitKontakt, m_ui->mnuVymazatKontakt}) a->setEnabled(enabled);
   for (const char* name : {"popNastavitJakoPrijemce", "popUpravitKontakt", "popVymazatKontakt"})
     if (QAction* a = popupRKontakty->findChild<QAction*>(QString::fromLatin1(name)))
       a->setEnabled(enabled);
@@ -247,7 +284,7 @@ void TfrmMain::NastavKontaktniPolozky(bool enabled) {
 }
 
 void TfrmMain::VyberRychlyKontakt() {
-  const int row = m_ui->listKontakty->currentRow();
+  const int row = m_ui->listKontakty->currentIndex().row();
   if (row >= 0 && row < static_cast<int>(radkyKontaktu_.size())) {
     vyberKontaktu_.item = radkyKontaktu_[row];
     NastavKontaktniPolozky(true);
@@ -266,11 +303,11 @@ void TfrmMain::listKontaktyClick() {
 }
 
 void TfrmMain::ZrusVyberKontaktu() {
-  QListWidget* list = m_ui->listKontakty;
+  QListView* list = m_ui->listKontakty;
   {
-    const QSignalBlocker quiet(list);
+    const QScopedValueRollback<bool> quiet(tichyVyber_, true);
     list->clearSelection();
-    list->setCurrentRow(-1);
+    list->setCurrentIndex(QModelIndex());
   }
   vyberKontaktu_.row = -1;
   VyberRychlyKontakt();
@@ -334,7 +371,7 @@ void TfrmMain::label0RecipientNameClick() {
 }
 
 bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
-  QListWidget* list = m_ui->listKontakty;
+  QListView* list = m_ui->listKontakty;
   QLabel* jmeno = m_ui->label0RecipientName;
   if (watched == m_ui->labelKontakty) {
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
@@ -364,19 +401,19 @@ bool TfrmMain::KontaktyUdalost(QObject* watched, QEvent* event) {
             m->position().toPoint().y() / kVyskaRadku + list->verticalScrollBar()->value();
         bool klik = false;
         {
-          const QSignalBlocker quiet(list);
+          const QScopedValueRollback<bool> quiet(tichyVyber_, true);
           list->setUpdatesEnabled(false);
           if (m->button() != Qt::LeftButton) list->clearSelection();
           list->setFocus(Qt::MouseFocusReason);
-          if (row < 0 || row >= list->count()) {
+          if (row < 0 || row >= radkyModel_->rowCount()) {
             list->clearSelection();
-            list->setCurrentRow(-1);
+            list->setCurrentIndex(QModelIndex());
             vyberKontaktu_.row = -1;
             vyberKontaktu_.item = -1;
             NastavKontaktniPolozky(false);
           } else {
-            list->setCurrentRow(row);
-            list->item(row)->setSelected(true);
+            const QModelIndex index = radkyModel_->index(row);
+            list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
             vyberKontaktu_.row = row;
             vyberKontaktu_.item =
                 row < static_cast<int>(radkyKontaktu_.size()) ? radkyKontaktu_[row] : -1;

@@ -259,10 +259,9 @@ void TfrmMain::ReklamaHover(bool on) {
         on ? QColor(255, 255, 255) : TNGradient::FromBgr(16514043));
 }
 
-void TfrmMain::PrepniReklamu(const char* polozka, bool (TNDomovskyServer::*prepni)(),
-                             bool obracene) {
+void TfrmMain::PrepniReklamu(QAction* polozka, bool (TNDomovskyServer::*prepni)(), bool obracene) {
   const bool v = (kontext_.global->Domov().*prepni)();
-  menu[polozka]->setChecked(obracene ? !v : v);
+  polozka->setChecked(obracene ? !v : v);
 }
 
 // ---------------------------------------------------------------------------------------------
