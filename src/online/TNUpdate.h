@@ -14,6 +14,7 @@
 
 #include "core/TNStatusEvents.h"
 #include "core/TNString.h"
+#include "core/TNVersion.h"
 
 class TNCommon;
 class TNFolder;
@@ -23,12 +24,12 @@ class TNWebData;
 
 // What the update needs of the program around it. Values are read, callbacks may be empty.
 struct TNUpdateOkoli {
-  std::string slozkaAktualizace;  // the update folder, ending with '/'
-  std::string slozkaProgramu;     // the program folder, ending with '/'
-  std::string zakladniAdresa;     // home server's base address ("…/app01/")
-  std::string verejnyKlic;        // PEM public key that signs the update files
-  std::string webVyrobce;         // maker's web address, for the installer message
-  int32_t cisloVerze = 315;       // own version, major * 100 + minor
+  std::string slozkaAktualizace;            // the update folder, ending with '/'
+  std::string slozkaProgramu;               // the program folder, ending with '/'
+  std::string zakladniAdresa;               // home server's base address ("…/app01/")
+  std::string verejnyKlic;                  // PEM public key that signs the update files
+  std::string webVyrobce;                   // maker's web address, for the installer message
+  int32_t cisloVerze = TNVersion::kNumber;  // own version, major * 100 + minor
   int32_t cisloAplikace = 5;
   std::string prefixAplikace = "kurk3";
   const TNSetup* nastaveni = nullptr;  // proxy settings of the requests; none when null

@@ -14,7 +14,13 @@ echo "$out"
 grep -qx 'Exec=kurk3' "$SRC/dist/cz.quenlor.kurk3.desktop"
 grep -qx 'StartupWMClass=kurk3' "$SRC/dist/cz.quenlor.kurk3.desktop"
 grep -q 'setApplicationName(QStringLiteral("kurk3"))' "$SRC/src/app/kurk3_main.cpp"
-grep -q '<release version="3.15"' "$SRC/dist/cz.quenlor.kurk3.metainfo.xml"
+# The release and the package changelog name the version typed in project(), the one the
+# program reads.
+ver=$(sed -n 's/^project(kurk3 VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")
+[ -n "$ver" ] || { echo "no version in project()"; exit 1; }
+grep -q "<release version=\"$ver\"" "$SRC/dist/cz.quenlor.kurk3.metainfo.xml" || {
+  echo "metainfo release is not $ver"; exit 1; }
+head -1 "$SRC/dist/changelog" | grep -q "^kurk3 ($ver)" || { echo "changelog is not $ver"; exit 1; }
 # The licence: GPL-3.0-or-later, its text in COPYING.
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$SRC/dist/cz.quenlor.kurk3.metainfo.xml"
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$SRC/COPYING" && grep -q 'Version 3, 29 June 2007' "$SRC/COPYING"
