@@ -285,7 +285,8 @@ bool TNGlobal::PodminkyOdeslani(const std::vector<int>& brany, const std::vector
   if (domovsky) {
     if (zadaneHeslo) {
       heslo = *zadaneHeslo;
-    } else if (Cti(s, TNKlice::SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav) || PoRestartu.load()) {
+    } else if (Cti(s, TNKlice::SmsUcet_PamatovatHesloProOdeslaniPlacenychZprav) ||
+               PoRestartu.load()) {
       heslo = Cti(s, TNKlice::SmsUcet_Pass);
     } else {
       TNDialogAnswer a = w.DialogPage(TNStrankaDialogu::ZadatHesloSmsUctu);
@@ -309,7 +310,8 @@ TNString TNGlobal::CisloOdesilatele() {
   TNSetup& s = Setup();
   switch (Cti(s, TNKlice::SmsUcet_NastaveniOdesilatele)) {
     case 1:
-      if (Cti(s, TNKlice::SmsUcet_OdesilatelAutorizovan)) return Cti(s, TNKlice::SmsUcet_CisloOdesilatele);
+      if (Cti(s, TNKlice::SmsUcet_OdesilatelAutorizovan))
+        return Cti(s, TNKlice::SmsUcet_CisloOdesilatele);
       break;
     case 2:
       if (Cti(s, TNKlice::SmsUcet_Odesilatel2Autorizovan))

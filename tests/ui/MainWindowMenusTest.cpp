@@ -123,10 +123,11 @@ TEST_F(MainWindowTest, EveryMenuEntryIsInItsMenuWithItsShortcut) {
     EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)));
     EXPECT_EQ(a->isCheckable(), e.checkable);
     EXPECT_EQ(a->isVisible(), e.visible);
-    // The send commands follow whether a send may start.
-    if (std::string(e.name).rfind("mnuSend", 0) != 0) {
+    // The send commands, "Odeslat později…" with them, follow whether a send may start.
+    if (std::string(e.name).rfind("mnuSend", 0) == 0 || std::string(e.name) == "mnuOdeslatPozdeji")
+      EXPECT_EQ(a->isEnabled(), Menu("mnuSend")->isEnabled());
+    else
       EXPECT_EQ(a->isEnabled(), e.enabled);
-    }
     EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
     // On the window itself as well: a shortcut lives while the menu bar is hidden.
     EXPECT_TRUE(w->actions().contains(a));

@@ -284,8 +284,8 @@ TEST_F(QueueWindowTest, Screenshot) {
   TNZpravaFronty klub = Zprava("16.12.2026 18:00", "777123456", "Trénink dnes v 18:30 na hřišti.");
   klub.prijemci.push_back({"602111222", "Karel Veselý", ""});
   klub.prijemci.push_back({"731555666", "Petra Svobodová", ""});
-  ASSERT_NO_FATAL_FAILURE(Fronta({klub, Zprava("17.12.2026 07:00", "777987654",
-                                               "Nezapomeň klíče od chaty!", 0)}));
+  ASSERT_NO_FATAL_FAILURE(
+      Fronta({klub, Zprava("17.12.2026 07:00", "777987654", "Nezapomeň klíče od chaty!", 0)}));
   ASSERT_NO_FATAL_FAILURE(Start());
   bool saved = false;
   WhenDialog("Fronta", [&](TfrmUnidlg* d) {

@@ -161,14 +161,18 @@ void TNStrankaFronta::Napln(int32_t vybrana) {
     item->setText(
         3, z.brana > 0 ? Q(TNSkladani::NazevBrany(z.brana)) : QStringLiteral("podle příjemce"));
     item->setToolTip(2, Q(z.text));
-    // A message that did not go shows why on its recipients.
-    if (!chyby.isEmpty())
-      item->setToolTip(1, QStringLiteral("Neodesláno – ") + chyby.join(QStringLiteral("\n")));
+    // A message that did not go shows why on its recipients; a long list shows whole there.
+    item->setToolTip(1, chyby.isEmpty()
+                            ? prijemci.join(QStringLiteral("\n"))
+                            : QStringLiteral("Neodesláno – ") + chyby.join(QStringLiteral("\n")));
     item->setData(0, Qt::UserRole, z.cislo);
     if (z.cislo == vybrana || !vyber) vyber = item;
   }
   for (int i = 0; i < 4; ++i)
     if (i != 2) list9Fronta_->resizeColumnToContents(i);
+  // A group's many names must not push the text and the gateway out of sight.
+  const int nejvic = list9Fronta_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 18;
+  if (list9Fronta_->columnWidth(1) > nejvic) list9Fronta_->setColumnWidth(1, nejvic);
   label9Prazdna_->setVisible(fronta.Pocet() == 0);
   if (vyber) {
     list9Fronta_->setCurrentItem(vyber);

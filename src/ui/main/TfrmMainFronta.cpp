@@ -306,9 +306,8 @@ void TNFrontaOkna::OdeslatPozdeji() {
   z.brana = s.brana;
   for (const TNPrijemceFronty& p : z.prijemci)
     if (BranaPrijemce(z, p.cislo) <= Cislo(TNBranaId::Zadna))
-      return chyba(!seznam
-                       ? std::string("Není nastaven operátor příjemcova mobilního telefonu!")
-                       : "Není nastaven operátor příjemcova mobilního telefonu: " + p.cislo);
+      return chyba(!seznam ? std::string("Není nastaven operátor příjemcova mobilního telefonu!")
+                           : "Není nastaven operátor příjemcova mobilního telefonu: " + p.cislo);
   if (m.text.empty()) return chyba("Není vyplněn text SMS zprávy, který chcete odeslat!");
 
   const TNDialogAnswer a = w_.DialogPage(NazevStranky(TNStrankaDialogu::OdeslatPozdeji));
