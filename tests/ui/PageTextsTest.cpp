@@ -207,6 +207,33 @@ TEST_F(PageTextsTest, TheMainWindowShowsItsHeadingAndGatewaysWhole) {
   Stop();
 }
 
+// The options row under the text at the default size: every control inside the row, none over
+// another, each caption whole (the sender box gives way first).
+TEST_F(PageTextsTest, TheOptionsRowShowsEveryControlWhole) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(w->size(), QSize(750, 570));
+  QApplication::processEvents();
+  auto* row = Child<QWidget>("p0Moznosti");
+  std::vector<QWidget*> controls;
+  for (const char* name :
+       {"check0Archivovat", "check0VymazatText", "check0VymazatCislo", "label0CisloOdesilatele",
+        "combo0CisloOdesilatele", "btn0OdeslatPozdeji", "btn0Odeslat"})
+    controls.push_back(Child<QWidget>(name));
+  for (size_t i = 0; i < controls.size(); ++i) {
+    QWidget* c = controls[i];
+    SCOPED_TRACE(c->objectName().toStdString());
+    EXPECT_GE(c->x(), 0);
+    EXPECT_LE(c->geometry().right(), row->width() - 1);
+    if (c->inherits("QComboBox")) continue;
+    EXPECT_GE(c->width(), c->sizeHint().width());
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(c->geometry().intersects(controls[j]->geometry()))
+          << "over " << controls[j]->objectName().toStdString();
+  }
+  Stop();
+}
+
 // A message box is wide enough for the window manager to show its whole title: the caption in
 // a bold title font beside the manager's icon and three buttons.
 TEST_F(PageTextsTest, MessageBoxesAreWideEnoughForTheirTitle) {

@@ -976,7 +976,7 @@ void TfrmMain::RozvrhniMoznosti() {
   }
   const int sendW = m_ui->btn0Odeslat->sizeHint().width();
   const int laterW = m_ui->btn0OdeslatPozdeji->sizeHint().width();
-  const int boxW = 170;
+  int boxW = 170;
   const int labelW = m_ui->label0CisloOdesilatele->sizeHint().width();
   // On a narrow window the sender row moves below the check boxes instead of over them.
   const bool twoRows = x + 4 + labelW + 4 + boxW + 6 + laterW + 4 + sendW > w;
@@ -989,6 +989,9 @@ void TfrmMain::RozvrhniMoznosti() {
     const int ch = c->sizeHint().height();
     c->setGeometry(x0, (twoRows ? rowH : 0) + (rowH - ch) / 2, width, ch);
   };
+  // The sender box gives way before its caption is cut off at the left.
+  const int volno = w - (labelW + 4 + 6 + laterW + 4 + sendW);
+  if (twoRows && volno < boxW) boxW = std::max(volno, 90);
   placeRow(m_ui->btn0Odeslat, w - sendW, sendW);
   placeRow(m_ui->btn0OdeslatPozdeji, m_ui->btn0Odeslat->x() - 4 - laterW, laterW);
   placeRow(m_ui->combo0CisloOdesilatele, m_ui->btn0OdeslatPozdeji->x() - 6 - boxW, boxW);
