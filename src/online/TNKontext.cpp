@@ -172,6 +172,8 @@ bool TNKontext::UlozNastaveni() {
 void TNKontext::UlozNastaveniNaPozadi() {
   DokonciUlozeniNaPozadi();
   const std::string cesta = dirs->ToUsersFolder(true, true) + "setup.dat";
+  // The start replaces the file it read and creates none: with none, the close writes it.
+  if (TNFileSystem::Size(cesta) < 0) return;
   for (const TNDataFile::Report& r : TNDataFile::Reports())
     if (r.path == cesta && r.keptAs.empty()) return;
   try {

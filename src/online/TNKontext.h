@@ -95,8 +95,9 @@ class TNKontext {
   // Writes the settings file as it is now on a thread of its own and returns at once (the
   // start's count of starts): the start does not wait for the disk, and a close that changed
   // nothing finds the file up to date. A failure is not told here: the settings differ from
-  // the file then, so the next save writes them and tells. Not while the settings file read
-  // at start is still to be set aside as damaged (the window's first save does that).
+  // the file then, so the next save writes them and tells. Only over an existing settings file,
+  // and not while the one read at start is still to be set aside as damaged (the window's
+  // first save does that).
   void UlozNastaveniNaPozadi();
   // Waits for a write of UlozNastaveniNaPozadi; true when there was none or it worked.
   bool DokonciUlozeniNaPozadi();

@@ -222,6 +222,12 @@ TEST_F(SaveAtClose, WhatStillCannotBeWrittenAtTheCloseIsNamedBeforeTheEnd) {
 // for the first save of the window, which sets it aside before replacing it.
 TEST_F(SaveAtClose, TheStartsSettingsWriteLosesNothingAndLeavesADamagedFileToTheWindow) {
   const std::string path = k.dirs->ToUsersFolder(true, true) + "setup.dat";
+  k.setup->SetInt("PocetSpusteni2", 2, kSetupInt32);
+  // A start creates no settings file: without one, the close writes it.
+  k.UlozNastaveniNaPozadi();
+  EXPECT_TRUE(k.DokonciUlozeniNaPozadi());
+  EXPECT_EQ(TNFileSystem::Size(path), -1);
+  ASSERT_TRUE(k.UlozNastaveni());
   k.setup->SetInt("PocetSpusteni2", 3, kSetupInt32);
   k.UlozNastaveniNaPozadi();
   ASSERT_TRUE(k.DokonciUlozeniNaPozadi());
