@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "core/TNCommon.h"
@@ -14,6 +15,7 @@
 #include "online/TNGlobal.h"
 #include "online/TNNastaveni.h"
 #include "platform/TNBrowser.h"
+#include "platform/TNDataFile.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNHttpClient.h"
 #include "platform/TNInstanceLock.h"
@@ -70,6 +72,7 @@ bool TNKontext::SpustRestart() {
 }
 
 TNKontext::~TNKontext() {
+  DokonciUlozeniNaPozadi();
   // Reverse order; the controller stops its worker first.
   nastaveni.reset();
   global.reset();
@@ -144,6 +147,7 @@ void TNKontext::Pripraveno() {
 }
 
 void TNKontext::NactiProfil() {
+  DokonciUlozeniNaPozadi();
   dirs->ReadPortable();
   setup->Reset();
   setup->Load(*dirs);
@@ -163,6 +167,30 @@ void TNKontext::NactiProfil() {
 
 bool TNKontext::UlozNastaveni() {
   return setup->Save(*dirs);
+}
+
+void TNKontext::UlozNastaveniNaPozadi() {
+  DokonciUlozeniNaPozadi();
+  const std::string cesta = dirs->ToUsersFolder(true, true) + "setup.dat";
+  // The start replaces the file it read and creates none: with none, the close writes it.
+  if (TNFileSystem::Size(cesta) < 0) return;
+  for (const TNDataFile::Report& r : TNDataFile::Reports())
+    if (r.path == cesta && r.keptAs.empty()) return;
+  try {
+    ulozeniNaPozadi_ =
+        std::async(std::launch::async, [this, cesta] { return setup->SaveFile(cesta); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the close writes the settings as before.
+  }
+}
+
+bool TNKontext::DokonciUlozeniNaPozadi() {
+  if (!ulozeniNaPozadi_.valid()) return true;
+  try {
+    return ulozeniNaPozadi_.get();
+  } catch (const std::exception&) {
+    return false;  // not written: the next save writes the settings and tells
+  }
 }
 
 bool TNKontext::UlozProfily() {

@@ -4,6 +4,7 @@
 // shares, built in their fixed order and destroyed in the reverse one, and the start-up steps
 // that need no window. The Qt program and kurk3-cli both build one.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,15 @@ class TNKontext {
   void NactiProfil();
   // Writes the settings file; false when it could not be written.
   bool UlozNastaveni();
+  // Writes the settings file as it is now on a thread of its own and returns at once (the
+  // start's count of starts): the start does not wait for the disk, and a close that changed
+  // nothing finds the file up to date. A failure is not told here: the settings differ from
+  // the file then, so the next save writes them and tells. Only over an existing settings file,
+  // and not while the one read at start is still to be set aside as damaged (the window's
+  // first save does that).
+  void UlozNastaveniNaPozadi();
+  // Waits for a write of UlozNastaveniNaPozadi; true when there was none or it worked.
+  bool DokonciUlozeniNaPozadi();
   // Writes the profile list (users.dat); false when it could not be written.
   bool UlozProfily();
   // The saves below are the window's: a file that could not be written is told through
@@ -134,4 +144,5 @@ class TNKontext {
  private:
   // The locks of the data folders the window switched to (NastavPortable).
   std::vector<std::unique_ptr<TNInstanceLock>> zamkyRezimu_;
+  std::future<bool> ulozeniNaPozadi_;
 };

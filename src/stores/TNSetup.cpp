@@ -524,22 +524,25 @@ bool TNSetup::LoadFile(const std::string& path) {
 }
 
 bool TNSetup::SaveFile(const std::string& path) {
-  std::lock_guard<std::mutex> guard(lock_);
-  ProtectClearPasswordsLocked();
+  std::lock_guard<std::mutex> order(saveLock_);
   TNRecordWriter out;
-  TNCommon::WriteHeader(kKind, kVersion, out);
-  TNCommon::WriteInt(static_cast<int32_t>(items_.size()), 4, out);
-  for (const auto& item : items_) {
-    std::string key = item.key.Str();
-    if (IsProtectedKey(key.c_str()) && !item.text.IsEmpty() && !IsProtectedForm(item.text)) {
-      // Protection is unavailable: the password is not written rather than written in clear.
-      TNSetupItem blank;
-      blank.CopyFrom(item);
-      blank.text.Clear();
-      blank.WriteTo(out);
-      continue;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ProtectClearPasswordsLocked();
+    TNCommon::WriteHeader(kKind, kVersion, out);
+    TNCommon::WriteInt(static_cast<int32_t>(items_.size()), 4, out);
+    for (const auto& item : items_) {
+      std::string key = item.key.Str();
+      if (IsProtectedKey(key.c_str()) && !item.text.IsEmpty() && !IsProtectedForm(item.text)) {
+        // Protection is unavailable: the password is not written rather than written in clear.
+        TNSetupItem blank;
+        blank.CopyFrom(item);
+        blank.text.Clear();
+        blank.WriteTo(out);
+        continue;
+      }
+      item.WriteTo(out);
     }
-    item.WriteTo(out);
   }
   return out.SaveAtomic(path);
 }

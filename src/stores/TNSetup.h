@@ -141,5 +141,8 @@ class TNSetup {
   void ApplyLocked(const std::vector<TNSetupItem>& read);
 
   mutable std::mutex lock_;
+  // Saves run one at a time, so the save started last is the one the file keeps; the items are
+  // locked only while they are turned into bytes, not while the disk is waited for.
+  std::mutex saveLock_;
   std::vector<TNSetupItem> items_;
 };

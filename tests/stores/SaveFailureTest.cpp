@@ -217,6 +217,57 @@ TEST_F(SaveAtClose, WhatStillCannotBeWrittenAtTheCloseIsNamedBeforeTheEnd) {
   EXPECT_EQ(read.Pocet(), 2);
 }
 
+// The start's settings write runs beside the window's start: one that fails tells nothing and
+// loses nothing (the close writes the settings and tells), and a damaged settings file is left
+// for the first save of the window, which sets it aside before replacing it.
+TEST_F(SaveAtClose, TheStartsSettingsWriteLosesNothingAndLeavesADamagedFileToTheWindow) {
+  const std::string path = k.dirs->ToUsersFolder(true, true) + "setup.dat";
+  k.setup->SetInt("PocetSpusteni2", 2, kSetupInt32);
+  // A start creates no settings file: without one, the close writes it.
+  k.UlozNastaveniNaPozadi();
+  EXPECT_TRUE(k.DokonciUlozeniNaPozadi());
+  EXPECT_EQ(TNFileSystem::Size(path), -1);
+  ASSERT_TRUE(k.UlozNastaveni());
+  k.setup->SetInt("PocetSpusteni2", 3, kSetupInt32);
+  k.UlozNastaveniNaPozadi();
+  ASSERT_TRUE(k.DokonciUlozeniNaPozadi());
+  TNSetup read;
+  ASSERT_TRUE(read.LoadFile(path));
+  EXPECT_EQ(read.GetInt("PocetSpusteni2"), 3);
+
+  k.setup->SetInt("PocetSpusteni2", 4, kSetupInt32);
+  {
+    SimulatedError full(ENOSPC);
+    k.UlozNastaveniNaPozadi();
+    EXPECT_FALSE(k.DokonciUlozeniNaPozadi());
+  }
+  EXPECT_TRUE(sink.shown.empty());
+  ASSERT_TRUE(read.LoadFile(path));
+  EXPECT_EQ(read.GetInt("PocetSpusteni2"), 3);
+  EXPECT_TRUE(k.UlozPriUkonceni());
+  EXPECT_TRUE(sink.shown.empty());
+  ASSERT_TRUE(read.LoadFile(path));
+  EXPECT_EQ(read.GetInt("PocetSpusteni2"), 4);
+
+  TNDataFile::Forget();
+  const std::string damaged = ReadFileBytes(path) + "xyz";
+  ASSERT_TRUE(WriteFileBytes(path, damaged));
+  k.setup->Reset();
+  ASSERT_TRUE(k.setup->Load(*k.dirs));
+  k.UlozNastaveniNaPozadi();
+  EXPECT_TRUE(k.DokonciUlozeniNaPozadi());
+  EXPECT_EQ(ReadFileBytes(path), damaged);
+  ASSERT_TRUE(k.UlozNastaveni());
+  const std::vector<TNDataFile::Report> reports = TNDataFile::Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].path, path);
+  ASSERT_FALSE(reports[0].keptAs.empty());
+  EXPECT_EQ(ReadFileBytes(reports[0].keptAs), damaged);
+  ASSERT_TRUE(read.LoadFile(path));
+  EXPECT_EQ(read.GetInt("PocetSpusteni2"), 4);
+  TNDataFile::Forget();
+}
+
 // The contacts' header may name a number already taken (0 from a faulty writer) or lie near the
 // end of the range: a new contact always gets a number above every stored one, and at the
 // largest number an add is refused instead of wrapping to negative numbers.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -18,6 +19,7 @@
 
 #include "MainWindowFixture.h"
 #include "core/TNText.h"
+#include "platform/TNFileSystem.h"
 #include "ui/main/TNStatusBar.h"
 #include "ui/main/TNView.h"
 #include "ui/main/TZvuk.h"
@@ -227,6 +229,65 @@ TEST_F(MainWindowTest, TheStopSequenceStoresTheWindowsValues) {
   TNRegistry after("Quenlor", "SMS Kurýrek");
   EXPECT_EQ(after.ReadInt("MainHWND"), 0);
   EXPECT_EQ(after.ReadInt("AppHWND"), 0);
+}
+
+TEST_F(MainWindowTest, TheStartsCountIsWrittenAtStartAndAnUnchangedCloseWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Prepare([](TNSetup& s) { s.SetInt("PocetSpusteni2", 7); }));
+  TNDirs dirs;
+  dirs.company = "Quenlor";
+  dirs.product = "KURK3";
+  dirs.profile = "Admin";
+  const std::string path = dirs.ToUsersFolder(true, true) + "setup.dat";
+  struct File {
+    ino_t inode = 0;
+    timespec mtime{};
+    std::string bytes;
+  };
+  auto look = [&path] {
+    File f;
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    f.inode = st.st_ino;
+    f.mtime = st.st_mtim;
+    EXPECT_TRUE(TNFileSystem::ReadAll(path, f.bytes));
+    return f;
+  };
+  // The first run stores the window's own values at its close.
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Stop();
+  ASSERT_EQ(Stored()->GetInt("PocetSpusteni2"), 8);
+
+  // The next start writes its count while the window runs, before any close...
+  const File beforeStart = look();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(kontext->DokonciUlozeniNaPozadi());
+  const File started = look();
+  EXPECT_NE(started.inode, beforeStart.inode);
+  EXPECT_EQ(Stored()->GetInt("PocetSpusteni2"), 9);
+  // ...so a close that changed nothing leaves the file as it is: not even replaced.
+  Stop();
+  const File closed = look();
+  EXPECT_EQ(closed.inode, started.inode);
+  EXPECT_EQ(closed.mtime.tv_sec, started.mtime.tv_sec);
+  EXPECT_EQ(closed.mtime.tv_nsec, started.mtime.tv_nsec);
+  EXPECT_EQ(closed.bytes, started.bytes);
+
+  // A setting changed while the window runs is written whole at the close.
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(kontext->DokonciUlozeniNaPozadi());
+  const File running = look();
+  auto* archivovat = Child<QCheckBox>("check0Archivovat");
+  const bool was = archivovat->isChecked();
+  archivovat->setFocus();
+  QTest::keyClick(archivovat, Qt::Key_Space);
+  ASSERT_NE(archivovat->isChecked(), was);
+  Stop();
+  const File changed = look();
+  EXPECT_NE(changed.inode, running.inode);
+  EXPECT_NE(changed.bytes, running.bytes);
+  auto s = Stored();
+  EXPECT_EQ(s->GetBool("Archivovat"), !was);
+  EXPECT_EQ(s->GetInt("PocetSpusteni2"), 10);
 }
 
 TEST_F(MainWindowTest, StoringAMaximisedWindowKeepsItsNormalBounds) {

@@ -552,6 +552,8 @@ void TfrmMain::Startup(int argc, char** argv) {
   zalozky_.NastavTextStavu("Připraven", 0);
   // 24.
   Nastaveni().Zmen(TNKlice::PocetSpusteni2, Nastaveni().Cti(TNKlice::PocetSpusteni2) + 1);
+  // Written now, beside the rest of the start: a close that changes nothing waits for no disk.
+  kontext_.UlozNastaveniNaPozadi();
   // 25.
   view_->Layout();
   NastavTitulek();
