@@ -13,6 +13,7 @@
 #include "core/TNText.h"
 #include "online/TNDomovskyServer.h"
 #include "online/TNUpdate.h"
+#include "stores/TNKontakty.h"
 #include "stores/TNSetup.h"
 
 namespace {
@@ -160,6 +161,19 @@ class HomeLogin : public HomeServer {
 TEST_F(HomeLogin, FailsTwiceThenSucceedsRetryingAtTheInterval) {
   Standin().Inner().SetValue("home.login.fail", "2");
   g().Domov().IntervalPrihlaseni = 300;
+  // A contact whose birthday is today: the accepted login, and only that, checks the birthdays.
+  ASSERT_TRUE(k->kontakty);
+  const int32_t jana = k->kontakty->Pridej(TNText::FromUtf8("Jana Malá"));
+  ASSERT_GE(jana, 0);
+  TNKontakt& kontakt = (*k->kontakty)[jana];
+  kontakt.narozeni.SetNow();
+  kontakt.upozornovat = 1;
+  auto narozeniny = [this] {
+    std::vector<FakePort::Information> r;
+    for (const FakePort::Information& i : informace)
+      if (i.type == 1) r.push_back(i);
+    return r;
+  };
   Login(3);
   EXPECT_EQ(stavy, (std::vector<bool>{false, false, true}));
   EXPECT_EQ(hinty, (std::vector<std::string>{"Aplikace není připojena k žádnému serveru",
@@ -172,7 +186,10 @@ TEST_F(HomeLogin, FailsTwiceThenSucceedsRetryingAtTheInterval) {
                 "AppID=5&AppPrefix=kurk3&InstID=4711&Version=315&GetAd=0&sul=kvt",
                 "AppID=5&AppPrefix=kurk3&InstID=4711&Version=315&GetAd=0&sul=kvt"}));
   EXPECT_TRUE(g().Domov().Prihlasen());
-  EXPECT_TRUE(g().PozadavekNarozeniny.load());
+  ASSERT_TRUE(port.RunUntil([&] { return !narozeniny().empty(); }));
+  EXPECT_EQ(narozeniny(),
+            (std::vector<FakePort::Information>{
+                {1, kontakt.cislo, "Jana Malá má dnes narozeniny.", TNGlobal::kHintNarozenin}}));
   EXPECT_EQ(g().InstID.load(), 4711);
   // Every answered login chains outages, account and news.
   EXPECT_EQ(Queries("get-failures.php").size(), 3u);
