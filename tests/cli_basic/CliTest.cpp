@@ -7,25 +7,12 @@
 
 #include "cli/Cli.h"
 #include "cli/CliContext.h"
+#include "common/CliRun.h"
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun RunCli(std::vector<std::string> args) {
-  args.insert(args.begin(), "kurk3-cli");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::istringstream in;
-  std::ostringstream out, err;
-  const int status = kurk3cli::Run(static_cast<int>(args.size()), argv.data(), in, out, err);
-  return {status, out.str(), err.str()};
-}
+using CliRun = kurk3test::CliResult;
+using kurk3test::RunCli;
 
 TEST(CliBasic, VersionHelpAndUnknownCommands) {
   struct Case {
