@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kurk3: the window program.
 #include <QApplication>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "cli/CliHelp.h"
 #include "core/TNCommon.h"
@@ -13,8 +14,10 @@
 #include "online/TNKontext.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNRegistry.h"
+#include "stores/TNKontakty.h"
 #include "ui/main/TNJedinaInstance.h"
 #include "ui/main/TNMessageBox.h"
+#include "ui/main/TNObrazky.h"
 #include "ui/main/TNPreklady.h"
 #include "ui/main/TNStyl.h"
 #include "ui/main/TNUkonceni.h"
@@ -27,18 +30,31 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     // Answered before Qt starts, so they work without a display.
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      kurk3cli::CliHelp::PrintWindowHelp(std::cout);
+      // Through stdio: a std::cout here would set up the standard streams on every start.
+      std::ostringstream help;
+      kurk3cli::CliHelp::PrintWindowHelp(help);
+      std::fputs(help.str().c_str(), stdout);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "kurk3 (SMS Kurýrek) " << TNVersion::kText << "\n";
+      std::printf("kurk3 (SMS Kurýrek) %s\n", TNVersion::kText);
       return 0;
     }
     if (std::strcmp(argv[i], "--quit-when-shown") == 0) quitWhenShown = true;
     if (std::strcmp(argv[i], "restart") == 0) poRestartu = true;
   }
 
+  // Both go on beside Qt's own start.
+  TNKontext::PredNactiKontakty();
   QApplication app(argc, argv);
+  TfrmMain::PredkresliObrazky();
+  // They end before Qt and the program do, however soon that is (a second start).
+  struct Predem {
+    ~Predem() {
+      TNObrazky::PockejNaKresleni();
+      TNKontakty::PockejNaPredNacteni();
+    }
+  } predem;
   // Wayland matches the window to the menu entry and its icon by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("cz.quenlor.kurk3"));
   TNPreklady::Install();

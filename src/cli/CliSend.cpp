@@ -8,9 +8,10 @@
 #include <deque>
 #include <fstream>
 #include <functional>
-#include <iostream>
+#include <istream>
 #include <iterator>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>

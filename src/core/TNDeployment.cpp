@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sstream>
 
 #include "platform/TNFileSystem.h"
+#include "platform/TNLines.h"
 #include "platform/TNUserFolders.h"
 
 namespace {
 
-std::string Trim(const std::string& text) {
+std::string Trim(std::string_view text) {
   const char* const kBlank = " \t\r\n";
   size_t first = text.find_first_not_of(kBlank);
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   size_t last = text.find_last_not_of(kBlank);
-  return text.substr(first, last - first + 1);
+  return std::string(text.substr(first, last - first + 1));
 }
 
 // Function-local, so a caller during static construction still finds it built.
@@ -35,9 +35,9 @@ Shared& State() {
 
 bool TNDeployment::LoadText(const std::string& text) {
   values_.clear();
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
+  TNLines in(text);
+  std::string_view line;
+  while (in.Next(line)) {
     const std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     const size_t eq = trimmed.find('=');
@@ -46,9 +46,9 @@ bool TNDeployment::LoadText(const std::string& text) {
     std::string value = Trim(trimmed.substr(eq + 1));
     if (key.empty()) continue;
     if (value.rfind("-----BEGIN", 0) == 0 && value.find("-----END") == std::string::npos) {
-      while (std::getline(in, line)) {
+      while (in.Next(line)) {
         value += "\n" + Trim(line);
-        if (line.find("-----END") != std::string::npos) break;
+        if (line.find("-----END") != std::string_view::npos) break;
       }
       value += "\n";
     }

@@ -51,6 +51,16 @@ TNKontext::TNKontext() {
   nastaveni = std::make_unique<TNNastaveni>(*this);
 }
 
+void TNKontext::PredNactiKontakty() {
+  // The folders Spust settles on before it reads the contacts.
+  TNDirs slozky;
+  slozky.company = kMaker;
+  slozky.product = kTitleToken;
+  slozky.profile = kDefaultProfile;
+  slozky.ReadPortable();
+  TNKontakty::PredNacti(slozky);
+}
+
 bool TNKontext::ZiskejZamek(TNInstanceLock& lock, bool poRestartu) {
   // A data folder where no lock file can be made cannot be written at all: nothing to guard.
   if (lock.Acquire() || lock.Unavailable()) return true;

@@ -136,6 +136,9 @@ class TNKontext {
   // seconds for the old one to let go of it, since both run for a moment; so does any start
   // while a kurk3-cli command holds it.
   static bool ZiskejZamek(TNInstanceLock& lock, bool poRestartu);
+  // Reads the contacts file of the start's profile ahead, on a thread of its own, while the
+  // program builds its window; Spust takes what was read if the file has not changed since.
+  static void PredNactiKontakty();
   // Starts this program's own executable again with the parameter "restart".
   static bool SpustRestart();
   // Path of "sms_log.txt" in the current user's product folder.

@@ -5,6 +5,7 @@
 // one, never a shortened one.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TNFileSystem {
@@ -36,6 +37,14 @@ class TNFileSystem {
 
   static bool CanRead(const std::string& path);
   static int64_t Size(const std::string& path);  // -1 when it cannot be examined
+  // Which file a path names and how it stood: equal stamps mean the same file, unchanged
+  // between the two looks (no stamp: nothing there to examine).
+  struct Stamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static std::optional<Stamp> StampOf(const std::string& path);
   static bool IsFolder(const std::string& path);
   // One level, mode 0700; an existing folder is success.
   static bool MakeFolder(const std::string& path);

@@ -2,12 +2,18 @@
 #include "stores/TNKontakty.h"
 
 #include <algorithm>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include "core/TNCommon.h"
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
+#include "platform/TNFileSystem.h"
 #include "stores/TNCollation.h"
 #include "stores/TNMarkedRemoval.h"
 #include "stores/TNRecordList.h"
@@ -17,7 +23,56 @@ constexpr const char* kFileName = "contacts.dat";
 constexpr const char* kKind = "QuenlorContacts";
 constexpr int32_t kVersion = 1;
 constexpr size_t kSmallestRecord = 23;  // a contact with every text empty
+
+// A file read ahead, with how it stood before and after the read: taken only when the two
+// agree and the file still stands so.
+struct Precteno {
+  std::optional<TNFileSystem::Stamp> pred, po;
+  TNRecordList::Parsed<TNKontakt> obsah;
+};
+
+struct Cekajici {
+  std::mutex lock;
+  std::string path;
+  std::future<Precteno> vysledek;
+};
+
+Cekajici& Predem() {
+  static Cekajici c;
+  return c;
+}
+
+// What was read ahead of `path`, when it is still the file's content.
+std::optional<TNRecordList::Parsed<TNKontakt>> VezmiPredem(const std::string& path) {
+  Cekajici& p = Predem();
+  std::lock_guard<std::mutex> g(p.lock);
+  if (!p.vysledek.valid()) return std::nullopt;
+  Precteno predem = p.vysledek.get();  // read once, whichever file is asked for
+  if (p.path != path || !predem.pred || predem.pred != predem.po ||
+      predem.po != TNFileSystem::StampOf(path))
+    return std::nullopt;
+  return std::move(predem.obsah);
+}
+
 }  // namespace
+
+void TNKontakty::PredNactiSoubor(const std::string& path) {
+  Cekajici& p = Predem();
+  std::lock_guard<std::mutex> g(p.lock);
+  if (p.vysledek.valid()) p.vysledek.wait();
+  p.path = path;
+  try {
+    p.vysledek = std::async(std::launch::async, [path] {
+      Precteno r;
+      r.pred = TNFileSystem::StampOf(path);
+      r.obsah = TNRecordList::Parse<TNKontakt>(path, kKind, kVersion, kSmallestRecord);
+      r.po = TNFileSystem::StampOf(path);
+      return r;
+    });
+  } catch (const std::system_error&) {
+    p.vysledek = {};  // no thread to be had: the file is read when it is asked for
+  }
+}
 
 bool TNKontakty::Velikost(int32_t n) {
   if (n < 0) return false;
@@ -129,12 +184,25 @@ int32_t TNKontakty::NajdiCislo(const TNString& cislo, int32_t pole, int32_t od) 
 }
 
 bool TNKontakty::NactiSoubor(const std::string& path) {
+  if (auto predem = VezmiPredem(path))
+    return TNRecordList::Apply(path, std::move(*predem), kontakty_, dalsiCislo, nutnoRadit,
+                               [this] { Vymaz(); });
   return TNRecordList::Read(path, kKind, kVersion, kSmallestRecord, kontakty_, dalsiCislo,
                             nutnoRadit, [this] { Vymaz(); });
 }
 
 bool TNKontakty::UlozSoubor(const std::string& path) const {
   return TNRecordList::Write(path, kKind, kVersion, kontakty_, dalsiCislo);
+}
+
+void TNKontakty::PockejNaPredNacteni() {
+  Cekajici& p = Predem();
+  std::lock_guard<std::mutex> g(p.lock);
+  if (p.vysledek.valid()) p.vysledek.wait();
+}
+
+void TNKontakty::PredNacti(TNDirs& dirs) {
+  PredNactiSoubor(dirs.ToContactsFolder() + kFileName);
 }
 
 bool TNKontakty::Nacti(TNDirs& dirs) {

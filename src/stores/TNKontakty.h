@@ -56,6 +56,13 @@ class TNKontakty {
   // The last Uloz failed: what is in memory has not reached the file yet.
   bool Neulozeno() const { return neulozeno_; }
   bool NactiSoubor(const std::string& path);
+  // Starts reading a contacts file on a thread of its own (the start does it before the window
+  // is built). The next NactiSoubor of that path takes what was read when the file is still the
+  // same file, unchanged since, and reads it again otherwise.
+  static void PredNactiSoubor(const std::string& path);
+  static void PredNacti(TNDirs& dirs);
+  // Waits for the thread of PredNactiSoubor (before the program ends).
+  static void PockejNaPredNacteni();
   bool UlozSoubor(const std::string& path) const;
 
   TNKontakt upravovany;          // the dialog's edit buffer

@@ -6,8 +6,10 @@
 #include <unistd.h>
 #include <atomic>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "EnvGuard.h"
 #include "common/TestEnv.h"
@@ -15,6 +17,7 @@
 #include "platform/TNBrowser.h"
 #include "platform/TNFileSystem.h"
 #include "platform/TNInstanceLock.h"
+#include "platform/TNLines.h"
 #include "platform/TNRegistry.h"
 #include "platform/TNUserFolders.h"
 
@@ -369,6 +372,39 @@ TEST(Registry, ValuesRoundTripAndMissingReadsZero) {
   EXPECT_EQ(kurk3test::ReadFileBytes(reg.Path()), "Jiny=7\nAppHWND=11\nMainHWND=12\n");
   EXPECT_FALSE(reg.WriteInts({{"AppHWND", 1}, {"Bad\nName", 2}}));
   EXPECT_EQ(reg.ReadInt("AppHWND"), 11) << "a refused batch writes nothing";
+}
+
+TEST(Registry, WritesOffTheThreadComeInOrderBeforeAnyReadAndTheEnd) {
+  const std::string config = kurk3test::MakeTempDir("cfg");
+  EnvGuard env;
+  env.Set("XDG_CONFIG_HOME", config);
+  std::string path;
+  {
+    TNRegistry reg("Quenlor", "SMS Kurýrek");
+    path = reg.Path();
+    ASSERT_TRUE(reg.WriteInt("Jiny", 5));
+    ASSERT_TRUE(reg.WriteIntsSoon({{"AppHWND", 41}, {"MainHWND", 42}}));
+    EXPECT_EQ(reg.ReadInt("MainHWND"), 42) << "a read of the same object waits for the write";
+    ASSERT_TRUE(reg.WriteIntsSoon({{"AppHWND", 1}, {"MainHWND", 2}}));
+    ASSERT_TRUE(reg.WriteIntsSoon({{"AppHWND", 0}, {"MainHWND", 0}}));
+    EXPECT_FALSE(reg.WriteIntsSoon({{"AppHWND", 9}, {"Bad=Name", 9}}));
+  }
+  // The object's end has waited: the last of the writes is the file, the other line kept.
+  EXPECT_EQ(kurk3test::ReadFileBytes(path), "Jiny=5\nAppHWND=0\nMainHWND=0\n");
+}
+
+TEST(Lines, SplitAsGetlineDoes) {
+  const char* const cases[] = {"",         "\n",         "a",    "a\n",   "a\nb",
+                               "a\n\nb\n", "a\r\nb\r\n", "\n\n", "x=1\ny"};
+  for (const char* text : cases) {
+    std::vector<std::string> expected;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    std::vector<std::string> got;
+    TNLines lines(text);
+    for (std::string_view line; lines.Next(line);) got.emplace_back(line);
+    EXPECT_EQ(got, expected) << '"' << text << '"';
+  }
 }
 
 TEST(Browser, CommandFromTheEnvironment) {

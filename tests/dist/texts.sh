@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The product's name is declined the Czech way in every text, help and manual page (Kurýrku,
-# Kurýrkem), known misspellings stay out, and every source file names its licence.
+# Kurýrkem), known misspellings stay out, every source file names its licence, settings are named
+# by their keys and the window program includes no <iostream>.
 set -euo pipefail
 SRC=$1
 BUILD=$2
@@ -41,6 +42,11 @@ if grep -rnP "$access|\b(Find|FindOrAdd)\s*\(\s*\"($keys)\"" "${typed[@]}" --inc
     --include='*.h' | grep -v '/src/cli/CliSettings\.cpp:' |
     grep -P "$access\s*\"($keys)\"|$access(?!\s*\"\w+\",\s*[^,]+,)|\b(Find|FindOrAdd)\s*\("; then
   echo "a setting is named by its text above: use its key in TNKlice"; fail=1
+fi
+# The window program sets up no standard C++ streams at start (a few hundred KiB of the C++
+# library's pages): only kurk3-cli's own main may include <iostream>.
+if grep -rln '#include <iostream>' "$SRC/src" | grep -v '/src/app/kurk3_cli_main\.cpp$'; then
+  echo "<iostream> above would set up the standard streams in every start of kurk3"; fail=1
 fi
 [ "$fail" = 0 ] && echo "texts checked"
 exit "$fail"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/TNCommon.h"
 #include "core/TNDirs.h"
 #include "core/TNText.h"
+#include "platform/TNDataFile.h"
 #include "stores/TNKontakty.h"
 
 namespace {
@@ -393,6 +395,85 @@ TEST(Kontakty, LoadAndSaveThroughTheFolders) {
   TNKontakty r;
   ASSERT_TRUE(r.Nacti(dirs));
   EXPECT_EQ(r.Pocet(), 3);
+}
+
+// What a store holds after a read, with what the read reported: a read ahead must give the same.
+struct Outcome {
+  bool ok;
+  std::vector<std::string> names;
+  int32_t next;
+  bool sort;
+  std::vector<std::string> reasons;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome ReadThrough(const std::string& path, bool ahead) {
+  TNDataFile::Forget();
+  if (ahead) TNKontakty::PredNactiSoubor(path);
+  TNKontakty r;
+  r.Pridej(U("Držený"));
+  r.nutnoRadit = false;
+  Outcome o{r.NactiSoubor(path), {}, r.dalsiCislo, r.nutnoRadit, {}};
+  for (int32_t i = 0; i < r.Pocet(); ++i) o.names.push_back(TNText::ToUtf8(r[i].jmeno));
+  for (const TNDataFile::Report& report : TNDataFile::Reports()) o.reasons.push_back(report.reason);
+  return o;
+}
+
+TEST(Kontakty, AReadAheadGivesWhatAReadGivesForEveryCutOfTheFile) {
+  TNKontakty k;
+  FilledBook(k);
+  std::string whole = MakeTempDir() + "contacts.dat";
+  ASSERT_TRUE(k.UlozSoubor(whole));
+  const std::string bytes = ReadFileBytes(whole);
+  const std::string path = MakeTempDir("ahead") + "contacts.dat";
+  // Every cut, a damaged header, and no file at all.
+  std::vector<std::string> contents;
+  for (size_t len = 0; len <= bytes.size(); ++len) contents.push_back(bytes.substr(0, len));
+  std::string otherKind = bytes;
+  otherKind[17] = 2;
+  contents.push_back(otherKind);
+  for (const std::string& content : contents) {
+    ASSERT_TRUE(WriteFileBytes(path, content));
+    const Outcome direct = ReadThrough(path, false);
+    EXPECT_EQ(ReadThrough(path, true), direct) << content.size();
+  }
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_EQ(ReadThrough(path, true), ReadThrough(path, false));
+  EXPECT_FALSE(ReadThrough(path, true).ok);
+  TNDataFile::Forget();
+}
+
+TEST(Kontakty, AReadAheadOfAFileChangedSinceOrOfAnotherFileIsNotTaken) {
+  TNKontakty k;
+  FilledBook(k);
+  const std::string path = MakeTempDir("ahead") + "contacts.dat";
+  ASSERT_TRUE(k.UlozSoubor(path));
+  TNKontakty::PredNactiSoubor(path);
+  // Replaced after the read ahead (as a command of kurk3-cli would, before the lock is had).
+  TNKontakty jiny;
+  jiny.Pridej(U("Jen jeden"));
+  ASSERT_TRUE(jiny.UlozSoubor(path));
+  TNKontakty r;
+  ASSERT_TRUE(r.NactiSoubor(path));
+  ASSERT_EQ(r.Pocet(), 1);
+  EXPECT_EQ(TNText::ToUtf8(r[0].jmeno), "Jen jeden");
+  // Read ahead for one file, asked for another: the other is read, and the read ahead is gone.
+  const std::string other = MakeTempDir("other") + "contacts.dat";
+  ASSERT_TRUE(k.UlozSoubor(other));
+  TNKontakty::PredNactiSoubor(other);
+  TNKontakty s;
+  ASSERT_TRUE(s.NactiSoubor(path));
+  EXPECT_EQ(s.Pocet(), 1);
+  ASSERT_TRUE(jiny.UlozSoubor(other));
+  TNKontakty t;
+  ASSERT_TRUE(t.NactiSoubor(other));
+  EXPECT_EQ(t.Pocet(), 1);
+  // Unchanged: taken, and the same contacts as the file.
+  TNKontakty::PredNactiSoubor(other);
+  TNKontakty u;
+  ASSERT_TRUE(u.NactiSoubor(other));
+  ASSERT_EQ(u.Pocet(), 1);
+  EXPECT_EQ(TNText::ToUtf8(u[0].jmeno), "Jen jeden");
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/TNObrazky.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <future>
+#include <map>
+#include <mutex>
+#include <system_error>
 
 namespace TNObrazky {
 namespace {
@@ -162,16 +167,65 @@ void Kresli(QPainter& p, Druh druh) {
   }
 }
 
+// A QImage rather than a QPixmap: drawn on any thread.
+QImage Nakresli(Druh druh, int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    Kresli(p, druh);
+  }
+  return image;
+}
+
+using Klic = std::pair<Druh, int>;
+
+struct Predkreslene {
+  std::mutex lock;
+  std::future<std::map<Klic, QImage>> kresleni;
+  std::map<Klic, QImage> hotove;
+};
+
+Predkreslene& Sklad() {
+  static Predkreslene sklad;
+  return sklad;
+}
+
 }  // namespace
 
+void Predkresli(std::vector<std::pair<Druh, int>> obrazky) {
+  Predkreslene& s = Sklad();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.kresleni.valid()) return;
+  try {
+    s.kresleni = std::async(std::launch::async, [obrazky = std::move(obrazky)] {
+      std::map<Klic, QImage> hotove;
+      for (const Klic& k : obrazky)
+        if (!hotove.count(k)) hotove.emplace(k, Nakresli(k.first, k.second));
+      return hotove;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: each picture is drawn when it is asked for.
+  }
+}
+
+void PockejNaKresleni() {
+  Predkreslene& s = Sklad();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.kresleni.valid()) s.hotove.merge(s.kresleni.get());
+}
+
 QPixmap Obrazek(Druh druh, int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 16.0, size / 16.0);
-  Kresli(p, druh);
-  return pixmap;
+  {
+    Predkreslene& s = Sklad();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.kresleni.valid()) s.hotove.merge(s.kresleni.get());
+    const auto it = s.hotove.find({druh, size});
+    if (it != s.hotove.end()) return QPixmap::fromImage(it->second);
+  }
+  return QPixmap::fromImage(Nakresli(druh, size));
 }
 
 QIcon Ikona(Druh druh) {

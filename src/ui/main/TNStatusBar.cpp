@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "ui/main/TNGradient.h"
+#include "ui/main/TNUiCommon.h"
 
 TNStatusBar::TNStatusBar(const std::vector<QPixmap>* images, QObject* parent)
     : QObject(parent), images_(images) {
@@ -140,7 +141,7 @@ void TNStatusBar::Hint(const QString& hint) {
 void TNStatusBar::Icon(int index, bool show) {
   if (!icon_) return;
   iconShown_ = show;
-  icon_->setVisible(show);
+  TNUiCommon::SetVisible(icon_, show);
   if (show && images_ && index >= 0 && index < static_cast<int>(images_->size())) {
     QPixmap pm(16, 16);
     pm.fill(Qt::white);
@@ -161,7 +162,7 @@ void TNStatusBar::FontColour(const QColor& colour) {
 }
 
 void TNStatusBar::SetVisible(bool visible) {
-  if (panel_) panel_->setVisible(visible);
+  if (panel_) TNUiCommon::SetVisible(panel_, visible);
 }
 
 void TNStatusBar::SetHover(bool on) {

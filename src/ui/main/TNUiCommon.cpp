@@ -203,6 +203,13 @@ void TNUiCommon::EditCopyAll(QWidget* w) {
   EditCopy(w);
 }
 
+void TNUiCommon::SetVisible(QWidget* widget, bool visible) {
+  const bool hiddenByCall =
+      widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden();
+  if (visible && !hiddenByCall && !widget->isWindow() && !widget->window()->isVisible()) return;
+  widget->setVisible(visible);
+}
+
 void TNUiCommon::CenterOnWorkArea(QWidget* window) {
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;

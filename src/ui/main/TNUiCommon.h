@@ -25,6 +25,11 @@ class TNUiCommon {
   static void GuardPaste();
   static bool ClipboardEmpty(bool selection = false);
 
+  // setVisible, except that a widget its window will show anyway (not hidden by a call) is
+  // left alone while the window is not on the screen: shown before its window, a widget is
+  // polished and laid out once more than needed.
+  static void SetVisible(QWidget* widget, bool visible);
+
   // Centres the window on the work area of its screen (the screen without panels).
   static void CenterOnWorkArea(QWidget* window);
   static void CenterOver(QWidget* control, QWidget* window);

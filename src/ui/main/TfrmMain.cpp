@@ -28,6 +28,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "core/TNCommon.h"
 #include "core/TNText.h"
@@ -78,7 +81,24 @@ QString PageTitle(const std::string& page) {
   return QString();
 }
 
+using D = TNObrazky::Druh;
+// The action image list: indexes 1 (activity), 7 (credit), 8 (support), 9 (SMSmanager).
+constexpr D kObrazkyAkci[] = {D::Pocitac, D::Obnovit, D::Zprava, D::Slozka, D::Sit, D::Ulozit,
+                              D::Slozka,  D::Kredit,  D::Pomoc,  D::Sit,    D::Info};
+// The buttons' pictures, in the order of BuildUi's buttons.
+constexpr D kObrazkyTlacitek[] = {D::Zprava,  D::Guma, D::Odeslat, D::Doporucit, D::Slozka,
+                                  D::Adresar, D::Domu, D::Seznam,  D::Slozka,    D::Adresar};
+constexpr int kVelikostiIkony[] = {16, 22, 32, 48};
+
 }  // namespace
+
+void TfrmMain::PredkresliObrazky() {
+  std::vector<std::pair<D, int>> obrazky;
+  for (D d : kObrazkyAkci) obrazky.emplace_back(d, 16);
+  for (D d : kObrazkyTlacitek) obrazky.emplace_back(d, 16);
+  for (int size : kVelikostiIkony) obrazky.emplace_back(D::Program, size);
+  TNObrazky::Predkresli(std::move(obrazky));
+}
 
 void TfrmMain::SetDialogTovarna(TNDialogTovarna tovarna) {
   Tovarna() = std::move(tovarna);
@@ -90,7 +110,6 @@ TfrmMain::TfrmMain(TNKontext& kontext, int argc, char** argv, TNRegistry* regist
       kontext_(kontext),
       registry_(registry) {
   TNUiCommon::GuardPaste();
-  BuildImages();
   BuildUi();
   BuildMenus();
   Startup(argc, argv);
@@ -119,11 +138,7 @@ void TfrmMain::SetSoundPlayer(std::function<void(int, const std::string&)> playe
 // Building the window
 
 void TfrmMain::BuildImages() {
-  // The action image list: indexes 1 (activity), 7 (credit), 8 (support), 9 (SMSmanager).
-  using D = TNObrazky::Druh;
-  const D icons[] = {D::Pocitac, D::Obnovit, D::Zprava, D::Slozka, D::Sit, D::Ulozit,
-                     D::Slozka,  D::Kredit,  D::Pomoc,  D::Sit,    D::Info};
-  for (D druh : icons) images_.push_back(TNObrazky::Obrazek(druh));
+  for (D druh : kObrazkyAkci) images_.push_back(TNObrazky::Obrazek(druh));
 }
 
 void TfrmMain::BuildUi() {
@@ -131,14 +146,15 @@ void TfrmMain::BuildUi() {
   for (int i = 0; i < m_ui->gDesk->count(); ++i)
     pages_[U(m_ui->gDesk->widget(i)->objectName())] = m_ui->gDesk->widget(i);
 
-  using D = TNObrazky::Druh;
-  const std::pair<QToolButton*, D> icons[] = {
-      {m_ui->btnNovaZprava, D::Zprava}, {m_ui->btnVymazatText, D::Guma},
-      {m_ui->btnOdeslat, D::Odeslat},   {m_ui->btnFastDoporucit, D::Doporucit},
-      {m_ui->btnArchiv, D::Slozka},     {m_ui->btnAdresarKontaktu2, D::Adresar},
-      {m_ui->btnHome, D::Domu},         {m_ui->btnMessage, D::Seznam},
-      {m_ui->btnMail, D::Slozka},       {m_ui->btnContacts, D::Adresar}};
-  for (const auto& [button, druh] : icons) button->setIcon(TNObrazky::Ikona(druh));
+  // After the layout: pictures begun by PredkresliObrazky have had that long to be drawn.
+  BuildImages();
+  QToolButton* const buttons[] = {
+      m_ui->btnNovaZprava, m_ui->btnVymazatText,      m_ui->btnOdeslat, m_ui->btnFastDoporucit,
+      m_ui->btnArchiv,     m_ui->btnAdresarKontaktu2, m_ui->btnHome,    m_ui->btnMessage,
+      m_ui->btnMail,       m_ui->btnContacts};
+  static_assert(std::size(buttons) == std::size(kObrazkyTlacitek));
+  for (size_t i = 0; i < std::size(buttons); ++i)
+    buttons[i]->setIcon(TNObrazky::Ikona(kObrazkyTlacitek[i]));
   // Six captions side by side at the default width: little padding, and never cut.
   m_ui->pFast->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 1px; }"));
   for (QToolButton* b : {m_ui->btnNovaZprava, m_ui->btnVymazatText, m_ui->btnOdeslat,
@@ -156,8 +172,7 @@ void TfrmMain::BuildUi() {
   trayIcon = new QSystemTrayIcon(this);
   trayIcon->setObjectName(QStringLiteral("trayIcon"));
   QIcon programIcon;
-  for (int size : {16, 22, 32, 48})
-    programIcon.addPixmap(TNObrazky::Obrazek(TNObrazky::Druh::Program, size));
+  for (int size : kVelikostiIkony) programIcon.addPixmap(TNObrazky::Obrazek(D::Program, size));
   trayIcon->setIcon(programIcon);
   setWindowIcon(programIcon);
   trayIcon->setToolTip(QStringLiteral("Quenlor SMS Kurýrek 3"));
@@ -514,8 +529,8 @@ void TfrmMain::Startup(int argc, char** argv) {
   TNMessageBox::SetParentWindow(this);
   // 2. where a second start finds us
   if (registry_) {
-    registry_->WriteInts({{"AppHWND", static_cast<int32_t>(QCoreApplication::applicationPid())},
-                          {"MainHWND", Handle()}});
+    registry_->WriteIntsSoon({{"AppHWND", static_cast<int32_t>(QCoreApplication::applicationPid())},
+                              {"MainHWND", Handle()}});
   }
   // 3, 5-9, 11, 12, 14-19: deployment values, folders, identity, portable mode, profiles,
   // "restart", version, settings, referrer, archive and contacts.
@@ -601,7 +616,8 @@ void TfrmMain::StopSequence() {
   NainstalujAktualizaci();
   // 5.
   if (registry_) {
-    registry_->WriteInts({{"AppHWND", 0}, {"MainHWND", 0}});
+    // Finished while the window is taken down; the registry's end waits for it.
+    registry_->WriteIntsSoon({{"AppHWND", 0}, {"MainHWND", 0}});
   }
 }
 
@@ -705,8 +721,8 @@ void TfrmMain::NastavSidebar(int position) {
     m_ui->pSidebar->hide();
     m_ui->splitSidebar->handle(1)->hide();
   } else if (position == 2 || position == 4) {
-    m_ui->pSidebar->show();
-    m_ui->splitSidebar->handle(1)->show();
+    TNUiCommon::SetVisible(m_ui->pSidebar, true);
+    TNUiCommon::SetVisible(m_ui->splitSidebar->handle(1), true);
     // The splitter sits between the sidebar and the composer on the chosen side.
     m_ui->splitSidebar->insertWidget(position == 4 ? 0 : 1, m_ui->pSidebar);
     const int w = qMax(30, Nastaveni().Cti(TNKlice::SirkaSidebaru));
@@ -726,7 +742,7 @@ void TfrmMain::NastavFast(int position) {
     m_ui->pFast->hide();
   } else if (position == 1 || position == 3) {
     m_ui->pFast->setProperty("atBottom", position == 3);
-    m_ui->pFast->show();
+    TNUiCommon::SetVisible(m_ui->pFast, true);
   } else {
     return;
   }
@@ -739,7 +755,7 @@ void TfrmMain::NastavFast(int position) {
 void TfrmMain::ZobrazMoznostiKontaktu(bool show) {
   m_ui->mnuMoznostiKontaktu->setChecked(show);
   Nastaveni().Zmen(TNKlice::ZobrazitMoznostiKontaktu, show);
-  m_ui->pMoznosti->setVisible(show);
+  TNUiCommon::SetVisible(m_ui->pMoznosti, show);
 }
 
 void TfrmMain::NastavPoOdeslani() {
@@ -959,7 +975,7 @@ void TfrmMain::RozvrhniPrijemce() {
   if (nameW > 0) nameW = qMax(0, qMin(nameW, room - branaW - 4));
   vcenter(m_ui->combo0Brana, m_ui->btn0AboutGate->x() - 2 - branaW, branaW);
   vcenter(m_ui->label0RecipientName, m_ui->combo0Brana->x() - 4 - nameW, nameW);
-  m_ui->label0RecipientName->setVisible(nameW > 0);
+  TNUiCommon::SetVisible(m_ui->label0RecipientName, nameW > 0);
   const int right = nameW > 0 ? m_ui->label0RecipientName->x() - 4 : m_ui->combo0Brana->x() - 4;
   vcenter(m_ui->combo0Prijemce, left, qMax(kMinCislo, right - left));
 }

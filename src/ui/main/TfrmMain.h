@@ -162,6 +162,9 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
 
   // Test hook: quit as soon as the window has been shown (start-up measurement).
   void SetQuitWhenShown(bool on) { quitWhenShown_ = on; }
+  // Begins drawing the window's pictures on a thread of their own; called as early as can be,
+  // so that they are ready when the window is built (drawn on the spot otherwise).
+  static void PredkresliObrazky();
 
   // --- TNWindowPort -------------------------------------------------------------------
   TNMsgResult Show(const std::string& text, const std::string& caption, TNMsgIcon icon,
