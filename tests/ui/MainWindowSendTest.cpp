@@ -219,6 +219,10 @@ TEST_F(SeveralTest, TwoNumbersTypedWithACommaGetOneMessageAndOneArchiveEntryEach
   QTest::keyClick(w.get(), Qt::Key_F2);
   ASSERT_TRUE(WaitFor([&] { return w->ActivePage() == "ZpravaOdeslana"; }, 15000));
   EXPECT_EQ(Label("label2Odeslano"), QStringLiteral("Odesláno 2 z 2"));
+  // The page's big bold line, six points above the window's font.
+  const QFont big = Child<QLabel>("label2Odeslano")->font();
+  EXPECT_TRUE(big.bold());
+  EXPECT_EQ(big.pointSize(), w->font().pointSize() + 6);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"420777000001 high", "420777000002 high"}));
   const auto lines = ProgressLines();
   // One block per message, in order, then the summary.

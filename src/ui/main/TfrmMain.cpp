@@ -319,10 +319,6 @@ void TfrmMain::BuildProgressPages() {
 
   neodeslano_ = m_ui->label1Neodeslano->text();
   odeslano_ = m_ui->label2Odeslano->text();
-  QFont big = m_ui->label2Odeslano->font();
-  big.setPointSize(big.pointSize() + 6);
-  big.setBold(true);
-  m_ui->label2Odeslano->setFont(big);
   connect(m_ui->btn2OK, &QPushButton::clicked, this, [this] { KrokOdpoctu(odpocet_.Ok()); });
 }
 
@@ -893,6 +889,15 @@ void TfrmMain::ShowPage(const std::string& page) {
     m_ui->btn1ZrusitOdesilaniSMS->setEnabled(true);
     m_ui->btn1ZrusitOdesilaniSMS->setFocus();
   } else if (page == "ZpravaOdeslana") {
+    // Its big font is given when the page first shows: given at start, the layout measured the
+    // hidden page with it and loaded a font the first frame does not draw.
+    if (!velkeOdeslano_) {
+      velkeOdeslano_ = true;
+      QFont big = m_ui->label2Odeslano->font();
+      big.setPointSize(big.pointSize() + 6);
+      big.setBold(true);
+      m_ui->label2Odeslano->setFont(big);
+    }
     DisableKomponentOkna(true);
     m_ui->btn2OK->setFocus();
   } else if (page == "Message") {

@@ -314,6 +314,7 @@ class TfrmMain : public QMainWindow, public TNWindowPort {
   bool updating_ = false;  // a change drawn from the model: it is not handed back to it
   bool firstActivation_ = true;
   bool stopped_ = false;
+  bool velkeOdeslano_ = false;  // label2Odeslano has its big font
   bool quitWhenShown_ = false;
   // The benchmark's end: the first frame is drawn and the first activation has run.
   bool firstPaint_ = false;
