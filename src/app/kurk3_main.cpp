@@ -12,6 +12,7 @@
 #include "core/TNText.h"
 #include "core/TNVersion.h"
 #include "online/TNKontext.h"
+#include "platform/TNFontconfig.h"
 #include "platform/TNInstanceLock.h"
 #include "platform/TNRegistry.h"
 #include "stores/TNKontakty.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "restart") == 0) poRestartu = true;
   }
 
-  // Both go on beside Qt's own start.
+  // These go on beside Qt's own start.
+  TNFontconfig::NactiPredem();
   TNKontext::PredNactiKontakty();
   QApplication app(argc, argv);
   TfrmMain::PredkresliObrazky();
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     ~Predem() {
       TNObrazky::PockejNaKresleni();
       TNKontakty::PockejNaPredNacteni();
+      TNFontconfig::Pockej();
     }
   } predem;
   // Wayland matches the window to the menu entry and its icon by this name.
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("kurk3"));
   {
     TNKontext kontext;
+    // The window's layout measures its first texts.
+    TNFontconfig::Pockej();
     {
       TfrmMain window(kontext, argc, argv, &registry);
       window.SetQuitWhenShown(quitWhenShown);
