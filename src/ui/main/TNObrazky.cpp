@@ -195,12 +195,13 @@ Predkreslene& Sklad() {
 
 }  // namespace
 
-void Predkresli(std::vector<std::pair<Druh, int>> obrazky) {
+void Predkresli(std::vector<std::pair<Druh, int>> obrazky, std::function<void()> nejdriv) {
   Predkreslene& s = Sklad();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.kresleni.valid()) return;
   try {
-    s.kresleni = std::async(std::launch::async, [obrazky = std::move(obrazky)] {
+    s.kresleni = std::async(std::launch::async, [obrazky = std::move(obrazky), nejdriv] {
+      if (nejdriv) nejdriv();
       std::map<Klic, QImage> hotove;
       for (const Klic& k : obrazky)
         if (!hotove.count(k)) hotove.emplace(k, Nakresli(k.first, k.second));

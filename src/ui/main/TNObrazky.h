@@ -4,6 +4,7 @@
 // decode at start, and they look the same under every style.
 #include <QIcon>
 #include <QPixmap>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,8 @@ QIcon Ikona(Druh druh);
 // Starts drawing these pictures (kind and size) on a thread of their own while the caller goes
 // on; Obrazek and Ikona then take them from there, waiting for the thread if need be, and keep
 // them for later calls. Pixel for pixel the pictures Obrazek would draw.
-void Predkresli(std::vector<std::pair<Druh, int>> obrazky);
+// `nejdriv`, when given, runs on that thread before the pictures.
+void Predkresli(std::vector<std::pair<Druh, int>> obrazky, std::function<void()> nejdriv = {});
 // Waits for the thread of Predkresli (it paints with Qt: it must end before Qt does).
 void PockejNaKresleni();
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTimeEdit>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include "online/TNGlobal.h"
 #include "online/TNKontext.h"
 #include "online/TNNastaveni.h"
+#include "platform/TNFontconfig.h"
 #include "platform/TNRegistry.h"
 #include "sending/TNCaptcha.h"
 #include "sending/TNComposer.h"
@@ -97,7 +99,12 @@ void TfrmMain::PredkresliObrazky() {
   for (D d : kObrazkyAkci) obrazky.emplace_back(d, 16);
   for (D d : kObrazkyTlacitek) obrazky.emplace_back(d, 16);
   for (int size : kVelikostiIkony) obrazky.emplace_back(D::Program, size);
-  TNObrazky::Predkresli(std::move(obrazky));
+  // First Qt's font database, filled once fontconfig is ready: the layout's first text then
+  // finds it built (Qt's font database serves every thread, and fills itself once).
+  TNObrazky::Predkresli(std::move(obrazky), [] {
+    TNFontconfig::Pockej();
+    QFontDatabase::families();
+  });
 }
 
 void TfrmMain::SetDialogTovarna(TNDialogTovarna tovarna) {
