@@ -12,6 +12,7 @@
 #include "platform/TNClock.h"
 #include "platform/TNDataFile.h"
 #include "platform/TNFileSystem.h"
+#include "stores/TNEntity.h"
 
 namespace {
 
@@ -21,36 +22,8 @@ const char* const kSloupceZprav[] = {"Number",  "Due",       "Queued",      "Gat
                                      "Archive", "ClearText", "ClearNumber", "Text"};
 const char* const kSloupcePrijemcu[] = {"Number", "Phone", "Name", "Error"};
 
-// A '<' never reaches the file as such, so no text can look like a tag; line breaks are kept
-// as entities so that no editor's line-end handling can change a message.
 std::string Zakoduj(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\n':
-        out += "&br;";
-        break;
-      case '\r':
-        out += "&cr;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return ZakodujEntity(text, true);
 }
 
 // Each entity once, left to right, so that every text comes back as it was written.

@@ -9,39 +9,15 @@
 #include "core/TNDirs.h"
 #include "core/TNRecord.h"
 #include "platform/TNDataFile.h"
+#include "stores/TNEntity.h"
 #include "tabledb/TNDatabase.h"
 
 namespace {
 
 constexpr const char* kKoren = "groups";
 
-// The entities the table reader decodes. A '<' never reaches the file as such, so no text can
-// look like a tag to the reader.
 std::string Zakoduj(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\n':
-        out += "&br;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return ZakodujEntity(text, false);
 }
 
 // What a text becomes once written and read back: the reader turns an "&lt;" or "&gt;" the user

@@ -142,7 +142,8 @@ TEST(Groups, TheFileInWholeAndBackAgain) {
   TNSkupiny g(db);
   ASSERT_EQ(g.Pridej(S("Rodina")), 0);
   ASSERT_EQ(g.Pridej(S("A&B <\"C\">")), 1);
-  ASSERT_TRUE(g.NastavPoznamku(0, S("řádek 1\nřádek 2 &nbsp; &br;")));
+  // A carriage return stays as it is: the table reader of this file knows no entity for it.
+  ASSERT_TRUE(g.NastavPoznamku(0, S("řádek 1\r\nřádek 2 &nbsp; &br;")));
   ASSERT_TRUE(g.PridejClena(12, S("A&B <\"C\">")));
   ASSERT_TRUE(g.PridejClena(3, S("Rodina")));
   // A deleted group and membership leave no row.
@@ -155,7 +156,7 @@ TEST(Groups, TheFileInWholeAndBackAgain) {
       "<table name=\"ConGroups\" rows=\"2\">\n<col>\n"
       "<item name=\"Name\" type=\"50\">Name</item>\n"
       "<item name=\"Note\" type=\"50\">Note</item>\n</col>\n"
-      "<row><item>Rodina</item><item>\xF8\xE1\x64\x65k 1&br;\xF8\xE1\x64\x65k 2 &amp;nbsp; "
+      "<row><item>Rodina</item><item>\xF8\xE1\x64\x65k 1\r&br;\xF8\xE1\x64\x65k 2 &amp;nbsp; "
       "&amp;br;</item></row>\n"
       "<row><item>A&amp;B &lt;&quot;C&quot;&gt;</item><item></item></row>\n"
       "</table>\n"
@@ -174,7 +175,7 @@ TEST(Groups, TheFileInWholeAndBackAgain) {
   ASSERT_TRUE(h.NactiSoubor(dir + "groups.xml"));
   EXPECT_TRUE(TNDataFile::Reports().empty());
   EXPECT_EQ(Jmena(h), (std::vector<std::string>{"Rodina", "A&B <\"C\">"}));
-  EXPECT_EQ(U(h.Poznamka(0)), "řádek 1\nřádek 2 &nbsp; &br;");
+  EXPECT_EQ(U(h.Poznamka(0)), "řádek 1\r\nřádek 2 &nbsp; &br;");
   EXPECT_EQ(h.Clenove(S("A&B <\"C\">")), (std::vector<int32_t>{12}));
   EXPECT_EQ(h.Clenove(S("Rodina")), (std::vector<int32_t>{3}));
   EXPECT_EQ(h.Text(), expected);
